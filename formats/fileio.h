@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace morvil::fileio {
+
+// A source file, opened read-only: reading a file never writes it, whatever
+// the format objects do on top of it. Move-only; the destructor closes quietly.
+class InputFile {
+ public:
+  // Throws RuntimeError ("Fichier non trouvé", "Accès au fichier refusé", ...).
+  [[nodiscard]] static InputFile Open(const std::filesystem::path& path);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Reads exactly `size` bytes at `offset`; fewer bytes before the end of the
+  // file is "Lecture au delà de la fin de fichier" (code 100).
+  void ReadExactAt(std::int64_t offset, void* buffer, std::size_t size) const;
+  // Reads up to `size` bytes at `offset` and returns how many there were.
+  [[nodiscard]] std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) const;
+  [[nodiscard]] std::int64_t Size() const;
+  [[nodiscard]] bool IsOpen() const noexcept { return fd_ >= 0; }
+  // Checked close; after it the object holds no file.
+  void Close();
+
+ private:
+  explicit InputFile(int fd) noexcept : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// An output written whole or not at all: the bytes go to a temporary file in
+// the target's directory (same file system), and Commit() flushes it and
+// renames it over the target. Until then the target, if any, is untouched; an
+// object destroyed without Commit() removes its temporary file.
+class OutputFile {
+ public:
+  // Creates the temporary file beside `target`. Throws RuntimeError.
+  [[nodiscard]] static OutputFile Create(const std::filesystem::path& target);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Appends at the end of what was written so far (buffered).
+  void Append(const void* data, std::size_t size);
+  // Overwrites bytes already written (a header's record count, say).
+  void WriteAt(std::int64_t offset, const void* data, std::size_t size);
+  // Bytes written so far.
+  [[nodiscard]] std::int64_t Size() const noexcept { return size_; }
+  [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
+  [[nodiscard]] const std::filesystem::path& temporaryPath() const noexcept { return temp_; }
+  [[nodiscard]] bool IsOpen() const noexcept { return fd_ >= 0; }
+
+  // Flushes, syncs, closes and renames over the target. Throws RuntimeError;
+  // on failure the temporary file is removed and the target left as it was.
+  void Commit();
+  // Removes the temporary file; never throws.
+  void Discard() noexcept;
+
+ private:
+  OutputFile(int fd, std::filesystem::path target, std::filesystem::path temp);
+  void Flush();
+
+  int fd_ = -1;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  std::vector<unsigned char> buffer_;
+  std::int64_t flushed_ = 0;  // bytes already handed to the file
+  std::int64_t size_ = 0;     // bytes written so far, buffered included
+};
+
+// What is at a path an output is about to replace.
+enum class TargetState { kAbsent, kReplaceable };
+
+// Tells whether `target` exists, before the replacement question is asked. An
+// existing target that could not be written is "Accès au fichier refusé"
+// (thrown), so the user is never asked about a file that cannot be replaced.
+[[nodiscard]] TargetState CheckTarget(const std::filesystem::path& target);
+
+// Removes a file if it is there; failures are passed over (side files).
+void RemoveQuietly(const std::filesystem::path& path) noexcept;
+
+// The same file, however it is named (links, ".." and relative names).
+[[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Test-only switch: make the n-th write (counted from 1 over every write
+// system call of OutputFile, WriteAt included) or the rename of Commit fail
+// with the given errno. Tests and the hardening runs use it to prove that a
+// failed write never costs the user data.
+namespace testing {
+struct FaultPlan {
+  int failWriteNumber = 0;  // 0: no write fails
+  bool failRename = false;
+  int error = 0;  // errno to report, ENOSPC for instance
+};
+void SetFaultPlan(std::optional<FaultPlan> plan) noexcept;
+// Writes performed since the plan was set (to learn how many positions to try).
+[[nodiscard]] int WritesSoFar() noexcept;
+// Size of the write buffer; tests make it small so that every record is one write.
+void SetWriteBufferSize(std::size_t bytes) noexcept;
+}  // namespace testing
+
+}  // namespace morvil::fileio

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "formats/ansi_text.h"
+#include "formats/codepage.h"
+#include "formats/fileio.h"
+#include "formats/phonebook_layout.h"
+#include "formats/transfer_user.h"
+
+namespace morvil {
+
+// The 13 texts of a version 3 record and the 22 of a version 5 record, in the
+// order of ReadRecord (indexes: phonebook_layout.h). Callers keep one value
+// set for a whole loop, so that reading a record allocates nothing.
+using Phonebook3Values = std::array<AnsiString, kPhonebook3ValueCount>;
+using Phonebook5Values = std::array<AnsiString, kPhonebook5ValueCount>;
+
+// The state shared by both kinds of phonebook object: the main file, its
+// header, the record count, the name and the record image.
+class PhonebookFile {
+ public:
+  explicit PhonebookFile(OemCodePage page = OemCodePage::kCp850);
+  virtual ~PhonebookFile() = default;
+  PhonebookFile(const PhonebookFile&) = delete;
+  PhonebookFile& operator=(const PhonebookFile&) = delete;
+
+  // Record count: from the header after Open, grown by AppendRecord.
+  [[nodiscard]] std::uint16_t Count() const noexcept { return count_; }
+  // For reading, the main file's full path; for writing, the base name.
+  [[nodiscard]] const std::filesystem::path& Name() const noexcept { return name_; }
+  [[nodiscard]] const std::array<unsigned char, kPhonebookHeaderSize>& Header() const noexcept {
+    return header_;
+  }
+  [[nodiscard]] std::int32_t DataOffset() const noexcept;
+  [[nodiscard]] std::uint16_t RecordSize() const noexcept;
+
+  // Releases the file. After reading it writes nothing: a source is never
+  // changed. After Create it writes the record count and commits the new set.
+  void Close();
+
+ protected:
+  void InitState(const std::filesystem::path& name);
+  // Opens the main file read-only and reads its header; true when the version
+  // byte is `version`, otherwise the file is closed again.
+  bool OpenVersion(char version);
+  // Reads record n into the record image (M7: at most the header's record size).
+  void LoadRecord(std::uint16_t n);
+  // Decodes one field of the record image into `out`, cut to `maxLength`.
+  void DecodeField(std::size_t offset, std::size_t width, std::size_t maxLength,
+                   AnsiString& out) const;
+
+  const CodePage& page_;
+  std::filesystem::path name_;
+  std::array<unsigned char, kPhonebookHeaderSize> header_{};
+  std::array<unsigned char, kPhonebookRecordSize> record_{};
+  std::uint16_t count_ = 0;
+  std::optional<fileio::InputFile> input_;
+  std::optional<fileio::OutputFile> output_;
+};
+
+class Phonebook3File : public PhonebookFile {
+ public:
+  using PhonebookFile::PhonebookFile;
+  void Init(const std::filesystem::path& name);
+  [[nodiscard]] bool Open();
+  void ReadRecord(std::uint16_t n, Phonebook3Values& values);
+};
+
+class Phonebook5File : public PhonebookFile {
+ public:
+  using PhonebookFile::PhonebookFile;
+  // False for an empty name; such an object is not to be used further.
+  [[nodiscard]] bool Init(const std::filesystem::path& name);
+  [[nodiscard]] bool Open();
+  void ReadRecord(std::uint16_t n, Phonebook5Values& values);
+
+  // Starts a new set under Name() + ".DAN". Asks `user` before replacing an
+  // existing main file; false when the user declines (nothing written).
+  [[nodiscard]] bool Create(TransferUser& user);
+  void FillRecord(const Phonebook5Values& values);
+  // Throws a refusal past 65535 records: the count is 16 bits wide.
+  void AppendRecord();
+};
+
+}  // namespace morvil

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morvil {
+
+enum class MessageType { kWarning, kError, kInformation, kConfirmation };
+
+// What a file object or a transfer needs from the person it works for. The
+// desktop answers with dialogs and the progress meter, the command line with
+// the terminal, the tests with a scripted fake. Every text is UTF-8 (paths
+// included, as the system gives them); record values never pass here.
+class TransferUser {
+ public:
+  virtual ~TransferUser() = default;
+
+  // The replacement question ("ATTENTION", "Le fichier ... existe déjà ...").
+  // True replaces; false declines, and nothing is written.
+  [[nodiscard]] virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // A message dialog with its single OK button.
+  virtual void ShowMessage(MessageType type, const std::string& text) = 0;
+  // The exclamation box shown about one record (recordNumber counts from 1);
+  // the transfer goes on once it is acknowledged.
+  virtual void WarnRecord(std::int32_t recordNumber, const std::string& caption,
+                          const std::string& text) = 0;
+  // The progress meter: shown with its total, then advanced once per record.
+  virtual void ShowProgress(std::int32_t total) = 0;
+  virtual void SetProgress(std::int32_t completed) = 0;
+  // The hourglass; a no-op where there is no mouse cursor.
+  virtual void SetBusy(bool busy) = 0;
+};
+
+// Shows the hourglass for the life of a scope, and restores the cursor when
+// the scope ends, an error included.
+class BusyScope {
+ public:
+  explicit BusyScope(TransferUser& user) : user_(user) { user_.SetBusy(true); }
+  ~BusyScope() { user_.SetBusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  TransferUser& user_;
+};
+
+}  // namespace morvil

@@ -1,0 +1,36 @@
+#include "tests/support/scripted_user.h"
+
+#include <gtest/gtest.h>
+
+namespace morvil::testing {
+
+bool ScriptedUser::AskYesNo(const std::string& caption, const std::string& text) {
+  questions.push_back({caption, text});
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected question: " << caption << " / " << text;
+    return false;
+  }
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedUser::ShowMessage(MessageType type, const std::string& text) {
+  messages.push_back({type, text});
+}
+
+void ScriptedUser::WarnRecord(std::int32_t recordNumber, const std::string& caption,
+                              const std::string& text) {
+  warnings.push_back({recordNumber, caption, text});
+}
+
+void ScriptedUser::ShowProgress(std::int32_t total) { progressTotal = total; }
+
+void ScriptedUser::SetProgress(std::int32_t completed) { progress.push_back(completed); }
+
+void ScriptedUser::SetBusy(bool busy) {
+  busyDepth += busy ? 1 : -1;
+  ++busyChanges;
+}
+
+}  // namespace morvil::testing
