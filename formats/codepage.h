@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "formats/ansi_text.h"
 
@@ -10,32 +12,47 @@ namespace morvil {
 // The OEM code page that stands for the DOS character set of the files.
 enum class OemCodePage { kCp850, kCp437 };
 
-// Lossless OEM <-> ANSI (Windows-1252) tables: shared characters map to each
-// other, the remaining upper bytes of each side are paired in ascending order,
-// so the two directions are exact inverses over all 256 byte values.
+// Lossless OEM <-> ANSI (Windows-1252) tables: bytes below 0x80 stay as they
+// are, characters present in both code pages map to each other, and the upper
+// bytes left over on each side are paired in ascending order. The two
+// directions are thus exact inverses over all 256 byte values: a record that
+// goes through a transfer and back never loses a byte, even one that has no
+// character on the other side.
 class CodePage {
  public:
+  // Constant tables, built at compile time; the reference stays valid for ever.
   [[nodiscard]] static const CodePage& Oem(OemCodePage page);
 
   [[nodiscard]] unsigned char OemToAnsiChar(unsigned char c) const { return oemToAnsi_[c]; }
   [[nodiscard]] unsigned char AnsiToOemChar(unsigned char c) const { return ansiToOem_[c]; }
 
-  // Converts exactly `size` bytes, NULs included.
+  // Converts exactly `size` bytes, NULs included (src and dst may be the same).
   void OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::size_t size) const;
   // Converts in place up to, not including, the first byte 0; later bytes stay as they are.
   void OemToAnsi(unsigned char* text, std::size_t size) const;
   [[nodiscard]] AnsiString AnsiToOem(AnsiView text) const;
+  // Converts exactly `size` bytes (src and dst may be the same).
   void AnsiToOem(const unsigned char* src, unsigned char* dst, std::size_t size) const;
 
+  using Table = std::array<unsigned char, 256>;
+
  private:
-  CodePage(const std::array<unsigned char, 256>& oemToAnsi);
-  std::array<unsigned char, 256> oemToAnsi_{};
-  std::array<unsigned char, 256> ansiToOem_{};
+  constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem)
+      : oemToAnsi_(oemToAnsi), ansiToOem_(ansiToOem) {}
+  Table oemToAnsi_{};
+  Table ansiToOem_{};
 };
 
 // Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,
-// š œ ž ÿ; ß and µ unchanged.
+// š œ ž ÿ; ß and µ unchanged (they have no upper case in the code page).
 [[nodiscard]] unsigned char AnsiUpperChar(unsigned char c);
 [[nodiscard]] AnsiString AnsiUpper(AnsiView text);
+
+// For display and for texts typed on a command line. Windows-1252 bytes that
+// the code page leaves undefined travel as the C1 controls of the same value,
+// so AnsiToUtf8 followed by Utf8ToAnsi gives back every byte. A character that
+// Windows-1252 lacks, or a malformed UTF-8 sequence, becomes '?'.
+[[nodiscard]] std::string AnsiToUtf8(AnsiView text);
+[[nodiscard]] AnsiString Utf8ToAnsi(std::string_view text);
 
 }  // namespace morvil
