@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace morvil {
+
+// The transfers' own texts (UTF-8), shown as the user knows them.
+inline constexpr char kNoSourceMessage[] =
+    "Saisissez un nom de fichier en appuyant sur le bouton Source.";
+inline constexpr char kUnrecognisedPhonebookMessage[] =
+    "L'annuaire n'est pas dans un format reconnu.";
+inline constexpr char kRecordWarningCaption[] = "Erreur";
+inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société";
+
+// Closing messages. Paths are shown whole, as the system names them.
+[[nodiscard]] std::string DbfToPhonebookClosingMessage(std::int32_t records,
+                                                       const std::filesystem::path& source);
+[[nodiscard]] std::string PhonebookToDbfClosingMessage(std::int32_t records,
+                                                       const std::filesystem::path& source);
+[[nodiscard]] std::string PhonebookToWinPhoneClosingMessage(std::int32_t records,
+                                                            const std::filesystem::path& source,
+                                                            const std::filesystem::path& baseName);
+
+// Refusals that protect the user's files.
+[[nodiscard]] std::string TooManyRecordsMessage(std::uint32_t records);
+[[nodiscard]] std::string OutputIsSourceMessage(const std::filesystem::path& output);
+[[nodiscard]] std::string SourceIsSideFileMessage(const std::filesystem::path& source,
+                                                  const std::filesystem::path& phonebook);
+
+}  // namespace morvil

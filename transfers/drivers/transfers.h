@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "formats/ansi_text.h"
+#include "formats/codepage.h"
+#include "formats/transfer_user.h"
+#include "transfers/drivers/field_map.h"
+#include "transfers/drivers/transfer_result.h"
+
+namespace morvil {
+
+class TProfile;
+
+// The three transfers, each run whole: source check, hourglass, files opened
+// and created, progress, every record, closing message, all through `user`.
+// An empty `source` shows "Saisissez un nom de fichier en appuyant sur le
+// bouton Source." and returns kNoSource. Errors and refusals (an output that
+// would be its own source, too many records) are thrown as RuntimeError
+// before anything is written, or while writing, in which case the previous
+// output is left exactly as it was.
+
+// dBase file to phonebook set (source's base name + ".DAN", side files
+// deleted). The dBase file is opened and checked before the replacement
+// question. When `saveAssignmentTo` is given, `fieldMap` is saved into it
+// right after the source check, as a launched transfer keeps its assignment.
+// A declined replacement shows nothing.
+[[nodiscard]] TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
+                                               const FieldMap& fieldMap, TransferUser& user,
+                                               OemCodePage page = OemCodePage::kCp850,
+                                               TProfile* saveAssignmentTo = nullptr);
+
+// Phonebook (version 3 or 5) to a dBase file of the fixed field set of its
+// version (base name + ".DBF"). The version is recognised before the
+// replacement question. The closing message is shown after a declined
+// replacement and an unrecognised phonebook as well, with 0.
+[[nodiscard]] TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
+                                               TransferUser& user,
+                                               OemCodePage page = OemCodePage::kCp850);
+
+// Phonebook (version 3 or 5) to the 33-field WinPhone dBase file (base name +
+// ".DBF"). `secondLine`: always join the second address line, empty or not.
+[[nodiscard]] TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
+                                                    bool secondLine, TransferUser& user,
+                                                    OemCodePage page = OemCodePage::kCp850);
+
+// The names of a dBase file's fields as the assignment list shows them:
+// "< Aucun >" first (item 0 = no field), then each field's name in field
+// order, so that item i names dBase field i. Windows-1252 bytes.
+[[nodiscard]] std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
+                                                    OemCodePage page = OemCodePage::kCp850);
+
+}  // namespace morvil
