@@ -1,0 +1,83 @@
+#include <cstdint>
+#include <limits>
+
+#include "components/profile/profile.h"
+#include "formats/dbf.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "transfers/drivers/base_name.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr std::int64_t kMaxPhonebookRecords = std::numeric_limits<std::uint16_t>::max();
+
+// A phonebook counts its records in 16 bits: a larger source is refused whole
+// rather than cut short. A negative count is a header's 32 bits read as
+// signed; the user knows the file by the unsigned figure.
+void RefuseTooManyRecords(std::int32_t recordCount) {
+  if (recordCount >= 0 && recordCount <= kMaxPhonebookRecords) return;
+  ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
+}
+
+}  // namespace
+
+TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
+                                 TransferUser& user, OemCodePage page, TProfile* saveAssignmentTo) {
+  TransferResult result;
+  if (source.empty()) {
+    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    return result;
+  }
+  BusyScope busy(user);
+  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
+
+  const std::filesystem::path base = BaseName(source);
+  result.output = WithExtension(base, ".DAN");
+
+  // Everything that can refuse the source is settled before the user is asked
+  // about replacing the phonebook, so that a refusal never follows a "yes".
+  DbfFile dbf(page);
+  dbf.Init(source);
+  dbf.Open();
+  RefuseTooManyRecords(dbf.RecordCount());
+  fieldMap.CheckFieldNumbers();
+  RefusePhonebookSetOverSource(source, base);
+
+  Phonebook5File phonebook(page);
+  if (!phonebook.Init(base)) throw RuntimeError(kInvalidFileName);
+  if (!phonebook.Create(user)) {
+    result.outcome = TransferOutcome::kDeclined;
+    return result;
+  }
+
+  const std::int32_t count = dbf.RecordCount();
+  std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf{};
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
+  }
+  Phonebook5Values values;
+  user.ShowProgress(count);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    user.SetProgress(j);
+    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+      dbf.GetField(j - 1, fieldOf[v], values[v]);
+    }
+    phonebook.FillRecord(values);
+    phonebook.AppendRecord();
+  }
+  dbf.Close();
+  phonebook.Close();
+
+  result.outcome = TransferOutcome::kTransferred;
+  result.records = count;
+  user.ShowMessage(MessageType::kInformation, DbfToPhonebookClosingMessage(count, source));
+  result.closingMessageShown = true;
+  return result;
+}
+
+}  // namespace morvil

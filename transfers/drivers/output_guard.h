@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace morvil {
+
+// Refuses (RuntimeError) an output that would replace the very file being
+// read: the rename at the end of the transfer would destroy the source.
+void RefuseOutputOverSource(const std::filesystem::path& source,
+                            const std::filesystem::path& output);
+
+// For a new phonebook set under `baseName`: refuses a source that is its main
+// file or one of the side files the new set deletes.
+void RefusePhonebookSetOverSource(const std::filesystem::path& source,
+                                  const std::filesystem::path& baseName);
+
+}  // namespace morvil

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "formats/dbf.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "formats/transfer_user.h"
+#include "transfers/drivers/base_name.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/transfer_result.h"
+
+namespace morvil {
+
+// One field of a dBase file a transfer writes, and the phonebook text it
+// receives (an index into the values of ReadRecord).
+struct DbfFieldSpec {
+  const char* name;
+  char type;
+  std::uint8_t length;
+  std::size_t value;
+};
+
+inline void DeclareFields(DbfFile& dbf, std::span<const DbfFieldSpec> fields) {
+  for (const DbfFieldSpec& field : fields) dbf.AddField(field.name, field.type, field.length);
+}
+
+// Reads every record of an open phonebook, in file order, hands its values to
+// `put(dbf, record number from 1, values)`, which fills the dBase record and writes the
+// record. Returns the count written.
+template <typename Values, typename Phonebook, typename Put>
+std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& user, Put&& put) {
+  const std::int32_t count = phonebook.Count();
+  Values values;
+  if constexpr (requires { put.Reserve(std::size_t{}); }) {
+    put.Reserve(static_cast<std::size_t>(count));
+  }
+  user.ShowProgress(count);
+  std::int32_t written = 0;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    user.SetProgress(i);
+    phonebook.ReadRecord(static_cast<std::uint16_t>(i - 1), values);
+    put(dbf, i, values);
+    dbf.WriteRecord();
+    written = i;
+  }
+  return written;
+}
+
+// One recognised phonebook into `dbf`: fields declared, output checked, the
+// replacement question, every record. The phonebook is closed in any case.
+template <typename Values, typename Phonebook, typename Put>
+void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, DbfFile& dbf,
+                   TransferUser& user, std::span<const DbfFieldSpec> fields, Put& put,
+                   TransferResult& result) {
+  DeclareFields(dbf, fields);
+  RefuseOutputOverSource(source, result.output);
+  if (dbf.Create(user)) {
+    result.records = CopyAllRecords<Values>(phonebook, dbf, user, put);
+    dbf.Close();
+    result.outcome = TransferOutcome::kTransferred;
+  } else {
+    result.outcome = TransferOutcome::kDeclined;
+  }
+  phonebook.Close();
+}
+
+// The course both phonebook-reading transfers share: the phonebook is
+// recognised (version 3, else version 5) and the output's fields declared and
+// checked before the replacement question; then every record is copied. The
+// closing message is the caller's: it follows a declined replacement and an
+// unrecognised phonebook as well. `put3` / `put5` fill one dBase record.
+template <typename Put3, typename Put5>
+TransferResult RunFromPhonebook(const std::filesystem::path& source,
+                                const std::filesystem::path& baseName, TransferUser& user,
+                                OemCodePage page, std::span<const DbfFieldSpec> fields3,
+                                std::span<const DbfFieldSpec> fields5, Put3&& put3, Put5&& put5) {
+  TransferResult result;
+  result.output = WithExtension(baseName, ".DBF");
+  BusyScope busy(user);
+  Phonebook3File phonebook3(page);
+  Phonebook5File phonebook5(page);
+  phonebook3.Init(source);
+  if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
+  DbfFile dbf(page);
+  dbf.Init(baseName);
+
+  if (phonebook3.Open()) {
+    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, result);
+  } else if (phonebook5.Open()) {
+    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, result);
+  } else {
+    user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
+    result.outcome = TransferOutcome::kUnrecognised;
+  }
+  return result;
+}
+
+}  // namespace morvil
