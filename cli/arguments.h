@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "formats/codepage.h"
+
+namespace morvil::cli {
+
+enum class Command { kHelp, kVersion, kDbfToDan, kDanToDbf, kDanToPkg, kFields, kMap, kInfo };
+
+// What to do when the output exists already.
+enum class Replace { kAsk, kYes, kNo };
+
+struct Invocation {
+  Command command = Command::kHelp;
+  // For kHelp: the command whose help is asked, or kHelp for the general text.
+  Command helpFor = Command::kHelp;
+  std::filesystem::path source;    // as typed; made absolute by the command
+  std::filesystem::path settings;  // empty: morvil.ini in the current directory
+  Replace replace = Replace::kAsk;
+  OemCodePage page = OemCodePage::kCp850;
+  bool secondLine = false;
+  std::vector<std::string> assignments;  // map: "Caption=N", as typed (UTF-8)
+};
+
+// A command line that does not say what to do; exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses argv[1..]. Throws UsageError.
+[[nodiscard]] Invocation ParseArguments(const std::vector<std::string>& args);
+
+// The name a command is typed as ("dbf2dan", ...).
+[[nodiscard]] const char* CommandName(Command command);
+
+}  // namespace morvil::cli

@@ -1,0 +1,303 @@
+#include "cli/commands.h"
+
+#include <charconv>
+#include <exception>
+#include <system_error>
+
+#include "cli/usage.h"
+#include "components/profile/profile.h"
+#include "formats/codepage.h"
+#include "formats/dbf.h"
+#include "formats/fileio.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "transfers/drivers/field_map.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil::cli {
+
+namespace {
+
+// Absolute, in its own case and spelling: no link is resolved, nothing cut.
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) ThrowFromErrno(ec.value());
+  return absolute;
+}
+
+std::filesystem::path SettingsFile(const Invocation& invocation) {
+  // A bare name would be looked for in the configuration directory; the
+  // user means the file in the current directory.
+  return invocation.settings.empty() ? SettingsFileInCurrentDirectory()
+                                     : Absolute(invocation.settings);
+}
+
+void PrintLine(std::FILE* out, const std::string& line) {
+  std::fputs(line.c_str(), out);
+  std::fputc('\n', out);
+}
+
+// The first item whose entry is out of the byte range, for the error line.
+int FirstEntryOutOfRange(const std::filesystem::path& settings) {
+  TProfile ini;
+  SetUpProfile(ini, settings);
+  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
+    ini.SetEntry(FieldMap::Captions()[i]);
+    const std::int32_t value = ini.Value();
+    if (value < 0 || value > 255) return i;
+  }
+  return -1;
+}
+
+std::string RangeErrorContext(const RuntimeError& error, const std::filesystem::path& settings) {
+  const int item = FirstEntryOutOfRange(settings);
+  std::string line = error.text();
+  if (item >= 0) {
+    line +=
+        " (entrée « " + AnsiToUtf8(FieldMap::Captions()[item]) + " » de " + settings.string() + ")";
+  }
+  return line;
+}
+
+int ExitFor(const TransferResult& result, const TerminalUser& user, std::FILE* out,
+            bool closingAfterDecline) {
+  switch (result.outcome) {
+    case TransferOutcome::kTransferred:
+      if (user.closingMessage()) PrintLine(out, *user.closingMessage());
+      return kExitOk;
+    case TransferOutcome::kDeclined:
+      if (closingAfterDecline && user.closingMessage()) PrintLine(out, *user.closingMessage());
+      return kExitDeclined;
+    case TransferOutcome::kUnrecognised:
+    case TransferOutcome::kNoSource:
+      break;
+  }
+  return kExitFailed;
+}
+
+int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  const std::filesystem::path settings = SettingsFile(invocation);
+  FieldMap fieldMap;
+  TProfile ini;
+  SetUpProfile(ini, settings);
+  try {
+    fieldMap.Load(ini);
+  } catch (const RuntimeError& error) {
+    // Unlike the dialog, which opens all the same, a batch run must not
+    // transfer with an assignment it could only half read.
+    user.PrintError(RangeErrorContext(error, settings));
+    return kExitFailed;
+  }
+  const TransferResult result =
+      RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user, invocation.page);
+  return ExitFor(result, user, console.out, false);
+}
+
+int Fields(const Invocation& invocation, const Console& console) {
+  const std::vector<AnsiString> names = ListDbfFields(Absolute(invocation.source));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    PrintLine(console.out, std::to_string(i) + " " + AnsiToUtf8(names[i]));
+  }
+  return kExitOk;
+}
+
+struct Assignment {
+  int item;
+  std::uint8_t value;
+};
+
+std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) {
+  std::vector<Assignment> assignments;
+  for (const std::string& text : texts) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+      throw UsageError("affectation sans « = » : " + text + " (attendu « Champ=N »)");
+    }
+    const std::string caption = text.substr(0, equals);
+    const std::string number = text.substr(equals + 1);
+    const int item = FieldMap::FindCaption(Utf8ToAnsi(caption));
+    if (item < 0) {
+      throw UsageError("champ inconnu : « " + caption +
+                       " » (les noms s'écrivent comme dans morvil-cli map)");
+    }
+    unsigned value = 256;
+    const char* end = number.data() + number.size();
+    const bool digitsOnly =
+        !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+    if (!digitsOnly || std::from_chars(number.data(), end, value).ptr != end || value > 255) {
+      throw UsageError("numéro de champ incorrect pour « " + caption + " » : « " + number +
+                       " » (de 0 à 255)");
+    }
+    assignments.push_back({item, static_cast<std::uint8_t>(value)});
+  }
+  return assignments;
+}
+
+int Map(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  // Every assignment is checked before the file is read or written.
+  const std::vector<Assignment> assignments = ParseAssignments(invocation.assignments);
+  const std::filesystem::path settings = SettingsFile(invocation);
+  FieldMap fieldMap;
+  TProfile ini;
+  SetUpProfile(ini, settings);
+  std::optional<std::string> loadError;
+  try {
+    fieldMap.Load(ini);
+  } catch (const RuntimeError& error) {
+    loadError = RangeErrorContext(error, settings);
+  }
+
+  if (assignments.empty()) {
+    for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
+      PrintLine(console.out,
+                AnsiToUtf8(FieldMap::Captions()[i]) + "=" + std::to_string(fieldMap.Entry(i)));
+    }
+    if (loadError) user.PrintError(*loadError);
+    return loadError ? kExitFailed : kExitOk;
+  }
+  if (loadError) {
+    // Saving now would put 0 in the entries after the bad one: the file is
+    // left for the user to mend.
+    user.PrintError(*loadError + " ; rien n'a été écrit");
+    return kExitFailed;
+  }
+  for (const Assignment& assignment : assignments) {
+    fieldMap.SetEntry(assignment.item, assignment.value);
+  }
+  fieldMap.Save(ini);
+  // A settings write fails silently; read the file back to know.
+  FieldMap stored;
+  TProfile check;
+  SetUpProfile(check, settings);
+  stored.Load(check);
+  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
+    if (stored.Entry(i) != fieldMap.Entry(i)) {
+      user.PrintError("l'affectation n'a pas pu être enregistrée dans " + settings.string());
+      return kExitFailed;
+    }
+  }
+  return kExitOk;
+}
+
+bool IsDbaseVersionByte(unsigned char version) {
+  switch (version) {
+    case 0x02:  // FoxBASE
+    case 0x03:  // dBase III and later, no memo
+    case 0x30:  // Visual FoxPro
+    case 0x31:
+    case 0x32:
+    case 0x43:  // dBase IV SQL
+    case 0x63:
+    case 0x83:  // dBase III with memo
+    case 0x8B:  // dBase IV with memo
+    case 0xCB:
+    case 0xF5:  // FoxPro with memo
+    case 0xFB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <typename Phonebook>
+bool DescribePhonebook(const std::filesystem::path& file, int version, std::FILE* out) {
+  Phonebook phonebook;
+  (void)phonebook.Init(file);
+  try {
+    if (!phonebook.Open()) return false;
+  } catch (const RuntimeError&) {
+    return false;  // too short for a header: perhaps a small dBase file
+  }
+  PrintLine(out, "annuaire version " + std::to_string(version));
+  PrintLine(out, "fiches " + std::to_string(phonebook.Count()));
+  PrintLine(out, "début des données " + std::to_string(phonebook.DataOffset()));
+  PrintLine(out, "taille d'une fiche " + std::to_string(phonebook.RecordSize()));
+  phonebook.Close();
+  return true;
+}
+
+bool DescribeDbf(const std::filesystem::path& file, std::FILE* out) {
+  DbfFile dbf;
+  dbf.Init(file);
+  try {
+    dbf.Open();
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  if (!IsDbaseVersionByte(dbf.VersionByte())) return false;
+  PrintLine(out, "dBase octet de version " + std::to_string(dbf.VersionByte()));
+  PrintLine(out, "fiches " + std::to_string(static_cast<std::uint32_t>(dbf.RecordCount())));
+  PrintLine(out, "longueur d'en-tête " + std::to_string(dbf.HeaderLength()));
+  PrintLine(out, "longueur de fiche " + std::to_string(dbf.RecordLength()));
+  PrintLine(out, "champs " + std::to_string(dbf.FieldCount()));
+  for (int k = 1; k <= dbf.FieldCount(); ++k) {
+    const char type = dbf.FieldType(k);
+    const std::string typeWord =
+        (type > ' ' && static_cast<unsigned char>(type) < 0x7F) ? std::string(1, type) : "?";
+    const std::string name = AnsiToUtf8(dbf.FieldName(k));
+    PrintLine(out, "champ " + std::to_string(k) + " " + (name.empty() ? "?" : name) + " " +
+                       typeWord + " " + std::to_string(dbf.FieldLength(k)));
+  }
+  dbf.Close();
+  return true;
+}
+
+int Info(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  const std::filesystem::path file = Absolute(invocation.source);
+  // A missing or unreadable file is told as such, not as an unknown format.
+  fileio::InputFile::Open(file).Close();
+  if (DescribePhonebook<Phonebook3File>(file, 3, console.out) ||
+      DescribePhonebook<Phonebook5File>(file, 5, console.out) || DescribeDbf(file, console.out)) {
+    return kExitOk;
+  }
+  user.PrintError(file.string() + " : format non reconnu");
+  return kExitFailed;
+}
+
+int Dispatch(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  switch (invocation.command) {
+    case Command::kHelp:
+      std::fputs(HelpText(invocation.helpFor).c_str(), console.out);
+      return kExitOk;
+    case Command::kVersion:
+      std::fputs(VersionText().c_str(), console.out);
+      return kExitOk;
+    case Command::kDbfToDan:
+      return DbfToDan(invocation, console, user);
+    case Command::kDanToDbf:
+      return ExitFor(RunPhonebookToDbf(Absolute(invocation.source), user, invocation.page), user,
+                     console.out, true);
+    case Command::kDanToPkg:
+      return ExitFor(RunPhonebookToWinPhone(Absolute(invocation.source), invocation.secondLine,
+                                            user, invocation.page),
+                     user, console.out, true);
+    case Command::kFields:
+      return Fields(invocation, console);
+    case Command::kMap:
+      return Map(invocation, console, user);
+    case Command::kInfo:
+      return Info(invocation, console, user);
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommand(const Invocation& invocation, const Console& console) {
+  TerminalUser user(invocation.replace, console.streams);
+  try {
+    const int status = Dispatch(invocation, console, user);
+    std::fflush(console.out);
+    return status;
+  } catch (const RuntimeError& error) {
+    user.PrintError(error.text());
+  } catch (const UsageError&) {
+    throw;
+  } catch (const std::exception& error) {
+    user.PrintError(error.what());
+  }
+  return kExitFailed;
+}
+
+}  // namespace morvil::cli

@@ -1,0 +1,140 @@
+#include "cli/terminal_user.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace morvil::cli {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+// The transfers' texts break lines Windows-style; a terminal wants "\n".
+std::string ForTerminal(const std::string& text, const char* lineBreak) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += lineBreak;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> ReadLine(std::FILE* in) {
+  std::string line;
+  int c;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+std::optional<bool> ParseAnswer(const std::string& line) {
+  std::string word;
+  for (const char c : line) {
+    if (c != ' ' && c != '\t' && c != '\r') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (word == "o" || word == "oui") return true;
+  if (word == "n" || word == "non") return false;
+  return std::nullopt;
+}
+
+TerminalUser::TerminalUser(Replace replace, Streams streams)
+    : replace_(replace), streams_(streams) {}
+
+TerminalUser::~TerminalUser() { ClearProgress(); }
+
+void TerminalUser::PrintError(const std::string& text) {
+  ClearProgress();
+  std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+  std::fflush(streams_.err);
+}
+
+bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text) {
+  if (replace_ == Replace::kYes) return true;
+  if (replace_ == Replace::kNo) return false;
+  ClearProgress();
+  if (!streams_.inIsTerminal) {
+    PrintError(ForTerminal(text, " ") +
+               " Non remplacé : l'entrée standard n'est pas un terminal (--yes pour remplacer, "
+               "--no pour ne pas être questionné).");
+    return false;
+  }
+  std::fprintf(streams_.err, "%s : %s\n", caption.c_str(), ForTerminal(text, "\n").c_str());
+  for (;;) {
+    std::fputs("Répondez o (oui) ou n (non) : ", streams_.err);
+    std::fflush(streams_.err);
+    const std::optional<std::string> line = ReadLine(streams_.in);
+    if (!line) {
+      // The terminal closed without an answer: nothing may be replaced.
+      std::fputs("\n", streams_.err);
+      return false;
+    }
+    if (const std::optional<bool> answer = ParseAnswer(*line)) return *answer;
+  }
+}
+
+void TerminalUser::ShowMessage(MessageType type, const std::string& text) {
+  if (type == MessageType::kInformation) {
+    closingMessage_ = text;
+    return;
+  }
+  PrintError(text);
+}
+
+void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*caption*/,
+                              const std::string& text) {
+  ClearProgress();
+  std::fprintf(streams_.err, "morvil-cli: avertissement : fiche %d : %s\n",
+               static_cast<int>(recordNumber), text.c_str());
+  std::fflush(streams_.err);
+  DrawProgress();
+}
+
+void TerminalUser::ShowProgress(std::int32_t total) {
+  total_ = std::max<std::int32_t>(total, 1);
+  completed_ = 0;
+  shownPercent_ = -1;
+  DrawProgress();
+}
+
+void TerminalUser::SetProgress(std::int32_t completed) {
+  completed_ = std::clamp<std::int32_t>(completed, 0, total_);
+  // One redraw per percent: a terminal write per record would cost more than
+  // the record itself.
+  const int percent = static_cast<int>(std::int64_t{completed_} * 100 / total_);
+  if (percent != shownPercent_) DrawProgress();
+}
+
+void TerminalUser::SetBusy(bool busy) {
+  if (!busy) ClearProgress();
+}
+
+void TerminalUser::DrawProgress() {
+  if (!streams_.errIsTerminal || total_ == 0) return;
+  const int percent = static_cast<int>(std::int64_t{completed_} * 100 / total_);
+  const int filled = percent * kBarWidth / 100;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), ' ');
+  std::fprintf(streams_.err, "\r[%s] %3d %% (%d/%d)", bar.c_str(), percent,
+               static_cast<int>(completed_), static_cast<int>(total_));
+  std::fflush(streams_.err);
+  shownPercent_ = percent;
+  progressDrawn_ = true;
+}
+
+void TerminalUser::ClearProgress() {
+  if (!progressDrawn_) return;
+  std::fputs("\r\x1b[K", streams_.err);
+  std::fflush(streams_.err);
+  progressDrawn_ = false;
+}
+
+}  // namespace morvil::cli

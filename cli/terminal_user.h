@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/arguments.h"
+#include "formats/transfer_user.h"
+
+namespace morvil::cli {
+
+// The transfer's user on a terminal: questions on standard error, answers
+// from standard input, errors and warnings on standard error, the progress
+// bar only where someone sees it. The closing message is kept, not printed:
+// the command prints it once it knows the transfer did not fail.
+class TerminalUser : public TransferUser {
+ public:
+  struct Streams {
+    std::FILE* in = stdin;
+    std::FILE* err = stderr;
+    bool inIsTerminal = false;
+    bool errIsTerminal = false;
+  };
+
+  TerminalUser(Replace replace, Streams streams);
+  ~TerminalUser() override;
+
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageType type, const std::string& text) override;
+  void WarnRecord(std::int32_t recordNumber, const std::string& caption,
+                  const std::string& text) override;
+  void ShowProgress(std::int32_t total) override;
+  void SetProgress(std::int32_t completed) override;
+  void SetBusy(bool busy) override;
+
+  [[nodiscard]] const std::optional<std::string>& closingMessage() const noexcept {
+    return closingMessage_;
+  }
+
+  // One error line: "morvil-cli: " and the text.
+  void PrintError(const std::string& text);
+
+ private:
+  void DrawProgress();
+  void ClearProgress();
+
+  Replace replace_;
+  Streams streams_;
+  std::optional<std::string> closingMessage_;
+  std::int32_t total_ = 0;
+  std::int32_t completed_ = 0;
+  int shownPercent_ = -1;
+  bool progressDrawn_ = false;
+};
+
+// "o", "oui", "n", "non" in any case; nullopt for anything else.
+[[nodiscard]] std::optional<bool> ParseAnswer(const std::string& line);
+
+}  // namespace morvil::cli

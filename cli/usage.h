@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "cli/arguments.h"
+
+namespace morvil::cli {
+
+// The French help: the general text for Command::kHelp, else the command's.
+[[nodiscard]] std::string HelpText(Command command);
+[[nodiscard]] std::string VersionText();
+
+}  // namespace morvil::cli
