@@ -1,0 +1,6 @@
+#pragma once
+
+// The progress meter the transfer dialogs show.
+#include "components/feedback/meter_base.h"
+#include "components/feedback/meter_geometry.h"
+#include "components/feedback/neato_meter.h"
