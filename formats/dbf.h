@@ -55,15 +55,27 @@ class DbfFile {
   [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path_; }
 
  private:
+  void Reset() noexcept;
+  void FinishWriting();
+  [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
+  [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
+
   const CodePage& page_;
   std::filesystem::path path_;
   std::array<unsigned char, kDbfHeaderSize> header_{};
   std::array<std::array<unsigned char, kDbfDescriptorSize>, kDbfMaxFields + 1> descriptors_{};
+  // Where each field starts in a record (after the deletion flag and the
+  // fields before it); the same for every field number past FieldCount.
+  std::array<int, kDbfMaxFields + 2> offsets_{};
   int fieldCount_ = 0;
   std::int32_t recordCount_ = 0;
-  // The record being built (writing) or the record last read (reading).
+  // Writing: the record being built, RecordLength bytes.
   std::vector<unsigned char> record_;
-  std::int32_t bufferedRecord_ = -1;
+  // Reading: a window of whole records read at once, so that a record loop
+  // costs one read per window rather than one per field.
+  std::vector<unsigned char> window_;
+  std::int64_t windowStart_ = -1;
+  std::size_t windowSize_ = 0;
   std::optional<fileio::InputFile> input_;
   std::optional<fileio::OutputFile> output_;
 };
