@@ -1,0 +1,127 @@
+#include "app/faxdbf.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "formats/runtime_error.h"
+#include "platform/radio_group.h"
+#include "transfers/dialogs/dantodbf.h"
+#include "transfers/dialogs/dantopkg.h"
+#include "transfers/dialogs/dbftodan.h"
+
+namespace morvil {
+
+Tboutons::Tboutons(DialogServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      scale_(FormScale::ForScreen()),
+      services_(std::move(services)) {
+  setObjectName(QStringLiteral("boutons"));
+  setWindowTitle(QStringLiteral("Morvil"));
+  SetUpForm(*this, scale_, 550, 274);
+
+  Transferer = new QPushButton(QStringLiteral("&Transférer..."), this);
+  Transferer->setObjectName(QStringLiteral("Transferer"));
+  Transferer->setGeometry(scale_.Rect(390, 15, 150, 75));
+  SetTag(*Transferer, 1);
+  Quitter = new QPushButton(QStringLiteral("&Quitter"), this);
+  Quitter->setObjectName(QStringLiteral("Quitter"));
+  Quitter->setGeometry(scale_.Rect(390, 92, 150, 50));
+  SetTag(*Quitter, 2);
+  Aide = new QPushButton(QStringLiteral("A&ide"), this);
+  Aide->setObjectName(QStringLiteral("Aide"));
+  Aide->setGeometry(scale_.Rect(390, 145, 150, 50));
+  SetTag(*Aide, 99);
+  // Enter on a focused button presses that button; anywhere else it presses
+  // Transferer (keyPressEvent).
+  for (QPushButton* button : {Transferer, Quitter, Aide}) button->setAutoDefault(true);
+  Transferer->setDefault(true);
+
+  TypeTransfert = new TRadioGroup(this);
+  TypeTransfert->setObjectName(QStringLiteral("TypeTransfert"));
+  TypeTransfert->setTitle(QStringLiteral(" Type de transfert "));
+  TypeTransfert->setGeometry(scale_.Rect(10, 5, 371, 190));
+  TypeTransfert->SetItems({QStringLiteral("&Fichier dBase vers annuaire de WinFax"),
+                           QStringLiteral("&Annuaire de WinFax vers fichier dBase"),
+                           QStringLiteral("Annuaire de WinFax vers WinPhone &Suite")});
+  TypeTransfert->SetItemIndex(0);
+
+  PanneauInfos = new QFrame(this);
+  PanneauInfos->setObjectName(QStringLiteral("PanneauInfos"));
+  PanneauInfos->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  PanneauInfos->setGeometry(scale_.Rect(10, 205, 531, 61));
+  Auteur = new QLabel(QStringLiteral("Orbelan - Novembre 1999"), PanneauInfos);
+  Auteur->setObjectName(QStringLiteral("Auteur"));
+  Auteur->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  // Kept at the panel's bottom edge, its height its own.
+  const int labelHeight = scale_(40);
+  Auteur->setGeometry(scale_(1), PanneauInfos->height() - scale_(1) - labelHeight,
+                      PanneauInfos->width() - 2 * scale_(1), labelHeight);
+
+  setTabOrder(Transferer, Quitter);
+  setTabOrder(Quitter, Aide);
+  setTabOrder(Aide, TypeTransfert->Item(0));
+  setTabOrder(TypeTransfert->Item(0), TypeTransfert->Item(1));
+  setTabOrder(TypeTransfert->Item(1), TypeTransfert->Item(2));
+  Transferer->setFocus();
+
+  connect(Transferer, &QPushButton::clicked, this, &Tboutons::TransfererClick);
+  connect(Quitter, &QPushButton::clicked, this, &Tboutons::QuitterClick);
+  connect(Aide, &QPushButton::clicked, this, &Tboutons::AideClick);
+}
+
+void Tboutons::TransfererClick() {
+  std::unique_ptr<QDialog> dialog;
+  try {
+    switch (TypeTransfert->ItemIndex()) {
+      case 0:
+        dialog = std::make_unique<TDBFDAN5>(this, services_);
+        break;
+      case 1:
+        dialog = std::make_unique<TDANDBF>(this, services_);
+        break;
+      case 2:
+        dialog = std::make_unique<TDANPKG>(this, services_);
+        break;
+      default:
+        return;
+    }
+  } catch (const RuntimeError& error) {
+    services_.ShowError(this, error);
+    return;
+  }
+  dialog->exec();
+}
+
+void Tboutons::QuitterClick() { close(); }
+
+void Tboutons::AideClick() { services_.showHelp(this, QString::fromLatin1(kHelpTopicMainWindow)); }
+
+void Tboutons::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        Transferer->click();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+      if (event->modifiers() == Qt::NoModifier) {
+        Quitter->click();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace morvil

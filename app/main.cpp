@@ -1,0 +1,23 @@
+// The desktop program: sets the application up, shows the main window and
+// runs until it is closed.
+#include <QApplication>
+
+#include "app/faxdbf.h"
+#include "app/main_icon.h"
+#include "platform/application.h"
+#include "platform/form_metrics.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+
+  morvil::SetApplicationTitle(QStringLiteral("Morvil"));
+  morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));
+  QApplication::setWindowIcon(morvil::MainIcon());
+  // Message boxes and the file dialog speak in the windows' font too.
+  QApplication::setFont(morvil::FormFont(morvil::FormScale::ForScreen()));
+
+  morvil::Tboutons boutons(morvil::DialogServices::Interactive());
+  boutons.show();
+  QApplication::exec();
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace morvil {
+
+// The application's title: the caption of its task entry and of its error
+// boxes. Kept by the Qt application object, so there is one per program.
+void SetApplicationTitle(const QString& title);
+[[nodiscard]] QString ApplicationTitle();
+
+// The help file whose topics the help buttons ask for (a name, no directory).
+void SetApplicationHelpFile(const QString& fileName);
+[[nodiscard]] QString ApplicationHelpFile();
+
+}  // namespace morvil

@@ -1,0 +1,15 @@
+#include "platform/dialog_services.h"
+
+#include "platform/help_viewer.h"
+
+namespace morvil {
+
+DialogServices DialogServices::Interactive() {
+  DialogServices services;
+  services.showMessage = &ExecMessage;
+  services.chooseFile = &ExecOpenDialog;
+  services.showHelp = [](QWidget* owner, const QString& topic) { ShowHelpTopic(owner, topic); };
+  return services;
+}
+
+}  // namespace morvil

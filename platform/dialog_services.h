@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/message_dialogs.h"
+#include "platform/open_file_dialog.h"
+
+class QWidget;
+
+namespace morvil {
+
+// What a window asks of the person in front of it: the message boxes, the
+// file-open dialog and the help jump. A window is given these at creation, so
+// a test can answer them from a script and see what would have been shown.
+struct DialogServices {
+  std::function<int(QWidget* owner, const MessageRequest& request)> showMessage;
+  std::function<std::optional<QString>(QWidget* owner, const TOpenDialog& request)> chooseFile;
+  std::function<void(QWidget* owner, const QString& topic)> showHelp;
+
+  // The real dialogs and the help window.
+  [[nodiscard]] static DialogServices Interactive();
+
+  int MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type) const {
+    return showMessage(owner, MessageDlgRequest(text, type));
+  }
+  int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                 unsigned flags) const {
+    return showMessage(owner, MessageBoxRequest(text, caption, flags));
+  }
+  // The standard error box, shown where the event that failed began.
+  void ShowError(QWidget* owner, const RuntimeError& error) const {
+    showMessage(owner, ErrorBoxRequest(error));
+  }
+};
+
+}  // namespace morvil

@@ -1,0 +1,72 @@
+#include "platform/dialog_transfer_user.h"
+
+#include <QApplication>
+
+#include "platform/wait_cursor.h"
+
+namespace morvil {
+
+TMsgDlgType ToMsgDlgType(MessageType type) {
+  switch (type) {
+    case MessageType::kWarning:
+      return mtWarning;
+    case MessageType::kError:
+      return mtError;
+    case MessageType::kInformation:
+      return mtInformation;
+    case MessageType::kConfirmation:
+      return mtConfirmation;
+  }
+  return mtInformation;
+}
+
+DialogTransferUser::DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter)
+    : owner_(owner), services_(services), meter_(std::move(meter)) {}
+
+DialogTransferUser::~DialogTransferUser() {
+  while (busyDepth_ > 0) SetBusy(false);
+}
+
+int DialogTransferUser::Show(const MessageRequest& request) {
+  // A question in the middle of a transfer gets the pointer, not the hourglass.
+  if (busyDepth_ > 0) {
+    ArrowCursor arrow;
+    return services_.showMessage(owner_, request);
+  }
+  return services_.showMessage(owner_, request);
+}
+
+bool DialogTransferUser::AskYesNo(const std::string& caption, const std::string& text) {
+  return Show(MessageBoxRequest(QString::fromStdString(text), QString::fromStdString(caption),
+                                MB_YESNO | MB_ICONQUESTION)) == IDYES;
+}
+
+void DialogTransferUser::ShowMessage(MessageType type, const std::string& text) {
+  Show(MessageDlgRequest(QString::fromStdString(text), ToMsgDlgType(type)));
+}
+
+void DialogTransferUser::WarnRecord(std::int32_t /*recordNumber*/, const std::string& caption,
+                                    const std::string& text) {
+  Show(MessageBoxRequest(QString::fromStdString(text), QString::fromStdString(caption),
+                         MB_OK | MB_ICONEXCLAMATION));
+}
+
+void DialogTransferUser::ShowProgress(std::int32_t total) {
+  if (meter_.show) meter_.show(total);
+}
+
+void DialogTransferUser::SetProgress(std::int32_t completed) {
+  if (meter_.advance) meter_.advance(completed);
+}
+
+void DialogTransferUser::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyDepth_;
+  } else if (busyDepth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busyDepth_;
+  }
+}
+
+}  // namespace morvil

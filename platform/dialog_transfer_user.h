@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "formats/transfer_user.h"
+#include "platform/dialog_services.h"
+
+class QWidget;
+
+namespace morvil {
+
+// A transfer's user as a dialog serves it: the replacement question and the
+// record warning as message boxes, messages as message dialogs, the progress
+// on the dialog's meter, the hourglass as the application's cursor.
+class DialogTransferUser final : public TransferUser {
+ public:
+  struct Meter {
+    std::function<void(std::int32_t total)> show;
+    std::function<void(std::int32_t completed)> advance;
+  };
+
+  DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter);
+  // Gives the cursor back if a transfer left it busy.
+  ~DialogTransferUser() override;
+  DialogTransferUser(const DialogTransferUser&) = delete;
+  DialogTransferUser& operator=(const DialogTransferUser&) = delete;
+
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageType type, const std::string& text) override;
+  void WarnRecord(std::int32_t recordNumber, const std::string& caption,
+                  const std::string& text) override;
+  void ShowProgress(std::int32_t total) override;
+  void SetProgress(std::int32_t completed) override;
+  void SetBusy(bool busy) override;
+
+ private:
+  int Show(const MessageRequest& request);
+
+  QWidget* owner_;
+  const DialogServices& services_;
+  Meter meter_;
+  int busyDepth_ = 0;
+};
+
+[[nodiscard]] TMsgDlgType ToMsgDlgType(MessageType type);
+
+}  // namespace morvil

@@ -1,0 +1,69 @@
+#include "platform/list_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace morvil {
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+}
+
+void TListBox::AddItem(const QString& text) {
+  auto* item = new QListWidgetItem(text, this);
+  if (itemHeight_ > 0) item->setSizeHint(QSize(0, itemHeight_));
+}
+
+void TListBox::Clear() {
+  const QSignalBlocker blocker(this);
+  clear();
+}
+
+int TListBox::ItemIndex() const {
+  const QList<QListWidgetItem*> chosen = selectedItems();
+  return chosen.isEmpty() ? -1 : row(chosen.front());
+}
+
+void TListBox::SetItemIndex(int index) {
+  const QSignalBlocker blocker(this);
+  if (index >= 0 && index < count()) {
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+  } else {
+    clearSelection();
+  }
+}
+
+template <typename Handler>
+void TListBox::AsUser(Handler&& handler) {
+  const int before = ItemIndex();
+  handler();
+  const int after = ItemIndex();
+  if (after >= 0 && after != before) emit Click();
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+  const int before = ItemIndex();
+  QListWidget::mousePressEvent(event);
+  // A click on the item already chosen is a click all the same.
+  const int after = ItemIndex();
+  if (after >= 0 && (after != before || itemAt(event->position().toPoint()) != nullptr)) {
+    emit Click();
+  }
+}
+
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+  AsUser([&] { QListWidget::mouseMoveEvent(event); });
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+  AsUser([&] { QListWidget::mouseReleaseEvent(event); });
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+  AsUser([&] { QListWidget::keyPressEvent(event); });
+}
+
+}  // namespace morvil

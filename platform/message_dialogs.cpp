@@ -1,0 +1,115 @@
+#include "platform/message_dialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "formats/runtime_error.h"
+#include "platform/application.h"
+
+namespace morvil {
+
+QString MessageDlgCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return QStringLiteral("Avertissement");
+    case mtError:
+      return QStringLiteral("Erreur");
+    case mtInformation:
+      return QStringLiteral("Information");
+    case mtConfirmation:
+      return QStringLiteral("Confirmation");
+  }
+  return QString();
+}
+
+MessageRequest MessageDlgRequest(const QString& text, TMsgDlgType type) {
+  MessageIcon icon = MessageIcon::kNone;
+  switch (type) {
+    case mtWarning:
+      icon = MessageIcon::kExclamation;
+      break;
+    case mtError:
+      icon = MessageIcon::kStop;
+      break;
+    case mtInformation:
+      icon = MessageIcon::kInformation;
+      break;
+    case mtConfirmation:
+      icon = MessageIcon::kQuestion;
+      break;
+  }
+  return MessageRequest{MessageDlgCaption(type), text, icon, MessageButtons::kOk};
+}
+
+MessageRequest MessageBoxRequest(const QString& text, const QString& caption, unsigned flags) {
+  MessageIcon icon = MessageIcon::kNone;
+  switch (flags & 0x00F0u) {
+    case MB_ICONSTOP:
+      icon = MessageIcon::kStop;
+      break;
+    case MB_ICONQUESTION:
+      icon = MessageIcon::kQuestion;
+      break;
+    case MB_ICONEXCLAMATION:
+      icon = MessageIcon::kExclamation;
+      break;
+    case MB_ICONINFORMATION:
+      icon = MessageIcon::kInformation;
+      break;
+    default:
+      break;
+  }
+  const MessageButtons buttons =
+      (flags & 0x000Fu) == MB_YESNO ? MessageButtons::kYesNo : MessageButtons::kOk;
+  return MessageRequest{caption, text, icon, buttons};
+}
+
+MessageRequest ErrorBoxRequest(const RuntimeError& error) {
+  return MessageBoxRequest(QString::fromStdString(error.text()) + QLatin1Char('.'),
+                           ApplicationTitle(), MB_OK | MB_ICONSTOP);
+}
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kStop:
+      return QMessageBox::Critical;
+    case MessageIcon::kExclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::kInformation:
+      return QMessageBox::Information;
+    case MessageIcon::kQuestion:
+      return QMessageBox::Question;
+    case MessageIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+int ExecMessage(QWidget* owner, const MessageRequest& request) {
+  // Texts keep the line breaks of the files they speak of ("\r\n"); on screen a
+  // line break is "\n".
+  QString text = request.text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox box(ToQtIcon(request.icon), request.caption, text, QMessageBox::NoButton, owner);
+  box.setTextFormat(Qt::PlainText);
+  if (request.buttons == MessageButtons::kYesNo) {
+    QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? IDYES : IDNO;
+  }
+  QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  return IDOK;
+}
+
+}  // namespace morvil

@@ -1,0 +1,56 @@
+#include "transfers/dialogs/dantodbf.h"
+
+#include <QPushButton>
+
+#include "components/feedback/neato_meter.h"
+#include "platform/panel.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+
+TOpenDialog PhonebookOpenDialog() {
+  TOpenDialog dialog;
+  dialog.title = QStringLiteral("Ouvrir l'annuaire WinFax");
+  dialog.filters = {QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("Tous les fichiers (*.*)")};
+  // As the phonebook dialogs have always had it: a name typed without an
+  // extension is looked for as a dBase file.
+  dialog.defaultExt = QStringLiteral("DBF");
+  dialog.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
+  return dialog;
+}
+
+TDANDBF::TDANDBF(QWidget* owner, DialogServices services)
+    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers dBase"), 2) {
+  setObjectName(QStringLiteral("DANDBF"));
+  connect(Lancer, &QPushButton::clicked, this, &TDANDBF::LancerClick);
+  FormCreate();
+}
+
+TDANDBF::TDANDBF(QWidget* owner, DialogServices services, const QString& caption,
+                 std::int32_t meterCompleted)
+    : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicPhonebookToDbf)) {
+  setWindowTitle(caption);
+  SetUpForm(*this, scale_, 600, 180);
+  Chemin->setGeometry(scale_.Rect(10, 10, 361, 31));
+  Progression->setGeometry(scale_.Rect(10, 50, 361, 36));
+  SetUpMeter(meterCompleted);
+  Source->setGeometry(scale_.Rect(380, 7, 212, 37));
+  Lancer->setGeometry(scale_.Rect(380, 50, 212, 37));
+  Annuler->setGeometry(scale_.Rect(380, 92, 212, 37));
+  Aide->setGeometry(scale_.Rect(380, 135, 212, 37));
+  setTabOrder(Source, Lancer);
+  setTabOrder(Lancer, Annuler);
+  setTabOrder(Annuler, Aide);
+  OuvrirSource = PhonebookOpenDialog();
+  connect(Source, &QPushButton::clicked, this, &TDANDBF::SourceClick);
+}
+
+void TDANDBF::FormCreate() { SetSourcePath({}); }
+
+void TDANDBF::SourceClick() { ChooseSource(); }
+
+void TDANDBF::LancerClick() {
+  Launch([this](TransferUser& user) { return RunPhonebookToDbf(SourcePath(), user); });
+}
+
+}  // namespace morvil

@@ -1,0 +1,30 @@
+#include "transfers/dialogs/dantopkg.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+
+TDANPKG::TDANPKG(QWidget* owner, DialogServices services)
+    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers WinPhone"), 0) {
+  setObjectName(QStringLiteral("DANPKG"));
+  SecondeLigne = new QCheckBox(QStringLiteral("Seconde ligne d'adresse systématique"), this);
+  SecondeLigne->setObjectName(QStringLiteral("SecondeLigne"));
+  SecondeLigne->setGeometry(scale_.Rect(10, 150, 361, 21));
+  SecondeLigne->setChecked(false);
+  setTabOrder(Aide, SecondeLigne);
+  connect(Lancer, &QPushButton::clicked, this, &TDANPKG::LancerClick);
+  FormCreate();
+}
+
+void TDANPKG::LancerClick() {
+  // Read once: the box cannot change while the transfer runs anyway.
+  const bool secondLine = SecondeLigne->isChecked();
+  Launch([this, secondLine](TransferUser& user) {
+    return RunPhonebookToWinPhone(SourcePath(), secondLine, user);
+  });
+}
+
+}  // namespace morvil

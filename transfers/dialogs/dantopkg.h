@@ -1,0 +1,21 @@
+#pragma once
+
+#include "transfers/dialogs/dantodbf.h"
+
+class QCheckBox;
+
+namespace morvil {
+
+// The phonebook-to-WinPhone dialog: the phonebook dialog's controls, and the
+// choice to always join the second address line.
+class TDANPKG : public TDANDBF {
+  Q_OBJECT
+ public:
+  TDANPKG(QWidget* owner, DialogServices services);
+
+  QCheckBox* SecondeLigne;
+
+  void LancerClick();
+};
+
+}  // namespace morvil

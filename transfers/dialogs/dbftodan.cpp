@@ -1,0 +1,136 @@
+#include "transfers/dialogs/dbftodan.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "components/feedback/neato_meter.h"
+#include "formats/codepage.h"
+#include "formats/runtime_error.h"
+#include "platform/list_box.h"
+#include "platform/panel.h"
+#include "platform/radio_group.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+
+TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
+    : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicDbfToPhonebook)) {
+  setObjectName(QStringLiteral("DBFDAN5"));
+  setWindowTitle(QStringLiteral("Transfert de dBase vers WinFax"));
+  SetUpForm(*this, scale_, 750, 400);
+
+  Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
+  Chemin->setToolTip(QStringLiteral(
+      "Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera généré dan le même "
+      "répertoire, avec le même nom mais avec l'extension DAN."));
+  Source->setGeometry(scale_.Rect(530, 7, 212, 37));
+  Source->setToolTip(
+      QStringLiteral("Appuyer sur ce bouton pour définir le fichier dBase à transférer."));
+
+  ChampsWinfax = new TRadioGroup(this);
+  ChampsWinfax->setObjectName(QStringLiteral("ChampsWinfax"));
+  ChampsWinfax->setTitle(QStringLiteral(" Champs Winfax "));
+  ChampsWinfax->setGeometry(scale_.Rect(10, 45, 321, 346));
+  ChampsWinfax->SetColumns(2);
+  QStringList captions;
+  for (AnsiView caption : FieldMap::Captions()) {
+    captions.append(QString::fromStdString(AnsiToUtf8(caption)));
+  }
+  ChampsWinfax->SetItems(captions);
+  ChampsWinfax->SetItemIndex(0);
+
+  ChampsDBF = new QGroupBox(QStringLiteral(" Champs dBase"), this);
+  ChampsDBF->setObjectName(QStringLiteral("ChampsDBF"));
+  SetTag(*ChampsDBF, 100);
+  ChampsDBF->setGeometry(scale_.Rect(335, 45, 187, 346));
+  ListeChamps = new TListBox(ChampsDBF);
+  ListeChamps->setObjectName(QStringLiteral("ListeChamps"));
+  SetTag(*ListeChamps, 200);
+  ListeChamps->setGeometry(scale_.Rect(10, 25, 166, 311));
+  ListeChamps->SetItemHeight(scale_(20));
+
+  Lancer->setGeometry(scale_.Rect(530, 55, 212, 37));
+  Lancer->setToolTip(QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax"));
+  Lancer->setDefault(true);
+  Annuler->setGeometry(scale_.Rect(530, 310, 212, 37));
+  Aide->setGeometry(scale_.Rect(530, 355, 212, 37));
+  Progression->setGeometry(scale_.Rect(530, 105, 211, 36));
+  SetUpMeter(0);
+
+  // Chemin takes no focus; the list is the only stop inside its group.
+  setTabOrder(Source, ChampsWinfax->Item(0));
+  for (int i = 1; i < ChampsWinfax->ItemCount(); ++i) {
+    setTabOrder(ChampsWinfax->Item(i - 1), ChampsWinfax->Item(i));
+  }
+  setTabOrder(ChampsWinfax->Item(ChampsWinfax->ItemCount() - 1), ListeChamps);
+  setTabOrder(ListeChamps, Lancer);
+  setTabOrder(Lancer, Annuler);
+  setTabOrder(Annuler, Aide);
+
+  OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
+  OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"),
+                          QStringLiteral("Tous les fichiers (*.*)")};
+  OuvrirSource.defaultExt = QStringLiteral("DBF");
+  OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
+
+  ini.SetDefaultText("0");
+  ini.SetFileName("morvil.ini");
+  ini.SetSection("champs annuaire");
+
+  connect(Source, &QPushButton::clicked, this, &TDBFDAN5::SourceClick);
+  connect(Lancer, &QPushButton::clicked, this, &TDBFDAN5::LancerClick);
+  connect(ChampsWinfax, &TRadioGroup::Click, this, &TDBFDAN5::ChampsWinfaxClick);
+  connect(ChampsWinfax, &TRadioGroup::Exit, this, &TDBFDAN5::ChampsWinfaxClick);
+  connect(ListeChamps, &TListBox::Click, this, &TDBFDAN5::ListeChampsClick);
+
+  FormCreate();
+}
+
+void TDBFDAN5::FormCreate() {
+  try {
+    SetUpProfile(ini, SettingsFileInCurrentDirectory());
+    fieldMap_.Load(ini);
+  } catch (const RuntimeError& error) {
+    // The entries before the faulty one are kept; the dialog opens all the same.
+    services_.ShowError(this, error);
+  }
+  SetSourcePath({});
+}
+
+void TDBFDAN5::SourceClick() {
+  if (!ChooseSource()) return;
+  ListeChamps->Clear();
+  try {
+    for (const AnsiString& name : ListDbfFields(SourcePath())) {
+      ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
+    }
+  } catch (const RuntimeError& error) {
+    ListeChamps->Clear();
+    services_.ShowError(this, error);
+    return;
+  }
+  ChampsWinfaxClick();
+}
+
+void TDBFDAN5::LancerClick() {
+  Launch([this](TransferUser& user) {
+    return RunDbfToPhonebook(SourcePath(), fieldMap_, user, OemCodePage::kCp850, &ini);
+  });
+}
+
+void TDBFDAN5::ChampsWinfaxClick() {
+  const int item = ChampsWinfax->ItemIndex();
+  if (item < 0 || item >= FieldMap::kUsedEntries) return;
+  const int field = fieldMap_.Entry(item);
+  if (field < ListeChamps->Count()) ListeChamps->SetItemIndex(field);
+}
+
+void TDBFDAN5::ListeChampsClick() {
+  const int item = ChampsWinfax->ItemIndex();
+  const int field = ListeChamps->ItemIndex();
+  if (item < 0 || item >= FieldMap::kUsedEntries || field < 0) return;
+  fieldMap_.SetEntry(item, static_cast<std::uint8_t>(field));
+}
+
+}  // namespace morvil

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "components/profile/profile.h"
+#include "transfers/dialogs/transfer_dialog.h"
+#include "transfers/drivers/field_map.h"
+
+class QGroupBox;
+
+namespace morvil {
+
+class TListBox;
+class TRadioGroup;
+
+// The dBase-to-phonebook dialog: the user chooses a dBase file, says which of
+// its fields feeds each phonebook field, and launches the transfer. The field
+// assignment is read from the settings file when the dialog opens and written
+// back when a transfer is launched.
+class TDBFDAN5 : public TTransferDialog {
+  Q_OBJECT
+ public:
+  TDBFDAN5(QWidget* owner, DialogServices services);
+
+  TRadioGroup* ChampsWinfax;
+  QGroupBox* ChampsDBF;
+  TListBox* ListeChamps;
+  TProfile ini;
+
+  [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }
+
+  void FormCreate();
+  void SourceClick();
+  void LancerClick();
+  void AideClick() { ShowHelp(); }
+  void ChampsWinfaxClick();
+  void ListeChampsClick();
+
+ private:
+  FieldMap fieldMap_;
+};
+
+}  // namespace morvil

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "formats/transfer_user.h"
+#include "platform/dialog_services.h"
+#include "platform/form_metrics.h"
+#include "platform/open_file_dialog.h"
+#include "transfers/drivers/transfer_result.h"
+
+class QPushButton;
+
+namespace morvil {
+
+class TNeatoMeter;
+class TPanel;
+
+// The modal result a dialog ends with when it closes itself, by its Annuler
+// button, by Escape or by its close box.
+inline constexpr int mrCancel = 2;
+
+// Help topics of the transfer dialogs.
+inline constexpr char kHelpTopicDbfToPhonebook[] = "hc_DBFDAN5";
+inline constexpr char kHelpTopicPhonebookToDbf[] = "hc_DANDBF";
+
+// What the three transfer dialogs have in common: the path panel, the Source,
+// Lancer, Annuler and Aide buttons, the meter, the file-open dialog and the
+// chosen source. Each dialog places them and says what its transfer is.
+class TTransferDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // The full path of the chosen source, whole and in its own case; empty
+  // until a file is chosen.
+  [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }
+
+  TPanel* Chemin;
+  QPushButton* Source;
+  QPushButton* Lancer;
+  QPushButton* Annuler;
+  QPushButton* Aide;
+  TNeatoMeter* Progression;
+  TOpenDialog OuvrirSource;
+
+  // Closing by Escape or the close box gives the same result as Annuler.
+  void reject() override;
+
+ protected:
+  TTransferDialog(QWidget* owner, DialogServices services, const QString& helpTopic);
+
+  // Runs OuvrirSource; a confirmed file that exists becomes SourcePath and is
+  // shown in Chemin. False when nothing changed.
+  bool ChooseSource();
+  void SetSourcePath(const std::filesystem::path& path);
+  // Runs a transfer with the dialog as its user, then closes the dialog, except
+  // when no source was chosen yet. A run-time error is shown in the standard
+  // error box, and the dialog stays open for another try.
+  void Launch(const std::function<TransferResult(TransferUser&)>& transfer);
+  void ShowHelp();
+  // The meter as the stored form leaves it: hidden, with these numbers.
+  void SetUpMeter(std::int32_t completed);
+
+  const FormScale scale_;
+  const DialogServices services_;
+
+ private:
+  QString helpTopic_;
+  std::filesystem::path sourcePath_;
+};
+
+// The text of a path for the screen; the native bytes are kept whole.
+[[nodiscard]] QString PathText(const std::filesystem::path& path);
+[[nodiscard]] std::filesystem::path PathFromText(const QString& text);
+
+}  // namespace morvil
