@@ -146,21 +146,6 @@ void CodePage::AnsiToOem(const unsigned char* src, unsigned char* dst, std::size
   for (std::size_t i = 0; i < size; ++i) dst[i] = ansiToOem_[src[i]];
 }
 
-unsigned char AnsiUpperChar(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-  switch (c) {
-    case 0x9A:  // š
-    case 0x9C:  // œ
-    case 0x9E:  // ž
-      return static_cast<unsigned char>(c - 0x10);
-    case 0xFF:  // ÿ
-      return 0x9F;
-    default:
-      return c;
-  }
-}
-
 AnsiString AnsiUpper(AnsiView text) {
   AnsiString out(text);
   for (char& c : out) c = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));

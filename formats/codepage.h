@@ -45,7 +45,21 @@ class CodePage {
 
 // Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,
 // š œ ž ÿ; ß and µ unchanged (they have no upper case in the code page).
-[[nodiscard]] unsigned char AnsiUpperChar(unsigned char c);
+[[nodiscard]] constexpr unsigned char AnsiUpperChar(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+    return static_cast<unsigned char>(c - 0x20);
+  }
+  switch (c) {
+    case 0x9A:  // š
+    case 0x9C:  // œ
+    case 0x9E:  // ž
+      return static_cast<unsigned char>(c - 0x10);
+    case 0xFF:  // ÿ
+      return 0x9F;
+    default:
+      return c;
+  }
+}
 [[nodiscard]] AnsiString AnsiUpper(AnsiView text);
 
 // For display and for texts typed on a command line. Windows-1252 bytes that

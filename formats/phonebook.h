@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "formats/ansi_text.h"
 #include "formats/codepage.h"
@@ -21,6 +22,11 @@ using Phonebook5Values = std::array<AnsiString, kPhonebook5ValueCount>;
 
 // The state shared by both kinds of phonebook object: the main file, its
 // header, the record count, the name and the record image.
+//
+// A phonebook being read is opened read-only and never written. A phonebook
+// being written goes to a temporary file beside its target, which Close puts
+// in place; an object destroyed before that leaves every file of the set as
+// it was.
 class PhonebookFile {
  public:
   explicit PhonebookFile(OemCodePage page = OemCodePage::kCp850);
@@ -30,7 +36,8 @@ class PhonebookFile {
 
   // Record count: from the header after Open, grown by AppendRecord.
   [[nodiscard]] std::uint16_t Count() const noexcept { return count_; }
-  // For reading, the main file's full path; for writing, the base name.
+  // For reading, the main file's full path; for writing, the base name. Kept
+  // exactly as given: never cut, never case-changed.
   [[nodiscard]] const std::filesystem::path& Name() const noexcept { return name_; }
   [[nodiscard]] const std::array<unsigned char, kPhonebookHeaderSize>& Header() const noexcept {
     return header_;
@@ -39,7 +46,8 @@ class PhonebookFile {
   [[nodiscard]] std::uint16_t RecordSize() const noexcept;
 
   // Releases the file. After reading it writes nothing: a source is never
-  // changed. After Create it writes the record count and commits the new set.
+  // changed. After Create it writes the record count, puts the new main file
+  // in place and then deletes the side files of the set.
   void Close();
 
  protected:
@@ -47,11 +55,11 @@ class PhonebookFile {
   // Opens the main file read-only and reads its header; true when the version
   // byte is `version`, otherwise the file is closed again.
   bool OpenVersion(char version);
-  // Reads record n into the record image (M7: at most the header's record size).
+  // Reads record n into the record image: the header's record size, at most
+  // the image, the rest zero-filled.
   void LoadRecord(std::uint16_t n);
   // Decodes one field of the record image into `out`, cut to `maxLength`.
-  void DecodeField(std::size_t offset, std::size_t width, std::size_t maxLength,
-                   AnsiString& out) const;
+  void DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const;
 
   const CodePage& page_;
   std::filesystem::path name_;
@@ -60,6 +68,13 @@ class PhonebookFile {
   std::uint16_t count_ = 0;
   std::optional<fileio::InputFile> input_;
   std::optional<fileio::OutputFile> output_;
+
+ private:
+  // Records are read through a window of the file: one system call brings
+  // in many records, and a transfer reads them in order.
+  std::vector<unsigned char> window_;
+  std::int64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
 };
 
 class Phonebook3File : public PhonebookFile {
@@ -84,6 +99,9 @@ class Phonebook5File : public PhonebookFile {
   void FillRecord(const Phonebook5Values& values);
   // Throws a refusal past 65535 records: the count is 16 bits wide.
   void AppendRecord();
+
+ private:
+  void EncodeField(RecordField field, AnsiView text, bool upperCase);
 };
 
 }  // namespace morvil

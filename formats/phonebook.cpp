@@ -1,0 +1,144 @@
+#include "formats/phonebook.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "formats/phonebook_codec.h"
+#include "formats/runtime_error.h"
+
+namespace morvil {
+
+namespace {
+
+// Large enough to make the system calls cheap beside the decoding, small
+// enough to stay in the processor's cache.
+constexpr std::size_t kReadWindowSize = 64 * 1024;
+
+}  // namespace
+
+PhonebookFile::PhonebookFile(OemCodePage page) : page_(CodePage::Oem(page)) {}
+
+std::int32_t PhonebookFile::DataOffset() const noexcept {
+  return phonebook_codec::GetI32(header_.data() + kHeaderDataOffsetOffset);
+}
+
+std::uint16_t PhonebookFile::RecordSize() const noexcept {
+  return phonebook_codec::GetU16(header_.data() + kHeaderRecordSizeOffset);
+}
+
+void PhonebookFile::InitState(const std::filesystem::path& name) {
+  input_.reset();
+  output_.reset();
+  name_ = name;
+  count_ = 0;
+  header_.fill(0);
+  record_.fill(0);
+}
+
+bool PhonebookFile::OpenVersion(char version) {
+  input_.reset();
+  output_.reset();
+  fileio::InputFile file = fileio::InputFile::Open(name_);
+  file.ReadExactAt(0, header_.data(), header_.size());
+  count_ = phonebook_codec::GetU16(header_.data() + kHeaderCountOffset);
+  if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version)) {
+    file.Close();
+    return false;
+  }
+  input_.emplace(std::move(file));
+  window_.resize(kReadWindowSize);
+  windowStart_ = 0;
+  windowSize_ = 0;
+  return true;
+}
+
+void PhonebookFile::LoadRecord(std::uint16_t n) {
+  if (!input_) throw RuntimeError(phonebook_codec::kFileNotOpen);
+  // A negative data offset points before the file: no arithmetic of the
+  // format gives it, so it is refused as the overflow it stands for.
+  const std::int64_t dataOffset = DataOffset();
+  const std::int64_t position = dataOffset + std::int64_t{n} * RecordSize();
+  if (dataOffset < 0 || position > INT32_MAX) ThrowOverflowError();
+  // Older writers used shorter records: read what the record holds and no
+  // more, so that the next record's bytes never leak into this one.
+  const std::size_t size = std::min<std::size_t>(RecordSize(), record_.size());
+  const std::int64_t end = position + static_cast<std::int64_t>(size);
+  if (position < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
+    windowStart_ = position;
+    windowSize_ = input_->ReadAt(position, window_.data(), window_.size());
+    if (windowSize_ < size) throw RuntimeError(kReadBeyondEnd);
+  }
+  const auto from = window_.begin() + (position - windowStart_);
+  std::copy(from, from + static_cast<std::ptrdiff_t>(size), record_.begin());
+  std::fill(record_.begin() + static_cast<std::ptrdiff_t>(size), record_.end(), 0);
+}
+
+void PhonebookFile::DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const {
+  const unsigned char* src = record_.data() + field.offset;
+  std::size_t length = 0;
+  while (length < field.width && src[length] != 0) ++length;
+  length = std::min(length, maxLength);
+  // Reserving the longest text up front keeps a reused value set from
+  // reallocating on a later, longer record.
+  out.reserve(maxLength);
+  out.resize(length);
+  page_.OemToAnsiBuff(src, reinterpret_cast<unsigned char*>(out.data()), length);
+}
+
+void PhonebookFile::Close() {
+  if (output_) {
+    phonebook_codec::PutU16(header_.data() + kHeaderCountOffset, count_);
+    output_->WriteAt(kHeaderCountOffset, header_.data() + kHeaderCountOffset, 2);
+    output_->Commit();
+    output_.reset();
+    // Only now that the new main file is in place may the old index files go:
+    // a failure before this point leaves the previous set whole.
+    for (const std::string_view extension : kPhonebookSideExtensions) {
+      std::filesystem::path side = name_;
+      side += extension;
+      fileio::RemoveQuietly(side);
+    }
+  }
+  if (input_) {
+    fileio::InputFile file = std::move(*input_);
+    input_.reset();
+    file.Close();
+  }
+}
+
+// ------------------------------------------------------------- version 3
+
+void Phonebook3File::Init(const std::filesystem::path& name) { InitState(name); }
+
+bool Phonebook3File::Open() { return OpenVersion(kPhonebookVersion3); }
+
+void Phonebook3File::ReadRecord(std::uint16_t n, Phonebook3Values& values) {
+  LoadRecord(n);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    DecodeField(kPhonebook3Fields[i], kPhonebookTextMax, values[i]);
+  }
+}
+
+// ------------------------------------------------------------- version 5
+
+bool Phonebook5File::Init(const std::filesystem::path& name) {
+  if (name.empty()) return false;
+  InitState(name);
+  return true;
+}
+
+bool Phonebook5File::Open() { return OpenVersion(kPhonebookVersion5); }
+
+void Phonebook5File::ReadRecord(std::uint16_t n, Phonebook5Values& values) {
+  LoadRecord(n);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t maxLength = i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
+    DecodeField(kPhonebook5Fields[i], maxLength, values[i]);
+  }
+  if (record_[kV5PostalFull.offset] != 0) {
+    DecodeField(kV5PostalFull, kPhonebookTextMax, values[kV5Postal]);
+  }
+}
+
+}  // namespace morvil

@@ -1,0 +1,63 @@
+#pragma once
+
+// Little-endian integers of the phonebook files, and the header that a new
+// set starts with. Internal to the phonebook objects.
+
+#include <array>
+#include <cstdint>
+
+#include "formats/phonebook_layout.h"
+
+namespace morvil::phonebook_codec {
+
+constexpr std::uint16_t GetU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+constexpr std::int32_t GetI32(const unsigned char* p) {
+  const std::uint32_t u = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  return static_cast<std::int32_t>(u);
+}
+
+constexpr void PutU16(unsigned char* p, std::uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+constexpr void PutU32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// "File not open": what the run time says when a file object is used before
+// Open or Create.
+inline constexpr int kFileNotOpen = 103;
+
+using HeaderImage = std::array<unsigned char, kPhonebookHeaderSize>;
+
+// The header of a new version 5 set, record count 0.
+constexpr HeaderImage WrittenHeader() {
+  HeaderImage h{};
+  for (std::size_t i = 0; i < kPhonebookHeaderText.size(); ++i) {
+    h[i] = static_cast<unsigned char>(kPhonebookHeaderText[i]);
+  }
+  for (const std::size_t at : {kHeaderLineBreak1Offset, kHeaderLineBreak2Offset}) {
+    h[at] = 0x0A;
+    h[at + 1] = 0x0D;
+  }
+  h[kHeaderEofMarkOffset] = kHeaderEofMark;
+  for (const HeaderWord& word : kHeaderConstantWords) PutU16(&h[word.offset], word.value);
+  PutU32(&h[kHeaderDataOffsetOffset], static_cast<std::uint32_t>(kWrittenDataOffset));
+  PutU16(&h[kHeaderCountOffset], 0);
+  PutU16(&h[kHeaderRecordSizeOffset], kWrittenRecordSize);
+  PutU16(&h[kHeaderFieldCountOffset], static_cast<std::uint16_t>(kFieldTable.size()));
+  for (std::size_t i = 0; i < kFieldTable.size(); ++i) {
+    unsigned char* entry = &h[kHeaderFieldTableOffset + i * kFieldTableEntrySize];
+    PutU32(entry, kFieldTable[i].offset);
+    PutU16(entry + 4, kFieldTable[i].width);
+    PutU16(entry + 6, kFieldTable[i].attribute);
+  }
+  return h;
+}
+
+}  // namespace morvil::phonebook_codec

@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <string>
+
+#include "formats/phonebook.h"
+#include "formats/phonebook_codec.h"
+#include "formats/runtime_error.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr phonebook_codec::HeaderImage kWrittenHeader = phonebook_codec::WrittenHeader();
+
+// Only the blank is trimmed: a tab or any other control is data the user typed.
+AnsiView TrimBlanks(AnsiView text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == ' ') ++first;
+  while (last > first && text[last - 1] == ' ') --last;
+  return text.substr(first, last - first);
+}
+
+}  // namespace
+
+bool Phonebook5File::Create(TransferUser& user) {
+  input_.reset();
+  output_.reset();
+  std::filesystem::path target = name_;
+  target += kPhonebookMainExtension;
+  // Throws "Accès au fichier refusé" for a main file that could not be
+  // replaced anyway, before anyone is asked about it.
+  if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable) {
+    const std::string question =
+        "Le fichier " + target.string() + " existe déjà.\r\nVoulez-vous l'écraser ?";
+    if (!user.AskYesNo("ATTENTION", question)) return false;
+  }
+  fileio::OutputFile out = fileio::OutputFile::Create(target);
+  header_ = kWrittenHeader;
+  out.Append(header_.data(), header_.size());
+  output_.emplace(std::move(out));
+  // A new set starts empty, whatever this object held before.
+  count_ = 0;
+  return true;
+}
+
+void Phonebook5File::EncodeField(RecordField field, AnsiView text, bool upperCase) {
+  unsigned char* dst = record_.data() + field.offset;
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t length = std::min<std::size_t>(text.size(), field.width);
+  if (upperCase) {
+    const CodePage& page = page_;
+    for (std::size_t i = 0; i < length; ++i) dst[i] = page.AnsiToOemChar(AnsiUpperChar(src[i]));
+  } else {
+    page_.AnsiToOem(src, dst, length);
+  }
+}
+
+void Phonebook5File::FillRecord(const Phonebook5Values& values) {
+  record_.fill(0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const AnsiView text =
+        AnsiView(values[i]).substr(0, i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax);
+    const RecordField field = kPhonebook5Fields[i];
+    if (i == kV5Postal) {
+      // The short copy is cut before it is trimmed: "  12345" keeps "123".
+      EncodeField(field, TrimBlanks(text.substr(0, field.width)), false);
+      EncodeField(kV5PostalFull, TrimBlanks(text), false);
+    } else {
+      // Upper-casing never makes or removes a blank, so doing it while
+      // encoding, after the trim, gives the same bytes as doing it first.
+      EncodeField(field, TrimBlanks(text), i == kV5Societe1 || i == kV5Ville);
+    }
+  }
+}
+
+void Phonebook5File::AppendRecord() {
+  if (!output_) throw RuntimeError(phonebook_codec::kFileNotOpen);
+  if (count_ >= kPhonebookMaxRecords) {
+    ThrowRefusal(
+        "Un annuaire ne peut pas contenir plus de 65535 fiches : la fiche 65536 est refusée "
+        "et l'annuaire n'est pas écrit.");
+  }
+  output_->Append(record_.data(), record_.size());
+  ++count_;
+}
+
+}  // namespace morvil

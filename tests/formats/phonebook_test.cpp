@@ -1,0 +1,680 @@
+#include "formats/phonebook.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/runtime_error.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvil {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::ScriptedUser;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const char* const kSideExtensions[] = {".CRT", ".ADR", ".I01", ".I02", ".GRP"};
+
+void PutLE(Bytes& b, std::size_t at, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) b.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void PutText(Bytes& b, std::size_t at, const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) b.at(at + i) = static_cast<unsigned char>(text[i]);
+}
+
+std::string Field(const Bytes& file, std::size_t at, std::size_t width) {
+  return std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                     file.begin() + static_cast<std::ptrdiff_t>(at + width));
+}
+
+std::string Nuls(std::size_t n) { return std::string(n, '\0'); }
+
+// The header a new set must carry, typed in from the format description
+// rather than taken from the code under test.
+Bytes ExpectedEmptyHeader() {
+  Bytes h(768, 0);
+  PutText(h, 0, "ANNUAIRE BVRP SOFTW. VER 05.00");
+  PutText(h, 32, "\x0A\x0D");
+  PutText(h, 77, "\x0A\x0D\x1A");
+  PutText(h, 80, std::string("\xD6\xA9\x06\x01\x00\x01\x00\x00\x60\x00\x00\x00", 12));
+  PutText(h, 92, std::string("\x00\x03\x00\x00\x00\x00\x00\x03\x1F\x00", 10));
+  const std::uint32_t table[31][3] = {
+      {0, 32, 1},   {32, 32, 1},  {64, 32, 1},  {96, 32, 1},  {128, 32, 1}, {160, 5, 1},
+      {165, 32, 1}, {197, 32, 1}, {229, 24, 1}, {253, 24, 1}, {277, 32, 1}, {309, 16, 1},
+      {325, 24, 6}, {349, 24, 1}, {363, 24, 1}, {387, 24, 1}, {411, 24, 1}, {435, 24, 1},
+      {435, 24, 1}, {459, 24, 1}, {483, 21, 1}, {504, 4, 1},  {508, 21, 1}, {529, 12, 1},
+      {541, 21, 1}, {562, 14, 1}, {576, 64, 1}, {640, 21, 1}, {661, 12, 1}, {683, 12, 1},
+      {695, 12, 1}};
+  for (int i = 0; i < 31; ++i) {
+    PutLE(h, 160 + 8 * i, table[i][0], 4);
+    PutLE(h, 164 + 8 * i, table[i][1], 2);
+    PutLE(h, 166 + 8 * i, table[i][2], 2);
+  }
+  return h;
+}
+
+// A phonebook as other programs leave it: a header with the given numbers
+// and `count` records of `recordSize` bytes.
+Bytes MakePhonebook(char version, std::uint16_t count, std::uint16_t recordSize = 768,
+                    std::int32_t dataOffset = 768) {
+  Bytes b(768 + std::size_t{count} * recordSize, 0);
+  std::string text = "ANNUAIRE BVRP SOFTW. VER 05.00";
+  text[26] = version;
+  PutText(b, 0, text);
+  PutLE(b, 92, static_cast<std::uint32_t>(dataOffset), 4);
+  PutLE(b, 96, count, 2);
+  PutLE(b, 98, recordSize, 2);
+  return b;
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+int ErrorCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RuntimeError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+// A set that already exists: its main file and all five side files.
+struct ExistingSet {
+  explicit ExistingSet(const TempDir& dir) : base(dir / "Clients") {
+    WriteBytes(Path(".DAN"), Bytes{'o', 'l', 'd'});
+    for (const char* ext : kSideExtensions) WriteBytes(Path(ext), Bytes{'i', 'x'});
+  }
+  fs::path Path(const char* ext) const { return fs::path(base.string() + ext); }
+  void ExpectUntouched() const {
+    EXPECT_EQ(ReadBytes(Path(".DAN")), (Bytes{'o', 'l', 'd'}));
+    for (const char* ext : kSideExtensions) EXPECT_TRUE(fs::exists(Path(ext))) << ext;
+  }
+  fs::path base;
+};
+
+// Restores the file layer's test switches whatever the test does.
+struct FaultPlanGuard {
+  ~FaultPlanGuard() {
+    fileio::testing::SetFaultPlan(std::nullopt);
+    fileio::testing::SetWriteBufferSize(64 * 1024);
+  }
+};
+
+// ------------------------------------------------------------------ writing
+
+TEST(PhonebookWriteTest, AnEmptySetIsExactlyTheHeader) {
+  TempDir dir;
+  ScriptedUser user;
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(dir / "Vide"));
+  ASSERT_TRUE(book.Create(user));
+  book.Close();
+  EXPECT_EQ(ReadBytes(dir / "Vide.DAN"), ExpectedEmptyHeader());
+  EXPECT_TRUE(user.questions.empty());
+}
+
+TEST(PhonebookWriteTest, EveryRecordGrowsTheFileAndTheCountAtOffset96) {
+  TempDir dir;
+  ScriptedUser user;
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(dir / "Trois"));
+  ASSERT_TRUE(book.Create(user));
+  Phonebook5Values values{};
+  for (int i = 0; i < 3; ++i) {
+    values[kV5Nom] = "Nom " + std::to_string(i);
+    book.FillRecord(values);
+    book.AppendRecord();
+  }
+  book.Close();
+
+  const Bytes file = ReadBytes(dir / "Trois.DAN");
+  ASSERT_EQ(file.size(), 768u * 4);
+  Bytes header(file.begin(), file.begin() + 768);
+  Bytes expected = ExpectedEmptyHeader();
+  PutLE(expected, 96, 3, 2);
+  EXPECT_EQ(header, expected);
+  EXPECT_EQ(Field(file, 768 * 3 + 277, 32), "Nom 2" + Nuls(27));
+}
+
+// Each row is written as one record of the same set, then checked on disk and
+// read back: the writing and reading rules are each other's inverse.
+TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
+  struct Row {
+    const char* name;
+    Phonebook5Value value;
+    std::string input;
+    RecordField field;
+    std::string onDisk;  // OEM bytes, the whole field
+    std::string readBack;
+  };
+  const std::string x26(26, 'x'), X26(26, 'X');
+  const Row rows[] = {
+      {"company cut to 31, upper-cased, NUL after",
+       kV5Societe1,
+       "caf\xE9 " + x26 + "overflow",
+       {0, 32},
+       "CAF\x90 " + X26 + '\0',
+       "CAF\xC9 " + X26},
+      {"blank left at the cut is trimmed",
+       kV5Societe2,
+       std::string(30, 'b') + " tail",
+       {32, 32},
+       std::string(30, 'b') + Nuls(2),
+       std::string(30, 'b')},
+      {"full-width text has no NUL",
+       kV5Qualite,
+       std::string(24, 'q'),
+       {229, 24},
+       std::string(24, 'q'),
+       std::string(24, 'q')},
+      {"notes of 63 are kept whole",
+       kV5Notes,
+       std::string(63, 'n'),
+       {610, 64},
+       std::string(63, 'n') + '\0',
+       std::string(63, 'n')},
+      {"notes past 63 keep 63",
+       kV5Notes,
+       std::string(70, 'n'),
+       {610, 64},
+       std::string(63, 'n') + '\0',
+       std::string(63, 'n')},
+      {"only blanks give NULs", kV5Nom, "      ", {277, 32}, Nuls(32), ""},
+      {"only 0x20 is trimmed",
+       kV5Prenom,
+       " \tJean \t  ",
+       {253, 24},
+       "\tJean \t" + Nuls(17),
+       "\tJean \t"},
+      {"town upper-cased with its accents",
+       kV5Ville,
+       "\xE9vry-sur-\xEEle",
+       {165, 32},
+       "\x90VRY-SUR-\xD7LE" + Nuls(20),
+       "\xC9VRY-SUR-\xCELE"},
+      {"other fields keep their case",
+       kV5Adresse1,
+       "rue des \xE9"
+       "coles",
+       {64, 32},
+       "rue des \x82"
+       "coles" +
+           Nuls(18),
+       "rue des \xE9"
+       "coles"},
+      {"short postcode is cut before the trim",
+       kV5Postal,
+       "  12345",
+       {160, 5},
+       std::string("123\0\0", 5),
+       "12345"},
+      {"whole postcode at 596", kV5Postal, "  12345", {596, 14}, "12345" + Nuls(9), "12345"},
+  };
+
+  TempDir dir;
+  ScriptedUser user;
+  Phonebook5File writer;
+  ASSERT_TRUE(writer.Init(dir / "Regles"));
+  ASSERT_TRUE(writer.Create(user));
+  for (const Row& row : rows) {
+    Phonebook5Values values{};
+    values[row.value] = row.input;
+    writer.FillRecord(values);
+    writer.AppendRecord();
+  }
+  writer.Close();
+
+  const Bytes file = ReadBytes(dir / "Regles.DAN");
+  Phonebook5File reader;
+  ASSERT_TRUE(reader.Init(dir / "Regles.DAN"));
+  ASSERT_TRUE(reader.Open());
+  ASSERT_EQ(reader.Count(), std::size(rows));
+  Phonebook5Values values{};
+  for (std::uint16_t n = 0; n < reader.Count(); ++n) {
+    const Row& row = rows[n];
+    const std::size_t record = 768 * (n + 1);
+    EXPECT_EQ(Field(file, record + row.field.offset, row.field.width), row.onDisk) << row.name;
+    reader.ReadRecord(n, values);
+    EXPECT_EQ(values[row.value], row.readBack) << row.name;
+    // Nothing else of the record was written: the unused gaps included.
+    Bytes rest(file.begin() + static_cast<std::ptrdiff_t>(record),
+               file.begin() + static_cast<std::ptrdiff_t>(record + 768));
+    std::fill_n(rest.begin() + row.field.offset, row.field.width, 0);
+    if (row.value == kV5Postal) {
+      std::fill_n(rest.begin() + 160, 5, 0);
+      std::fill_n(rest.begin() + 596, 14, 0);
+    }
+    EXPECT_EQ(rest, Bytes(768, 0)) << row.name;
+  }
+  reader.Close();
+}
+
+TEST(PhonebookWriteTest, TheObjectsOemCodePageIsTheOneWritten) {
+  TempDir dir;
+  ScriptedUser user;
+  Phonebook5File writer(OemCodePage::kCp437);
+  ASSERT_TRUE(writer.Init(dir / "Dos"));
+  ASSERT_TRUE(writer.Create(user));
+  Phonebook5Values values{};
+  values[kV5Adresse1] = "\xA5";  // the yen sign: 0x9D in CP437, 0xBE in CP850
+  writer.FillRecord(values);
+  writer.AppendRecord();
+  writer.Close();
+  EXPECT_EQ(ReadBytes(dir / "Dos.DAN").at(768 + 64), 0x9D);
+
+  Phonebook5File reader(OemCodePage::kCp437);
+  ASSERT_TRUE(reader.Init(dir / "Dos.DAN"));
+  ASSERT_TRUE(reader.Open());
+  reader.ReadRecord(0, values);
+  EXPECT_EQ(values[kV5Adresse1], "\xA5");
+}
+
+TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
+  TempDir dir;
+  const fs::path base = dir / "Clients";
+  WriteBytes(base.string() + ".CRT", Bytes{1});
+  WriteBytes(base.string() + ".GRP", Bytes{1});
+  WriteBytes(base.string() + ".TXT", Bytes{1});  // not part of the set
+  ScriptedUser user;
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(base));
+  ASSERT_TRUE(book.Create(user));
+  EXPECT_TRUE(fs::exists(base.string() + ".CRT"));
+  EXPECT_FALSE(fs::exists(base.string() + ".DAN"));
+  book.Close();
+  EXPECT_TRUE(user.questions.empty());
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Clients.DAN", "Clients.TXT"}));
+}
+
+TEST(PhonebookCreateTest, ADeclinedReplacementChangesNothing) {
+  TempDir dir;
+  const ExistingSet set(dir);
+  const auto entries = dir.Entries();
+  ScriptedUser user;
+  user.answers = {false};
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(set.base));
+  EXPECT_FALSE(book.Create(user));
+  book.Close();
+  ASSERT_EQ(user.questions.size(), 1u);
+  EXPECT_EQ(user.questions[0].caption, "ATTENTION");
+  EXPECT_EQ(user.questions[0].text,
+            "Le fichier " + set.base.string() + ".DAN existe déjà.\r\nVoulez-vous l'écraser ?");
+  set.ExpectUntouched();
+  EXPECT_EQ(dir.Entries(), entries);
+}
+
+TEST(PhonebookCreateTest, AnAcceptedReplacementSwapsTheWholeSetAtClose) {
+  TempDir dir;
+  const ExistingSet set(dir);
+  ScriptedUser user;
+  user.answers = {true};
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(set.base));
+  ASSERT_TRUE(book.Create(user));
+  book.FillRecord(Phonebook5Values{});
+  book.AppendRecord();
+  set.ExpectUntouched();  // until Close, the previous set is whole
+  book.Close();
+  EXPECT_EQ(ReadBytes(set.Path(".DAN")).size(), 768u * 2);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Clients.DAN"});
+}
+
+TEST(PhonebookCreateTest, AMainFileThatCannotBeReplacedIsRefusedWithoutAsking) {
+  TempDir dir;
+  ScriptedUser user;
+  Phonebook5File book;
+  // Root may write anything; a directory in the main file's place it may not replace.
+  fs::create_directory(dir / "Dossier.DAN");
+  ASSERT_TRUE(book.Init(dir / "Dossier"));
+  EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied);
+  if (::geteuid() != 0) {
+    WriteBytes(dir / "Lecture.DAN", Bytes{'o'});
+    fs::permissions(dir / "Lecture.DAN", fs::perms::owner_read);
+    ASSERT_TRUE(book.Init(dir / "Lecture"));
+    EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied);
+  }
+  EXPECT_TRUE(user.questions.empty());
+  EXPECT_EQ(dir.Entries().size(), ::geteuid() != 0 ? 2u : 1u);
+}
+
+// Every write of a new set is made to fail in turn, and the rename too: the
+// previous set must come out of each failure exactly as it was.
+TEST(PhonebookCreateTest, AFailureBeforeTheRenameLeavesThePreviousSetWhole) {
+  const FaultPlanGuard guard;
+  fileio::testing::SetWriteBufferSize(768);  // one write per record
+  const auto writeSet = [](const fs::path& base) {
+    ScriptedUser user;
+    user.answers = {true};
+    Phonebook5File book;
+    ASSERT_TRUE(book.Init(base));
+    ASSERT_TRUE(book.Create(user));
+    for (int i = 0; i < 3; ++i) {
+      book.FillRecord(Phonebook5Values{});
+      book.AppendRecord();
+    }
+    book.Close();
+  };
+
+  int writes = 0;
+  {
+    TempDir dir;
+    const ExistingSet set(dir);
+    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{});
+    writeSet(set.base);
+    writes = fileio::testing::WritesSoFar();
+  }
+  ASSERT_EQ(writes, 5);  // header, three records, the count
+
+  for (int failAt = 1; failAt <= writes + 1; ++failAt) {
+    TempDir dir;
+    const ExistingSet set(dir);
+    const auto entries = dir.Entries();
+    fileio::testing::FaultPlan plan;
+    plan.error = ENOSPC;
+    if (failAt <= writes) {
+      plan.failWriteNumber = failAt;
+    } else {
+      plan.failRename = true;
+    }
+    fileio::testing::SetFaultPlan(plan);
+    EXPECT_EQ(ErrorCode([&] { writeSet(set.base); }), kDiskFull) << "failure " << failAt;
+    set.ExpectUntouched();
+    EXPECT_EQ(dir.Entries(), entries) << "failure " << failAt;
+  }
+}
+
+TEST(PhonebookCreateTest, The65536thRecordIsRefusedAndNothingIsCommitted) {
+  TempDir dir;
+  const ExistingSet set(dir);
+  const auto entries = dir.Entries();
+  std::string message;
+  {
+    ScriptedUser user;
+    user.answers = {true};
+    Phonebook5File book;
+    ASSERT_TRUE(book.Init(set.base));
+    ASSERT_TRUE(book.Create(user));
+    book.FillRecord(Phonebook5Values{});
+    for (std::uint32_t i = 0; i < 65535; ++i) book.AppendRecord();
+    EXPECT_EQ(book.Count(), 65535);
+    try {
+      book.AppendRecord();
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), kRefused);
+      message = e.text();
+    }
+  }
+  EXPECT_NE(message.find("65535"), std::string::npos) << message;
+  set.ExpectUntouched();
+  EXPECT_EQ(dir.Entries(), entries);
+}
+
+TEST(PhonebookCreateTest, NamesAreUsedWholeWithTheExtensionAppended) {
+  TempDir dir;
+  // Longer than 79 characters, mixed case, a dot in the base name.
+  const fs::path folder = dir / (std::string(90, 'D') + ".Fax Été");
+  fs::create_directory(folder);
+  const fs::path base = folder / "Annuaire.V2";
+  ScriptedUser user;
+  Phonebook5File writer;
+  ASSERT_TRUE(writer.Init(base));
+  EXPECT_EQ(writer.Name(), base);
+  ASSERT_TRUE(writer.Create(user));
+  writer.Close();
+  EXPECT_TRUE(fs::exists(folder / "Annuaire.V2.DAN"));
+
+  Phonebook5File reader;
+  ASSERT_TRUE(reader.Init(folder / "Annuaire.V2.DAN"));
+  EXPECT_TRUE(reader.Open());
+  reader.Close();
+  EXPECT_FALSE(Phonebook5File().Init(""));
+}
+
+// ------------------------------------------------------------------ reading
+
+TEST(PhonebookReadTest, DecodesFieldsWithTheirCutsAndThePostcodeRule) {
+  TempDir dir;
+  Bytes file = MakePhonebook('5', 2);
+  const std::size_t r0 = 768, r1 = 768 * 2;
+  PutText(file, r0 + 0, std::string(32, 'S'));    // no NUL in the field
+  PutText(file, r0 + 610, std::string(64, 'N'));  // notes without NUL
+  PutText(file, r0 + 165, "\x90VRY");             // OEM text
+  PutText(file, r0 + 160, "75001");               // byte 596 is NUL
+  PutText(file, r1 + 160, "12");
+  PutText(file, r1 + 596, "12345 CEDEX 1");
+  WriteBytes(dir / "Lire.DAN", file);
+
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(dir / "Lire.DAN"));
+  ASSERT_TRUE(book.Open());
+  ASSERT_EQ(book.Count(), 2);
+  Phonebook5Values values{};
+  book.ReadRecord(0, values);
+  EXPECT_EQ(values[kV5Societe1], std::string(31, 'S'));
+  EXPECT_EQ(values[kV5Notes], std::string(63, 'N'));
+  EXPECT_EQ(values[kV5Ville], "\xC9VRY");
+  EXPECT_EQ(values[kV5Postal], "75001");
+  // The same value set, reused: nothing of the previous record may remain.
+  book.ReadRecord(1, values);
+  EXPECT_EQ(values[kV5Postal], "12345 CEDEX 1");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != kV5Postal) {
+      EXPECT_EQ(values[i], "") << i;
+    }
+  }
+  book.Close();
+}
+
+TEST(PhonebookReadTest, Version3ReadsItsThirteenFieldsAtItsOwnRecordSize) {
+  TempDir dir;
+  // Records of 580 bytes: the modem field (575, 21) runs into the next record.
+  Bytes file = MakePhonebook('3', 2, 580);
+  const std::pair<std::size_t, std::string> fields[] = {
+      {0, "Nom1"},         {32, "Nom2"},    {64, "Adr1"},  {96, "Adr2"}, {160, "44000"},
+      {165, "NANTES"},     {197, "FRANCE"}, {229, "M."},   {325, "REF"}, {469, "0102030405"},
+      {483, "0607080910"}, {542, "0240"},   {575, "12345"}};
+  for (const auto& [offset, text] : fields) PutText(file, 768 + offset, text);
+  PutText(file, 768 + 580, "SECOND");
+  WriteBytes(dir / "V3.DAN", file);
+
+  Phonebook5File five;
+  ASSERT_TRUE(five.Init(dir / "V3.DAN"));
+  EXPECT_FALSE(five.Open());
+  Phonebook3File book;
+  book.Init(dir / "V3.DAN");
+  ASSERT_TRUE(book.Open());
+  Phonebook3Values values{};
+  book.ReadRecord(0, values);
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], fields[i].second) << i;
+  book.ReadRecord(1, values);  // ends exactly at the end of the file
+  EXPECT_EQ(values[kV3Nom1], "SECOND");
+  EXPECT_EQ(values[kV3Modem], "");
+  book.Close();
+}
+
+// Records are read through a window of the file much larger than a record:
+// any order of record numbers, across window edges, gives each record's own
+// bytes. Records of 700 bytes so that records straddle the window's edges.
+TEST(PhonebookReadTest, RecordsReadInAnyOrderAreTheirOwn) {
+  TempDir dir;
+  constexpr std::uint16_t kCount = 300;
+  Bytes file = MakePhonebook('5', kCount, 700);
+  for (std::uint16_t n = 0; n < kCount; ++n) {
+    PutText(file, 768 + std::size_t{n} * 700, "Fiche " + std::to_string(n));
+  }
+  WriteBytes(dir / "Ordre.DAN", file);
+  Phonebook5File book;
+  ASSERT_TRUE(book.Init(dir / "Ordre.DAN"));
+  ASSERT_TRUE(book.Open());
+  std::vector<std::uint16_t> order;
+  for (std::uint16_t n = 0; n < kCount; ++n) order.push_back(n);
+  for (std::uint16_t n = kCount; n-- > 0;) order.push_back(n);
+  for (std::uint16_t n = 0; n < kCount; ++n)
+    order.push_back(static_cast<std::uint16_t>(n * 7 % kCount));
+  Phonebook5Values values{};
+  for (const std::uint16_t n : order) {
+    book.ReadRecord(n, values);
+    ASSERT_EQ(values[kV5Societe1], "Fiche " + std::to_string(n));
+  }
+  EXPECT_EQ(ErrorCode([&] { book.ReadRecord(kCount, values); }), kReadBeyondEnd);
+  book.ReadRecord(kCount - 1, values);  // an error leaves the object usable
+  EXPECT_EQ(values[kV5Societe1], "Fiche 299");
+  book.Close();
+}
+
+// Reading goes as the transfers do it: the version 3 object first, then the
+// version 5 one. A read-only source reads normally and stays as it was.
+TEST(PhonebookReadTest, ReadingLeavesAReadOnlySourceUntouched) {
+  TempDir dir;
+  const fs::path path = dir / "Source.DAN";
+  Bytes file = MakePhonebook('5', 2);
+  PutText(file, 768, "PREMIER");
+  WriteBytes(path, file);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  const auto mtime = fs::last_write_time(path);
+  const std::size_t descriptors = OpenDescriptors();
+
+  Phonebook3File three;
+  three.Init(path);
+  EXPECT_FALSE(three.Open());
+  EXPECT_EQ(OpenDescriptors(), descriptors);  // the rejecting object closed the file
+  Phonebook5File five;
+  ASSERT_TRUE(five.Init(path));
+  ASSERT_TRUE(five.Open());
+  Phonebook5Values values{};
+  for (std::uint16_t n = 0; n < five.Count(); ++n) five.ReadRecord(n, values);
+  five.ReadRecord(0, values);
+  EXPECT_EQ(values[kV5Societe1], "PREMIER");
+  five.Close();
+
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(ReadBytes(path), file);
+  EXPECT_EQ(fs::last_write_time(path), mtime);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Source.DAN"});
+}
+
+// Damaged and foreign files: each gets an error or the false of Open, and
+// none is changed by the attempt.
+TEST(PhonebookReadTest, BadInputGetsItsErrorAndIsNeverChanged) {
+  enum class Expect { kOpenError, kNotOwnVersion, kReadError, kReads };
+  struct Row {
+    const char* name;
+    std::function<void(Bytes&)> damage;  // applied to a sound two-record set
+    std::uint16_t record;
+    Expect expect;
+    int code;                  // the error's code
+    const char* company = "";  // SOCIETE1 of the record, when it reads
+  };
+  const auto set16 = [](std::size_t at, std::uint16_t v) {
+    return [=](Bytes& b) { PutLE(b, at, v, 2); };
+  };
+  const auto set32 = [](std::uint32_t v) { return [=](Bytes& b) { PutLE(b, 92, v, 4); }; };
+  const Row rows[] = {
+      {"sound file", [](Bytes&) {}, 1, Expect::kReads, 0, "UN"},
+      {"empty file", [](Bytes& b) { b.clear(); }, 0, Expect::kOpenError, kReadBeyondEnd},
+      {"header cut at 767", [](Bytes& b) { b.resize(767); }, 0, Expect::kOpenError, kReadBeyondEnd},
+      {"version byte 4", [](Bytes& b) { b[26] = '4'; }, 0, Expect::kNotOwnVersion, 0},
+      {"version byte NUL", [](Bytes& b) { b[26] = 0; }, 0, Expect::kNotOwnVersion, 0},
+      {"count beyond the records", set16(96, 3), 2, Expect::kReadError, kReadBeyondEnd},
+      {"last record one byte short", [](Bytes& b) { b.pop_back(); }, 1, Expect::kReadError,
+       kReadBeyondEnd},
+      {"record size 0 reads empty", set16(98, 0), 1, Expect::kReads, 0, ""},
+      {"record size 10 zero-fills", set16(98, 10), 0, Expect::kReads, 0, "ZERO"},
+      {"record size 1000 reads 768",
+       [](Bytes& b) {
+         PutLE(b, 98, 1000, 2);
+         b.resize(768 + 2000);
+         PutText(b, 768 + 1000, "MILLE");
+       },
+       1, Expect::kReads, 0, "MILLE"},
+      {"data offset at the 32-bit limit", set32(0x7FFFFFFF), 0, Expect::kReadError, kReadBeyondEnd},
+      {"position past the 32-bit limit", set32(0x7FFFFFFF), 1, Expect::kReadError,
+       kIntegerOverflow},
+      {"negative data offset", set32(0xFFFFFF00), 0, Expect::kReadError, kIntegerOverflow},
+      {"record 65534 of 65535-byte records", [](Bytes& b) { PutLE(b, 98, 65535, 2); }, 65534,
+       Expect::kReadError, kIntegerOverflow},
+  };
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const fs::path path = dir / "Abime.DAN";
+    Bytes file = MakePhonebook('5', 2);
+    PutText(file, 768, "ZERO");
+    PutText(file, 768 * 2, "UN");
+    row.damage(file);
+    WriteBytes(path, file);
+
+    Phonebook5File book;
+    ASSERT_TRUE(book.Init(path));
+    Phonebook5Values values{};
+    int code = 0;
+    std::optional<bool> opened;
+    try {
+      opened = book.Open();
+      if (*opened) book.ReadRecord(row.record, values);
+    } catch (const RuntimeError& e) {
+      code = e.code();
+    }
+    book.Close();
+    switch (row.expect) {
+      case Expect::kOpenError:
+        EXPECT_FALSE(opened.has_value());
+        EXPECT_EQ(code, row.code);
+        break;
+      case Expect::kNotOwnVersion:
+        EXPECT_EQ(opened, false);
+        EXPECT_EQ(code, 0);
+        break;
+      case Expect::kReadError:
+        EXPECT_EQ(opened, true);
+        EXPECT_EQ(code, row.code);
+        break;
+      case Expect::kReads:
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(values[kV5Societe1], row.company);
+        break;
+    }
+    EXPECT_EQ(ReadBytes(path), file);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Abime.DAN"});
+  }
+}
+
+TEST(PhonebookReadTest, AMissingOrUnreadableFileIsAnOpenError) {
+  TempDir dir;
+  Phonebook3File book;
+  book.Init(dir / "Absent.DAN");
+  EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileNotFound);
+  fs::create_directory(dir / "Dossier.DAN");
+  book.Init(dir / "Dossier.DAN");
+  EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileAccessDenied);
+  if (::geteuid() != 0) {
+    WriteBytes(dir / "Ferme.DAN", MakePhonebook('3', 0));
+    fs::permissions(dir / "Ferme.DAN", fs::perms::none);
+    book.Init(dir / "Ferme.DAN");
+    EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileAccessDenied);
+  }
+}
+
+}  // namespace
+}  // namespace morvil
