@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,13 +24,22 @@ template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "meter_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for the whole program, gone before the statics are: Qt
+// must not outlive its own exit handlers.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[11] = "meter_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Colours no two roles share, so that each pixel tells which step painted it.
 const QColor kFrame(0x40, 0x00, 0x40);      // window frame, and the font's own colour
@@ -41,7 +51,6 @@ const QColor kWhite(255, 255, 255);         // default BackColor
 class MeterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     QPalette palette = meter_.palette();
     palette.setColor(QPalette::WindowText, kFrame);
     palette.setColor(QPalette::Dark, kShadow);
@@ -73,7 +82,6 @@ TEST(MeterTextTest, CaptionPercentOrNothing) {
 }
 
 TEST(ColorsTest, PlainValuesAreBgrAndSystemColoursFollowThePalette) {
-  App();
   EXPECT_EQ(RgbColor(0x12, 0x34, 0x56), 0x563412);
   EXPECT_EQ(ToQColor(clBlue), QColor(0, 0, 255));
   EXPECT_EQ(ToQColor(8454143), QColor(255, 255, 128));
@@ -137,7 +145,6 @@ struct NumbersCase {
 class MeterNumbersTest : public ::testing::TestWithParam<NumbersCase> {};
 
 TEST_P(MeterNumbersTest, WritesFollowTheClampAndRecomputeRules) {
-  App();
   TNeatoMeter meter;
   GetParam().writes(meter);
   EXPECT_EQ(meter.Total(), GetParam().total);
@@ -231,7 +238,6 @@ class PaintCounter : public QObject {
 // The transfer loop never returns to the event loop, so every paint counted
 // here happened inside the setter, before it returned.
 TEST(MeterRepaintTest, PaintsAtOnceAndOnlyWhenWhatIsShownChanges) {
-  App();
   QWidget window;
   window.resize(400, 100);
   auto* meter = new TNeatoMeter(&window);
