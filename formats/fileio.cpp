@@ -223,8 +223,8 @@ void OutputFile::Commit() {
     if (::fsync(fd_) != 0) ThrowFromErrno(errno);
     // The new file takes the old one's permissions, or those of a new file.
     struct stat st {};
-    const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777)
-                                                          : (0666 & ~CurrentUmask());
+    const mode_t mode =
+        ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(fd_, mode);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR) ThrowFromErrno(errno);
@@ -269,7 +269,8 @@ TargetState CheckTarget(const std::filesystem::path& target) {
 void RemoveQuietly(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

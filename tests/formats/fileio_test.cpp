@@ -126,8 +126,10 @@ TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
     int code;
   };
   const Fault faults[] = {
-      {{1, false, ENOSPC}, kDiskFull},  {{2, false, ENOSPC}, kDiskFull},
-      {{3, false, EIO}, EIO},           {{4, false, EACCES}, kFileAccessDenied},
+      {{1, false, ENOSPC}, kDiskFull},
+      {{2, false, ENOSPC}, kDiskFull},
+      {{3, false, EIO}, EIO},
+      {{4, false, EACCES}, kFileAccessDenied},
       {{0, true, EACCES}, kFileAccessDenied},
   };
   for (const Fault& fault : faults) {
