@@ -20,6 +20,11 @@ TMeterBase::TMeterBase(QWidget* parent) : QWidget(parent) {
 
 void TMeterBase::Repaint() { repaint(); }
 
+void TMeterBase::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (visible) Repaint();
+}
+
 void TMeterBase::SetBackColor(TColor color) {
   if (color == backColor_) return;
   backColor_ = color;

@@ -51,6 +51,11 @@ class TMeterBase : public QWidget {
   // applied again, so a smaller total pulls it down.
   void SetTotal(std::int32_t total);
 
+  // A meter made visible during a transfer paints itself at once: the loop
+  // that follows may run for hundreds of records before the percentage first
+  // changes, and the event loop that would paint it does not run meanwhile.
+  void setVisible(bool visible) override;
+
   // What the meter shows as its text now.
   [[nodiscard]] QString Text() const { return MeterText(caption_, showPercent_, percent_); }
 

@@ -278,6 +278,12 @@ TEST(MeterRepaintTest, PaintsAtOnceAndOnlyWhenWhatIsShownChanges) {
       {"Bitmap", [&] { meter->SetBitmap(picture); }, 1},
       {"The meter's own bitmap handed back", [&] { meter->SetBitmap(meter->Bitmap()); }, 0},
       {"Bitmap edited in place", [&] { meter->EditBitmap([](QImage& b) { b.fill(Qt::red); }); }, 1},
+      {"Shown again in the middle of a transfer",
+       [&] {
+         meter->hide();
+         meter->show();
+       },
+       1},
       {"Hidden meter is not painted",
        [&] {
          meter->hide();
