@@ -1,0 +1,326 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "components/profile/profile.h"
+#include "formats/fileio.h"
+#include "formats/runtime_error.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+namespace {
+
+using testing::A;
+using testing::Bytes;
+using testing::Oem;
+using testing::PhonebookText;
+using testing::ReadBytes;
+using testing::ScriptedUser;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr const char* kSideExtensions[] = {".CRT", ".ADR", ".I01", ".I02", ".GRP"};
+
+// Where each item's value lands in a version 5 record, and how it is written.
+struct Landing {
+  std::size_t offset;
+  std::size_t width;
+  int item;
+  bool upper;
+  std::size_t cut;  // characters kept before trimming; the field's width after
+};
+const Landing kLandings[] = {
+    {0, 32, 3, true, 31},     {32, 32, 4, false, 31},   {64, 32, 5, false, 31},
+    {96, 32, 6, false, 31},   {160, 5, 7, false, 5},    {165, 32, 8, true, 31},
+    {197, 32, 9, false, 31},  {229, 24, 0, false, 31},  {253, 24, 1, false, 31},
+    {277, 32, 2, false, 31},  {325, 24, 15, false, 31}, {349, 24, 16, false, 31},
+    {373, 24, 17, false, 31}, {397, 24, 18, false, 31}, {421, 24, 19, false, 31},
+    {445, 24, 20, false, 31}, {469, 24, 10, false, 31}, {493, 24, 11, false, 31},
+    {517, 21, 14, false, 31}, {542, 21, 12, false, 31}, {575, 21, 13, false, 31},
+    {596, 14, 7, false, 31},  {610, 64, 21, false, 63},
+};
+
+std::string Trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct Stamp {
+  Bytes bytes;
+  timespec mtime;
+};
+Stamp StampOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {ReadBytes(path), st.st_mtim};
+}
+void ExpectUnchanged(const std::filesystem::path& path, const Stamp& before) {
+  const Stamp now = StampOf(path);
+  EXPECT_EQ(now.bytes, before.bytes) << path;
+  EXPECT_EQ(now.mtime.tv_sec, before.mtime.tv_sec) << path;
+  EXPECT_EQ(now.mtime.tv_nsec, before.mtime.tv_nsec) << path;
+}
+
+class DbfToPhonebook : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    fileio::testing::SetFaultPlan(std::nullopt);
+    fileio::testing::SetWriteBufferSize(64 * 1024);
+  }
+
+  // Three short fields: enough to show which value went where.
+  void WriteSmallSource(const std::filesystem::path& path, int records = 2,
+                        testing::DbfLayout layout = {}) {
+    std::vector<std::vector<AnsiString>> values;
+    for (int r = 0; r < records; ++r) {
+      values.push_back({A("Dupont " + std::to_string(r)), A("Société ") + std::to_string(r),
+                        "7500" + std::to_string(r)});
+    }
+    testing::WriteDbf(path, {{"NOM", 'C', 20}, {"SOCIETE", 'C', 30}, {"CP", 'C', 8}}, values,
+                      layout);
+  }
+  FieldMap SmallMap() {
+    FieldMap map;
+    map.SetEntry(2, 1);  // Nom
+    map.SetEntry(3, 2);  // Société 1
+    map.SetEntry(7, 3);  // Code postal
+    return map;
+  }
+  void WriteExistingSet() {
+    WriteBytes(dir_ / "clients.DAN", Bytes(1536, 0x41));
+    for (const char* extension : kSideExtensions) {
+      WriteBytes(dir_ / (std::string("clients") + extension), Bytes{1, 2, 3});
+    }
+  }
+
+  TempDir dir_;
+  std::filesystem::path source_ = dir_ / "clients.dbf";
+  std::filesystem::path phonebook_ = dir_ / "clients.DAN";
+  ScriptedUser user_;
+};
+
+TEST_F(DbfToPhonebook, EveryValueFromItsAssignedFieldAllRecordsDeletedIncluded) {
+  // 22 fields, each assigned to the item of the reverse number, so that no
+  // value can land in the right place by accident.
+  std::vector<testing::DbfFieldDef> fields;
+  std::vector<std::vector<AnsiString>> records(2);
+  for (int k = 1; k <= 22; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "F%02d", k);
+    fields.push_back({name, 'C', 80});
+    for (int r = 0; r < 2; ++r) {
+      char value[80];
+      // Blanks around, an accent to upper-case, more than 31 characters for
+      // the cuts.
+      std::snprintf(value, sizeof value, "  \xE9lan r%d f%02d %s", r, k,
+                    "et encore du texte pour d\xE9passer les largeurs");
+      records[r].push_back(value);
+    }
+  }
+  testing::WriteDbf(source_, fields, records, {.deleted = {1}, .countField = {}});
+  FieldMap map;
+  for (int item = 0; item < 22; ++item) map.SetEntry(item, static_cast<std::uint8_t>(22 - item));
+  const Stamp sourceBefore = StampOf(source_);
+
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+
+  EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
+  EXPECT_EQ(result.records, 2);
+  EXPECT_EQ(result.output, phonebook_);
+  const Bytes set = ReadBytes(phonebook_);
+  ASSERT_EQ(set.size(), 768u * 3);
+  EXPECT_EQ(set[96] | (set[97] << 8), 2);
+  for (int r = 0; r < 2; ++r) {
+    for (const Landing& landing : kLandings) {
+      AnsiString value = records[r][static_cast<std::size_t>(21 - landing.item)];
+      value = value.substr(0, landing.cut);
+      if (landing.upper) value = AnsiUpper(value);
+      value = Trimmed(value).substr(0, landing.width);
+      EXPECT_EQ(PhonebookText(phonebook_, r, landing.offset, landing.width), Oem(value))
+          << "record " << r << " offset " << landing.offset;
+    }
+  }
+  ExpectUnchanged(source_, sourceBefore);
+  ASSERT_EQ(user_.messages.size(), 1u);
+  EXPECT_EQ(user_.messages[0].type, MessageType::kInformation);
+  EXPECT_EQ(user_.messages[0].text,
+            "2 fiches tranférées dans l'annuaire " + source_.string() + ".");
+  EXPECT_TRUE(user_.questions.empty());
+  EXPECT_EQ(user_.progressTotal, 2);
+  EXPECT_EQ(user_.progress, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(user_.busyDepth, 0);
+  EXPECT_EQ(user_.busyChanges, 2);
+}
+
+TEST_F(DbfToPhonebook, UnassignedAndAbsentFieldsGiveEmptyRecords) {
+  WriteSmallSource(source_, 1);
+  FieldMap map;
+  map.SetEntry(2, 50);  // more than the file's 3 fields: empty, no error
+  ASSERT_EQ(RunDbfToPhonebook(source_, map, user_).outcome, TransferOutcome::kTransferred);
+  const Bytes set = ReadBytes(phonebook_);
+  ASSERT_EQ(set.size(), 768u * 2);
+  EXPECT_EQ(Bytes(set.begin() + 768, set.end()), Bytes(768, 0));
+}
+
+TEST_F(DbfToPhonebook, EmptyDbaseGivesTheHeaderAlone) {
+  WriteSmallSource(source_, 0);
+  const TransferResult result = RunDbfToPhonebook(source_, SmallMap(), user_);
+  EXPECT_EQ(result.records, 0);
+  EXPECT_EQ(ReadBytes(phonebook_).size(), 768u);
+  ASSERT_EQ(user_.messages.size(), 1u);
+  EXPECT_EQ(user_.messages[0].text,
+            "0 fiches tranférées dans l'annuaire " + source_.string() + ".");
+}
+
+TEST_F(DbfToPhonebook, ReplacesTheSetAfterYesAndDeletesItsSideFiles) {
+  WriteSmallSource(source_);
+  WriteExistingSet();
+  WriteBytes(dir_ / "clients.TXT", Bytes{9});
+  user_.answers = {true};
+  ASSERT_EQ(RunDbfToPhonebook(source_, SmallMap(), user_).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(user_.questions.size(), 1u);
+  EXPECT_EQ(user_.questions[0].caption, "ATTENTION");
+  EXPECT_EQ(user_.questions[0].text, "Le fichier " + (dir_ / "clients").string() +
+                                         ".DAN existe déjà.\r\nVoulez-vous l'écraser ?");
+  EXPECT_EQ(ReadBytes(phonebook_).size(), 768u * 3);
+  EXPECT_EQ(PhonebookText(phonebook_, 1, 277, 32), "Dupont 1");
+  EXPECT_EQ(PhonebookText(phonebook_, 1, 0, 32), Oem(A("SOCIÉTÉ 1")));
+  for (const char* extension : kSideExtensions) {
+    EXPECT_FALSE(std::filesystem::exists(dir_ / (std::string("clients") + extension))) << extension;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "clients.TXT"));
+}
+
+TEST_F(DbfToPhonebook, DeclinedReplacementChangesNothingButKeepsTheSavedAssignment) {
+  WriteSmallSource(source_);
+  WriteExistingSet();
+  std::vector<Stamp> before;
+  for (const auto& name : dir_.Entries()) before.push_back(StampOf(dir_ / name));
+  const std::vector<std::string> entries = dir_.Entries();
+  const std::filesystem::path ini = dir_ / "morvil.ini";
+  TProfile profile;
+  SetUpProfile(profile, ini);
+  user_.answers = {false};
+
+  const TransferResult result =
+      RunDbfToPhonebook(source_, SmallMap(), user_, OemCodePage::kCp850, &profile);
+
+  EXPECT_EQ(result.outcome, TransferOutcome::kDeclined);
+  EXPECT_TRUE(user_.messages.empty());  // a declined replacement closes silently
+  for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir_ / entries[i], before[i]);
+  FieldMap saved;
+  TProfile reader;
+  SetUpProfile(reader, ini);
+  saved.Load(reader);
+  EXPECT_EQ(saved.Entry(2), 1);
+  EXPECT_EQ(saved.Entry(7), 3);
+  EXPECT_EQ(user_.busyDepth, 0);
+}
+
+TEST_F(DbfToPhonebook, RefusalsComeBeforeTheQuestionAndWriteNothing) {
+  struct Case {
+    const char* name;
+    const char* sourceName;
+    std::optional<std::uint32_t> countField;
+    int item;
+    int fieldNumber;
+    std::vector<std::string> expectedInMessage;
+  };
+  const Case cases[] = {
+      {"field number above 128", "clients.dbf", {}, 21, 129, {"Erreur de vérification d'étendue"}},
+      {"too many records", "clients.dbf", 65536u, 2, 1, {"65536", "65535"}},
+      {"negative record count", "clients.dbf", 0xFFFFFFFFu, 2, 1, {"4294967295", "65535"}},
+      {"source is the phonebook", "clients.DAN", {}, 2, 1, {"clients.DAN", "source"}},
+      {"source is a side file", "clients.I01", {}, 2, 1, {"clients.I01", "clients.DAN"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "clients.DAN", Bytes(768, 0x41));
+    const std::filesystem::path source = dir / c.sourceName;
+    WriteSmallSource(source, 1, {.deleted = {}, .countField = c.countField});
+    std::vector<Stamp> before;
+    const std::vector<std::string> entries = dir.Entries();
+    for (const auto& name : entries) before.push_back(StampOf(dir / name));
+    FieldMap map = SmallMap();
+    map.SetEntry(c.item, static_cast<std::uint8_t>(c.fieldNumber));
+    ScriptedUser user;  // any question would fail the test
+
+    try {
+      (void)RunDbfToPhonebook(source, map, user);
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const RuntimeError& error) {
+      for (const std::string& part : c.expectedInMessage) {
+        EXPECT_NE(error.text().find(part), std::string::npos) << c.name << ": " << error.text();
+      }
+    }
+    EXPECT_EQ(dir.Entries(), entries) << c.name;
+    for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir / entries[i], before[i]);
+    EXPECT_EQ(user.busyDepth, 0) << c.name;
+  }
+}
+
+TEST_F(DbfToPhonebook, NoSourceShowsTheMessageAndNothingElse) {
+  const TransferResult result = RunDbfToPhonebook({}, SmallMap(), user_);
+  EXPECT_EQ(result.outcome, TransferOutcome::kNoSource);
+  ASSERT_EQ(user_.messages.size(), 1u);
+  EXPECT_EQ(user_.messages[0].type, MessageType::kError);
+  EXPECT_EQ(user_.messages[0].text,
+            "Saisissez un nom de fichier en appuyant sur le bouton Source.");
+  EXPECT_EQ(user_.busyChanges, 0);
+}
+
+TEST_F(DbfToPhonebook, DotInADirectoryNameIsNoExtension) {
+  std::filesystem::create_directory(dir_ / "my.dir");
+  const std::filesystem::path source = dir_ / "my.dir" / "clients";
+  WriteSmallSource(source, 1);
+  const TransferResult result = RunDbfToPhonebook(source, SmallMap(), user_);
+  EXPECT_EQ(result.output, dir_ / "my.dir" / "clients.DAN");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "my.dir" / "clients.DAN"));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"my.dir"});
+}
+
+TEST_F(DbfToPhonebook, FailedWriteAtAnyPointLeavesThePreviousSetAsItWas) {
+  WriteSmallSource(source_, 3);
+  WriteExistingSet();
+  const std::vector<std::string> entries = dir_.Entries();
+  std::vector<Stamp> before;
+  for (const auto& name : entries) before.push_back(StampOf(dir_ / name));
+  fileio::testing::SetWriteBufferSize(768);  // one write per record
+
+  int failures = 0;
+  for (int n = 1; n < 50; ++n) {
+    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{n, false, ENOSPC});
+    ScriptedUser user;
+    user.answers = {true};
+    try {
+      (void)RunDbfToPhonebook(source_, SmallMap(), user);
+      break;  // past the last write: the transfer went through
+    } catch (const RuntimeError& error) {
+      ++failures;
+      EXPECT_EQ(error.text(), "Disque plein") << n;
+    }
+    EXPECT_EQ(dir_.Entries(), entries) << "write " << n;
+    for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir_ / entries[i], before[i]);
+    EXPECT_EQ(user.busyDepth, 0);
+  }
+  EXPECT_GE(failures, 4);  // header and three records at least
+
+  // The same for a failed rename, the last step.
+  WriteExistingSet();
+  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{0, true, EACCES});
+  ScriptedUser user;
+  user.answers = {true};
+  EXPECT_THROW((void)RunDbfToPhonebook(source_, SmallMap(), user), RuntimeError);
+  EXPECT_EQ(dir_.Entries(), entries);
+  EXPECT_EQ(ReadBytes(phonebook_), Bytes(1536, 0x41));
+}
+
+}  // namespace
+}  // namespace morvil
