@@ -39,6 +39,71 @@ void Put32(unsigned char* p, std::int32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+// The lower half (0x00-0x7F) is the same in both code pages and makes up
+// most field text: eight such bytes at a time pass as they are, and only the
+// others are looked up, so that the record loops run at the speed of a copy.
+bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
+bool HasZero(std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; }
+
+// OEM to ANSI from `src` into `dst`: every byte is copied, those before the
+// first byte 0 converted.
+template <typename Map>
+void ConvertCopyUpToNul(const unsigned char* src, unsigned char* dst, std::size_t n, Map map) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w) && !HasZero(w)) {
+        std::memcpy(dst + i, &w, sizeof w);
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(n, i + 8);
+    for (; i < stop; ++i) {
+      if (src[i] == 0) {
+        std::memcpy(dst + i, src + i, n - i);
+        return;
+      }
+      dst[i] = src[i] >= 0x80 ? map(src[i]) : src[i];
+    }
+  }
+}
+
+// ANSI to OEM from `src` into `dst`, every byte.
+template <typename Map>
+void ConvertCopy(const unsigned char* src, unsigned char* dst, std::size_t n, Map map) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(dst + i, &w, sizeof w);
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(n, i + 8);
+    for (; i < stop; ++i) dst[i] = src[i] >= 0x80 ? map(src[i]) : src[i];
+  }
+}
+
+// n bytes of `byte`, in whole words where they fit.
+void Fill(unsigned char* p, std::size_t n, unsigned char byte) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = byte;
+    return;
+  }
+  const std::uint64_t w = kLowBits * byte;
+  for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, &w, sizeof w);
+  std::memcpy(p + n - 8, &w, sizeof w);
+}
+
 // Positions are computed as the platform did, in signed 32 bits: a step that
 // leaves that range is the overflow error rather than a read somewhere else.
 std::int32_t Checked32(std::int64_t v) {
@@ -145,8 +210,9 @@ void DbfFile::PutField(int fieldNo, AnsiView value) {
   if (length == 0) return;
   unsigned char* slot = record_.data() + offsets_[k];
   const std::size_t n = std::min({value.size(), kDbfMaxValueLength, length});
-  page_.AnsiToOem(reinterpret_cast<const unsigned char*>(value.data()), slot, n);
-  std::memset(slot + n, page_.AnsiToOemChar(' '), length - n);
+  ConvertCopy(reinterpret_cast<const unsigned char*>(value.data()), slot, n,
+              [this](unsigned char c) { return page_.AnsiToOemChar(c); });
+  Fill(slot + n, length - n, page_.AnsiToOemChar(' '));
 }
 
 void DbfFile::WriteRecord() {
@@ -250,12 +316,15 @@ const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
 
 void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
-  out.clear();
   const std::size_t length = descriptors_[k][kDbfLengthOffset];
-  if (length == 0) return;
+  if (length == 0) {
+    out.clear();
+    return;
+  }
   const unsigned char* bytes = FieldBytes(recNo, fieldNo);
-  out.assign(reinterpret_cast<const char*>(bytes), length);
-  page_.OemToAnsi(reinterpret_cast<unsigned char*>(out.data()), length);
+  out.resize(length);  // the same length each time a loop reuses `out`
+  ConvertCopyUpToNul(bytes, reinterpret_cast<unsigned char*>(out.data()), length,
+                     [this](unsigned char c) { return page_.OemToAnsiChar(c); });
 }
 
 AnsiString DbfFile::GetField(std::int32_t recNo, int fieldNo) {

@@ -346,9 +346,12 @@ TEST(DbfRoundTripTest, EveryByteComesBackInAnyOrder) {
 TEST(DbfReadTest, FieldsAsTheTransferSeesThem) {
   TempDir dir;
   RawDbf raw;
-  raw.fields = {{"NOM", 6}, {"VILLE", 4}};
-  raw.records = {" Andr\x82 Metz", std::string("*gone  ") + std::string(4, '\0'),
-                 std::string(" a\0b\x82  wxyz", 11)};
+  raw.fields = {{"NOM", 6}, {"VILLE", 4}, {"NOTES", 20}};
+  // Long enough values for the stretches of eight plain bytes too.
+  const std::string notes0 = "Maison Lef\x8Avre ok   ";
+  const std::string notes2("12345678ab\0cdefg\x82zzz", 20);
+  raw.records = {" Andr\x82 Metz" + notes0, std::string("*gone  ") + std::string(24, '\0'),
+                 std::string(" a\0b\x82  wxyz", 11) + notes2};
   WriteBytes(dir / "r.dbf", raw.Build());
 
   DbfFile dbf;
@@ -356,13 +359,15 @@ TEST(DbfReadTest, FieldsAsTheTransferSeesThem) {
   dbf.Open();
   EXPECT_EQ(dbf.FieldName(1), "NOM");
   EXPECT_EQ(dbf.GetField(0, 1), "Andr\xE9 ");  // OEM é is ANSI é, blanks kept
-  EXPECT_EQ(dbf.GetField(1, 1), "gone  ");     // deleted records read as any other
-  EXPECT_EQ(dbf.GetField(1, 2), std::string(4, '\0'));
+  EXPECT_EQ(dbf.GetField(0, 3), "Maison Lef\xE8vre ok   ");
+  EXPECT_EQ(dbf.GetField(1, 1), "gone  ");  // deleted records read as any other
+  EXPECT_EQ(dbf.GetField(1, 3), std::string(20, '\0'));
   // Conversion stops at the first byte 0; what follows stays as stored.
   EXPECT_EQ(dbf.GetField(2, 1), std::string("a\0b\x82  ", 6));
+  EXPECT_EQ(dbf.GetField(2, 3), notes2);
   for (std::int32_t rec : {0, 2, 1000000}) {
     EXPECT_EQ(dbf.GetField(rec, 0), "");
-    EXPECT_EQ(dbf.GetField(rec, 3), "");
+    EXPECT_EQ(dbf.GetField(rec, 4), "");
     EXPECT_EQ(dbf.GetField(rec, 128), "");
   }
   ExpectError(

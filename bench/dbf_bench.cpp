@@ -1,0 +1,239 @@
+// bench-libs:
+//
+// Writes a dBase file of 65535 records with the 22 fields of the phonebook
+// set, then reads every field of every record back, and compares each with
+// `cp` of the same file. Also counts the heap allocations made inside the
+// record loops and how much the peak resident memory grows.
+//
+// Usage: dbf_bench [WORK_DIR]
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "formats/dbf.h"
+#include "formats/runtime_error.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvil::AnsiString;
+using morvil::DbfFile;
+
+constexpr std::int32_t kRecords = 65535;
+constexpr int kRuns = 5;
+
+struct Field {
+  const char* name;
+  std::uint8_t length;
+  const char* sample;
+};
+
+// The 22 fields a version 5 phonebook goes to, with a record's worth of text.
+constexpr std::array<Field, 22> kFields = {{
+    {"QUALITE", 24, "Directrice commerciale"},
+    {"PRENOM", 24, "H\xE9l\xE8ne"},
+    {"NOM", 32, "Lef\xE8vre"},
+    {"SOCIETE1", 32, "Soci\xE9t\xE9 des transports r\xE9unis"},
+    {"SOCIETE2", 32, ""},
+    {"ADRESSE1", 32, "12 rue de l'\xC9glise"},
+    {"ADRESSE2", 32, "B\xE2timent C"},
+    {"POSTAL", 5, "75001"},
+    {"VILLE", 32,
+     "Paris c\xE9"
+     "dex"},
+    {"PAYS", 32, "France"},
+    {"TELEPHONE1", 24, "01 23 45 67 89"},
+    {"TELEPHONE2", 24, ""},
+    {"TELECOPIE", 21, "01 23 45 67 90"},
+    {"MODEM", 21, ""},
+    {"MINITEL", 21, "3615 CODE"},
+    {"REFERENCE1", 24,
+     "R\xE9"
+     "f. 1994/12"},
+    {"REFERENCE2", 24, ""},
+    {"REFERENCE3", 24, ""},
+    {"REFERENCE4", 24, ""},
+    {"REFERENCE5", 24, ""},
+    {"REFERENCE6", 24, ""},
+    {"NOTES", 64,
+     "Pr\xE9"
+     "f\xE8re les envois par t\xE9l\xE9"
+     "copie."},
+}};
+
+class YesUser : public morvil::TransferUser {
+ public:
+  bool AskYesNo(const std::string&, const std::string&) override { return true; }
+  void ShowMessage(morvil::MessageType, const std::string&) override {}
+  void WarnRecord(std::int32_t, const std::string&, const std::string&) override {}
+  void ShowProgress(std::int32_t) override {}
+  void SetProgress(std::int32_t) override {}
+  void SetBusy(bool) override {}
+};
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double BestMs(const std::function<void()>& run) {
+  double best = 1e300;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
+  }
+  return best;
+}
+
+std::string Quoted(const fs::path& p) {
+  std::string quoted = "'";
+  quoted += p.string();
+  quoted += '\'';
+  return quoted;
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "dbf_bench: failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+long g_writeLoopAllocations = 0;
+long g_readLoopAllocations = 0;
+double g_bestWriteLoopMs = 1e300;
+double g_bestCloseMs = 1e300;
+std::size_t g_checksum = 0;
+
+void WriteFile(const fs::path& base) {
+  YesUser user;
+  DbfFile dbf;
+  dbf.Init(base);
+  for (const Field& f : kFields) dbf.AddField(f.name, 'C', f.length);
+  if (!dbf.Create(user)) std::exit(1);
+  // The texts a transfer hands over, made before the loop as its reader does.
+  std::array<AnsiString, kFields.size()> values;
+  for (std::size_t k = 0; k < kFields.size(); ++k) values[k] = kFields[k].sample;
+  const long before = g_allocations.load();
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int32_t n = 0; n < kRecords; ++n) {
+    for (std::size_t k = 0; k < kFields.size(); ++k) {
+      dbf.PutField(static_cast<int>(k + 1), values[k]);
+    }
+    dbf.WriteRecord();
+  }
+  const auto loopEnd = std::chrono::steady_clock::now();
+  g_writeLoopAllocations = g_allocations.load() - before;
+  dbf.Close();
+  g_bestWriteLoopMs = std::min(g_bestWriteLoopMs, Ms(loopEnd - start));
+  g_bestCloseMs = std::min(g_bestCloseMs, Ms(std::chrono::steady_clock::now() - loopEnd));
+}
+
+void ReadFile(const fs::path& file) {
+  DbfFile dbf;
+  dbf.Init(file);
+  dbf.Open();
+  if (dbf.RecordCount() != kRecords) std::exit(1);
+  // One text per field, sized by the first record, as a transfer keeps them.
+  std::array<AnsiString, kFields.size() + 1> values;
+  for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetField(0, k, values[k]);
+  const long before = g_allocations.load();
+  for (std::int32_t n = 0; n < dbf.RecordCount(); ++n) {
+    for (int k = 1; k <= dbf.FieldCount(); ++k) {
+      dbf.GetField(n, k, values[k]);
+      g_checksum += static_cast<unsigned char>(values[k][0]);
+    }
+  }
+  g_readLoopAllocations = g_allocations.load() - before;
+  dbf.Close();
+}
+
+int Run(const fs::path& work) {
+  const fs::path base = work / "Bench";
+  const fs::path file = work / "Bench.DBF";
+  const fs::path copy = work / "Copy.DBF";
+  WriteFile(base);  // the file the copies are made of
+  const auto bytes = fs::file_size(file);
+  const long rssBefore = PeakRssKb();
+
+  const double cpMs = BestMs([&] { Shell("cp " + Quoted(file) + " " + Quoted(copy)); });
+  const double cpSyncMs = BestMs(
+      [&] { Shell("cp " + Quoted(file) + " " + Quoted(copy) + " && sync " + Quoted(copy)); });
+  g_bestWriteLoopMs = g_bestCloseMs = 1e300;
+  const double writeMs = BestMs([&] { WriteFile(base); });
+  const double readMs = BestMs([&] { ReadFile(file); });
+  const long rssGrowth = PeakRssKb() - rssBefore;
+
+  std::printf("records                      %d of %zu fields (%ju bytes)\n", kRecords,
+              kFields.size(), static_cast<std::uintmax_t>(bytes));
+  std::printf("cp of the file               %8.2f ms (best of %d)\n", cpMs, kRuns);
+  std::printf("cp, then sync of the copy    %8.2f ms\n", cpSyncMs);
+  std::printf("write, commit included       %8.2f ms  %.2fx cp  %.2fx cp+sync\n", writeMs,
+              writeMs / cpMs, writeMs / cpSyncMs);
+  std::printf("  of which the record loop   %8.2f ms\n", g_bestWriteLoopMs);
+  std::printf("  of which Close (fsync, rename) %6.2f ms\n", g_bestCloseMs);
+  std::printf("read every field             %8.2f ms  %.2fx cp\n", readMs, readMs / cpMs);
+  std::printf("allocations in write loop    %ld\n", g_writeLoopAllocations);
+  std::printf("allocations in read loop     %ld\n", g_readLoopAllocations);
+  std::printf("peak memory growth           %ld KB\n", rssGrowth);
+  std::printf("(checksum %zu)\n", g_checksum);
+  fs::remove(file);
+  fs::remove(copy);
+  return g_writeLoopAllocations == 0 && g_readLoopAllocations == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path work;
+  bool own = false;
+  if (argc > 1) {
+    work = argv[1];
+    fs::create_directories(work);
+  } else {
+    std::string pattern = (fs::temp_directory_path() / "morvil-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
+    work = pattern;
+    own = true;
+  }
+  int status = 1;
+  try {
+    status = Run(work);
+  } catch (const morvil::RuntimeError& e) {
+    std::fprintf(stderr, "dbf_bench: %s\n", e.text().c_str());
+  }
+  if (own) fs::remove_all(work);
+  return status;
+}
