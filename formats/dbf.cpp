@@ -128,6 +128,7 @@ void DbfFile::Reset() noexcept {
   fieldCount_ = 0;
   recordCount_ = 0;
   offsets_.fill(static_cast<int>(kDbfDeletionFlagSize));
+  lengths_.fill(0);
   Put16(&header_[kDbfHeaderLengthOffset], kDbfMinHeaderLength);
   Put16(&header_[kDbfRecordLengthOffset], kDbfDeletionFlagSize);
   record_.assign(kDbfDeletionFlagSize, 0);
@@ -157,6 +158,7 @@ void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
   d[kDbfTypeOffset] =
       static_cast<unsigned char>(type >= 'a' && type <= 'z' ? type - 'a' + 'A' : type);
   d[kDbfLengthOffset] = length;
+  lengths_[static_cast<std::size_t>(k)] = length;
   d[kDbfWorkAreaOffset] = kDbfDescriptorWorkArea;
   d[kDbfOrdinalOffset] = static_cast<unsigned char>(k);
 
@@ -206,7 +208,7 @@ bool DbfFile::Create(TransferUser& user) {
 
 void DbfFile::PutField(int fieldNo, AnsiView value) {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
-  const std::size_t length = descriptors_[k][kDbfLengthOffset];
+  const std::size_t length = static_cast<std::size_t>(lengths_[k]);
   if (length == 0) return;
   unsigned char* slot = record_.data() + offsets_[k];
   const std::size_t n = std::min({value.size(), kDbfMaxValueLength, length});
@@ -246,6 +248,15 @@ void DbfFile::FinishWriting() {
 
 void DbfFile::Open() {
   Reset();  // keeps path_
+  try {
+    ReadHeader();
+  } catch (...) {
+    Reset();  // no half-read header, and the file is closed
+    throw;
+  }
+}
+
+void DbfFile::ReadHeader() {
   input_ = fileio::InputFile::Open(path_);
   input_->ReadExactAt(0, header_.data(), header_.size());
   recordCount_ = Get32(&header_[kDbfRecordCountOffset]);
@@ -272,15 +283,31 @@ void DbfFile::Open() {
   if (count == announced && got < wanted) throw RuntimeError(kReadBeyondEnd);
   fieldCount_ = count;
 
+  // Clipper keeps the length of a character field above 255 in the byte of
+  // the decimal places. Read that way only where it makes the fields fill the
+  // record exactly and the plain lengths do not, so that a stray byte there
+  // changes nothing.
+  const int recordLength = RecordLength();
+  int plainSum = static_cast<int>(kDbfDeletionFlagSize);
+  int wideSum = plainSum;
+  for (int k = 1; k <= fieldCount_; ++k) {
+    const auto& d = descriptors_[static_cast<std::size_t>(k)];
+    plainSum += d[kDbfLengthOffset];
+    wideSum += d[kDbfLengthOffset] + (d[kDbfTypeOffset] == 'C' ? d[kDbfDecimalsOffset] << 8 : 0);
+  }
+  const bool wide = plainSum != recordLength && wideSum == recordLength;
   int offset = static_cast<int>(kDbfDeletionFlagSize);
   for (int k = 1; k <= fieldCount_; ++k) {
+    const auto& d = descriptors_[static_cast<std::size_t>(k)];
+    int length = d[kDbfLengthOffset];
+    if (wide && d[kDbfTypeOffset] == 'C') length += d[kDbfDecimalsOffset] << 8;
+    lengths_[static_cast<std::size_t>(k)] = length;
     offsets_[static_cast<std::size_t>(k)] = offset;
-    offset += descriptors_[static_cast<std::size_t>(k)][kDbfLengthOffset];
+    offset += length;
   }
   std::fill(offsets_.begin() + fieldCount_ + 1, offsets_.end(), offset);
   // Fields that run past the record length would read the next record's bytes
   // as this one's: refuse the file rather than garble every record after it.
-  const int recordLength = RecordLength();
   if (offset > recordLength) ThrowRangeError();
 
   const std::size_t perWindow =
@@ -294,7 +321,7 @@ const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
   // the header or of another record.
   if (recNo < 0) ThrowRangeError();
   const auto k = static_cast<std::size_t>(fieldNo);
-  const std::size_t length = descriptors_[k][kDbfLengthOffset];
+  const auto length = static_cast<std::size_t>(lengths_[k]);
   const std::int32_t recordStart = Checked32(
       HeaderLength() + static_cast<std::int64_t>(Checked32(std::int64_t{recNo} * RecordLength())));
   const std::int32_t position = Checked32(std::int64_t{recordStart} + offsets_[k]);
@@ -316,7 +343,7 @@ const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
 
 void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
-  const std::size_t length = descriptors_[k][kDbfLengthOffset];
+  const auto length = static_cast<std::size_t>(lengths_[k]);
   if (length == 0) {
     out.clear();
     return;
@@ -361,7 +388,7 @@ char DbfFile::FieldType(int k) const {
 }
 
 int DbfFile::FieldLength(int k) const {
-  return descriptors_[static_cast<std::size_t>(CheckedFieldNumber(k))][kDbfLengthOffset];
+  return lengths_[static_cast<std::size_t>(CheckedFieldNumber(k))];
 }
 
 int DbfFile::HeaderLength() const noexcept { return Get16(&header_[kDbfHeaderLengthOffset]); }

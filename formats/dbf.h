@@ -57,6 +57,7 @@ class DbfFile {
  private:
   void Reset() noexcept;
   void FinishWriting();
+  void ReadHeader();
   [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
 
@@ -67,6 +68,8 @@ class DbfFile {
   // Where each field starts in a record (after the deletion flag and the
   // fields before it); the same for every field number past FieldCount.
   std::array<int, kDbfMaxFields + 2> offsets_{};
+  // Field lengths by number, 0 past FieldCount.
+  std::array<int, kDbfMaxFields + 1> lengths_{};
   int fieldCount_ = 0;
   std::int32_t recordCount_ = 0;
   // Writing: the record being built, RecordLength bytes.

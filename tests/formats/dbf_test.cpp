@@ -501,6 +501,34 @@ TEST(DbfReadTest, BadAndForeignHeaders) {
   }
 }
 
+// Clipper's character fields above 255 keep the high byte of their length
+// where the decimal places go; that byte counts only where the plain lengths
+// do not fill the record and the long ones do.
+TEST(DbfReadTest, LongCharacterFieldsOfClipper) {
+  TempDir dir;
+  const fs::path path = dir / "clipper.dbf";
+  RawDbf raw{{{"NOTES", 300 - 256}, {"VILLE", 2}}, {" " + std::string(300, 'n') + "ij"}};
+  raw.recordLength = 303;
+  WriteBytes(path, raw.Build());
+  IncrementByte(path, 32 + 17, 1);
+  DbfFile dbf;
+  dbf.Init(path);
+  dbf.Open();
+  EXPECT_EQ(dbf.FieldLength(1), 300);
+  EXPECT_EQ(dbf.GetField(0, 1), std::string(300, 'n'));
+  EXPECT_EQ(dbf.GetField(0, 2), "ij");
+  dbf.Close();
+
+  // A stray byte there, in a file whose plain lengths add up: ignored.
+  const RawDbf plain{{{"NOM", 3}, {"VILLE", 2}}, {" abcde"}};
+  WriteBytes(path, plain.Build());
+  IncrementByte(path, 32 + 17, 2);
+  dbf.Init(path);
+  dbf.Open();
+  EXPECT_EQ(dbf.FieldLength(1), 3);
+  EXPECT_EQ(dbf.GetField(0, 2), "de");
+}
+
 // The last record cut short: the fields that are there read, the first one
 // that is not stops with error 100 at that record.
 TEST(DbfReadTest, TruncatedLastRecordReadsUpToTheCut) {
