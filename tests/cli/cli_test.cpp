@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "formats/codepage.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+
+namespace morvil::testing {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Every file of a directory with its bytes, to show that a run changed nothing.
+std::map<std::string, Bytes> Snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) {
+      files[std::filesystem::relative(entry.path(), dir).string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+void ExpectOneErrorLine(const CliRun& run, const std::string& part, const std::string& context) {
+  const std::vector<std::string> lines = Lines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << context << ": " << run.err;
+  EXPECT_EQ(lines[0].rfind("morvil-cli: ", 0), 0u) << context << ": " << run.err;
+  EXPECT_NE(lines[0].find(part), std::string::npos) << context << ": " << run.err;
+}
+
+std::string Trimmed(const std::string& value) {
+  const std::size_t end = value.find_last_not_of(' ');
+  return end == std::string::npos ? "" : value.substr(0, end + 1);
+}
+
+Phonebook5Values Contact(const std::string& nom, const std::string& societe = "",
+                         const std::string& fax = "") {
+  Phonebook5Values values;
+  values[kV5Nom] = A(nom);
+  values[kV5Societe1] = A(societe);
+  values[kV5Telecopie] = fax;
+  values[kV5Adresse1] = A("12 rue de l'Église");
+  return values;
+}
+
+// The small dBase file of the dbf2dan runs, and the assignment that fits it.
+const std::vector<DbfFieldDef> kClientFields = {
+    {"NOM", 'C', 20}, {"SOCIETE", 'C', 30}, {"VILLE", 'C', 20}, {"CP", 'C', 14}};
+void WriteClients(const std::filesystem::path& path, DbfLayout layout = {}) {
+  WriteDbf(path, kClientFields,
+           {{A("Hélène Martin"), A("boulangerie Dupré"), A("saint-étienne"), "  42000"},
+            {A("Zoé"), "", A("Orléans"), "45000-CEDEX"}},
+           layout);
+}
+void WriteClientSettings(const std::filesystem::path& path) {
+  WriteSettings(path, {{2, 1}, {3, 2}, {8, 3}, {7, 4}});  // Nom, Société 1, Ville, Code postal
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(data_); }
+  TempDir dir_;
+  // An accented, mixed-case directory: the program keeps its spelling.
+  std::filesystem::path data_ = dir_ / "Données Clients";
+};
+
+TEST_F(Cli, DbfToDanReadsTheAssignmentOfTheCurrentDirectory) {
+  WriteClients(data_ / "Clients.dbf", {.deleted = {1}, .countField = {}});
+  WriteClientSettings(data_ / "morvil.ini");
+  const Bytes settings = ReadBytes(data_ / "morvil.ini");
+
+  const CliRun run = RunCli({"dbf2dan", "Clients.dbf"}, data_);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "2 fiches tranférées dans l'annuaire " + (data_ / "Clients.dbf").string() + ".\n");
+  EXPECT_EQ(run.err, "");
+  const std::filesystem::path set = data_ / "Clients.DAN";
+  ASSERT_EQ(ReadBytes(set).size(), 768u * 3);  // the deleted record too
+  EXPECT_EQ(PhonebookText(set, 0, 277, 32), Oem(A("Hélène Martin")));
+  EXPECT_EQ(PhonebookText(set, 0, 0, 32), Oem(A("BOULANGERIE DUPRÉ")));
+  EXPECT_EQ(PhonebookText(set, 0, 165, 32), Oem(A("SAINT-ÉTIENNE")));
+  EXPECT_EQ(PhonebookText(set, 0, 160, 5), "420");  // cut to five, then trimmed
+  EXPECT_EQ(PhonebookText(set, 0, 596, 14), "42000");
+  EXPECT_EQ(PhonebookText(set, 1, 160, 5), "45000");
+  EXPECT_EQ(PhonebookText(set, 1, 596, 14), "45000-CEDEX");
+  EXPECT_EQ(PhonebookText(set, 1, 165, 32), Oem(A("ORLÉANS")));
+  EXPECT_EQ(ReadBytes(data_ / "morvil.ini"), settings);  // only read
+
+  // Another settings file, named relative to another directory.
+  const CliRun again = RunCli({"dbf2dan", "Données Clients/Clients.dbf", "--settings",
+                               "Données Clients/morvil.ini", "--yes"},
+                              dir_.path());
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(PhonebookText(set, 0, 277, 32), Oem(A("Hélène Martin")));
+}
+
+TEST_F(Cli, OemCodePageOptionReachesTheTransfer) {
+  // CP850 has Á (0xB5); CP437 has no such letter, so the upper-cased á
+  // lands elsewhere there.
+  for (const char* page : {"850", "437"}) {
+    Bytes dbf;
+    WriteDbf(data_ / "c.dbf", {{"VILLE", 'C', 10}}, {{"x"}});
+    dbf = ReadBytes(data_ / "c.dbf");
+    dbf[32 + 32 + 1 + 1] = 0xA0;  // "á" in both code pages
+    WriteBytes(data_ / "c.dbf", dbf);
+    WriteSettings(data_ / "morvil.ini", {{8, 1}});
+    const CliRun run = RunCli({"dbf2dan", "c.dbf", "--oem", page, "--yes"}, data_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const OemCodePage oem = std::string(page) == "850" ? OemCodePage::kCp850 : OemCodePage::kCp437;
+    const unsigned char expected = CodePage::Oem(oem).AnsiToOemChar(0xC1);  // Á
+    EXPECT_EQ(PhonebookText(data_ / "c.DAN", 0, 165, 32),
+              std::string(1, static_cast<char>(expected)))
+        << page;
+  }
+  EXPECT_NE(CodePage::Oem(OemCodePage::kCp850).AnsiToOemChar(0xC1),
+            CodePage::Oem(OemCodePage::kCp437).AnsiToOemChar(0xC1));
+}
+
+TEST_F(Cli, ReplacementRule) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> flags;
+    int status;
+    bool closingOnDecline;
+  };
+  const Case cases[] = {
+      {"dbf2dan", {}, 3, false}, {"dbf2dan", {"--no"}, 3, false}, {"dbf2dan", {"--yes"}, 0, false},
+      {"dan2dbf", {}, 3, true},  {"dan2dbf", {"--no"}, 3, true},  {"dan2dbf", {"--yes"}, 0, true},
+      {"dan2pkg", {}, 3, true},  {"dan2pkg", {"--no"}, 3, true},  {"dan2pkg", {"--yes"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string name = c.command == std::string("dbf2dan") ? "clients.dbf" : "clients.DAN";
+    const std::string output = c.command == std::string("dbf2dan") ? "clients.DAN" : "clients.DBF";
+    if (name == "clients.dbf") {
+      WriteClients(dir / name);
+      WriteClientSettings(dir / "morvil.ini");
+    } else {
+      WritePhonebook5(dir / name, {Contact("Martin")});
+    }
+    WriteBytes(dir / output, Bytes(768, 0x55));
+    const auto before = Snapshot(dir.path());
+    std::vector<std::string> args = {c.command, name};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const std::string context = std::string(c.command) + " " + (c.flags.empty() ? "" : c.flags[0]);
+
+    const CliRun run = RunCli(args, dir.path());
+
+    EXPECT_EQ(run.status, c.status) << context << ": " << run.err;
+    const std::string source = (dir / name).string();
+    if (c.status == 0) {
+      EXPECT_NE(ReadBytes(dir / output), Bytes(768, 0x55)) << context;
+      EXPECT_EQ(run.err, "") << context;
+      EXPECT_EQ(Lines(run.out).size(), 1u) << context;
+      EXPECT_EQ(run.out.rfind(name == "clients.dbf" ? "2 fiches " : "1 fiches ", 0), 0u) << context;
+      continue;
+    }
+    EXPECT_EQ(Snapshot(dir.path()), before) << context;
+    if (c.closingOnDecline) {
+      const std::string closing = c.command == std::string("dan2dbf")
+                                      ? "0 fiches tranférées dans l'annuaire " + source + ".\n"
+                                      : "0 fiches tranférées de l'annuaire " + source +
+                                            " vers l'annuaire " + (dir / "clients").string() +
+                                            ".DBF.\n";
+      EXPECT_EQ(run.out, closing) << context;
+    } else {
+      EXPECT_EQ(run.out, "") << context;
+    }
+    if (c.flags.empty()) {
+      ExpectOneErrorLine(run, "l'entrée standard n'est pas un terminal", context);
+      EXPECT_NE(run.err.find("existe déjà"), std::string::npos) << context;
+    } else {
+      EXPECT_EQ(run.err, "") << context;
+    }
+  }
+}
+
+TEST_F(Cli, PhonebookToDbfFieldSetsOfBothVersions) {
+  Phonebook3Values v3;
+  v3[kV3Nom1] = A("Étude Durand");
+  v3[kV3Telephone1] = "01 42 60 12 34";
+  WritePhonebook3(data_ / "ancien.DAN", {v3, Phonebook3Values{}});
+  WritePhonebook5(data_ / "recent.DAN", {Contact("Martin", "Dupré", "01")});
+
+  const CliRun run3 = RunCli({"dan2dbf", "ancien.DAN"}, data_);
+  const CliRun run5 = RunCli({"dan2dbf", "recent.DAN"}, data_);
+
+  ASSERT_EQ(run3.status, 0) << run3.err;
+  ASSERT_EQ(run5.status, 0) << run5.err;
+  EXPECT_EQ(run3.out,
+            "2 fiches tranférées dans l'annuaire " + (data_ / "ancien.DAN").string() + ".\n");
+  const DbfImage old = ReadDbfImage(data_ / "ancien.DBF");
+  EXPECT_EQ(old.fields.size(), 13u);
+  EXPECT_EQ(old.headerLength, 449);
+  EXPECT_EQ(old.recordLength, 316);
+  EXPECT_EQ(old.count, 2u);
+  EXPECT_EQ(old.Value(0, "NOM1"), Padded(Oem(A("Étude Durand")), 32));
+  EXPECT_EQ(old.Value(0, "TELEPHONE1"), "01 42 60 12 34");
+  EXPECT_EQ(old.Value(1, "CORRESPOND"), std::string(24, ' '));
+  const DbfImage recent = ReadDbfImage(data_ / "recent.DBF");
+  EXPECT_EQ(recent.fields.size(), 22u);
+  EXPECT_EQ(recent.headerLength, 737);
+  EXPECT_EQ(recent.recordLength, 597);
+  EXPECT_EQ(recent.Value(0, "SOCIETE1"), Padded(Oem(A("Dupré")), 32));
+  EXPECT_EQ(recent.Value(0, "TELECOPIE"), Padded("01", 21));
+}
+
+TEST_F(Cli, WinPhoneAliasesAddressesAndWarnings) {
+  WritePhonebook5(data_ / "c.DAN",
+                  {Contact("Martin"), Contact("martin", "", "01 23"), Contact("MARTIN"),
+                   Contact("éric de la Fontaine-Dubois"), Contact(""), Contact("", "Garage")});
+  for (const bool secondLine : {false, true}) {
+    std::vector<std::string> args = {"dan2pkg", "c.DAN", "--yes"};
+    if (secondLine) args.push_back("--second-line");
+    const CliRun run = RunCli(args, data_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "6 fiches tranférées de l'annuaire " + (data_ / "c.DAN").string() +
+                           " vers l'annuaire " + (data_ / "c").string() + ".DBF.\n");
+    EXPECT_EQ(run.err, "morvil-cli: avertissement : fiche 5 : Fiche sans nom ni société\n");
+    const DbfImage image = ReadDbfImage(data_ / "c.DBF");
+    std::vector<std::string> aliases;
+    for (int r = 0; r < 6; ++r) aliases.push_back(Trimmed(image.Value(r, "ALIAS")));
+    EXPECT_EQ(aliases, (std::vector<std::string>{"MARTIN", "MARTIN#00000", "MARTIN#00001",
+                                                 Oem(A("éRIC DE LA FONT")), "ALIAS", "GARAGE"}));
+    const std::string line = Oem(A("12 rue de l'Église"));
+    EXPECT_EQ(image.Value(0, "ADRESSE"), Padded(secondLine ? line + "\r\n" : line, 64));
+    EXPECT_EQ(image.Value(0, "TYPEPREF"), "3 ");
+    EXPECT_EQ(image.Value(1, "TYPEPREF"), "0 ");
+    EXPECT_EQ(image.Value(0, "SERVEUR"), std::string(24, '\0'));
+    EXPECT_EQ(image.Value(0, "EMULATION"), std::string(4, '\0'));
+  }
+}
+
+TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  WriteClients(data_ / "clients.dbf");
+  WriteClients(data_ / "trop.dbf", {.deleted = {}, .countField = 70000});
+  WriteClients(data_ / "annuaire.DAN");  // a dBase file under a phonebook's name
+  WriteBytes(data_ / "court.dbf", Bytes(10, 3));
+  WritePhonebook5(data_ / "v4.DAN", {Contact("Martin")}, LayoutOfVersion('4'));
+  WriteBytes(data_ / "v4.DBF", Bytes{1});  // an existing output: not a declined replacement
+  WriteSettings(data_ / "morvil.ini", {{2, 1}});
+  WriteSettings(data_ / "hors.ini", {{1, 1}, {3, 300}});
+  const Case cases[] = {
+      {"missing source", {"dan2dbf", "absent.DAN"}, "Fichier non trouvé"},
+      {"directory as source", {"dan2pkg", "."}, "Accès au fichier refusé"},
+      {"truncated dBase file", {"dbf2dan", "court.dbf"}, "Lecture au delà de la fin de fichier"},
+      {"more records than a phonebook holds", {"dbf2dan", "trop.dbf"}, "70000"},
+      {"source that the output would replace",
+       {"dbf2dan", "annuaire.DAN"},
+       "serait le fichier source"},
+      {"settings entry out of range",
+       {"dbf2dan", "clients.dbf", "--settings", "hors.ini"},
+       "Erreur de vérification d'étendue (entrée « Société 1 »"},
+      {"unrecognised phonebook",
+       {"dan2dbf", "v4.DAN"},
+       "L'annuaire n'est pas dans un format reconnu."},
+      {"unrecognised phonebook to WinPhone",
+       {"dan2pkg", "v4.DAN"},
+       "L'annuaire n'est pas dans un format reconnu."},
+      {"unknown file", {"info", "morvil.ini"}, "format non reconnu"},
+      {"fields of a missing file", {"fields", "absent.dbf"}, "Fichier non trouvé"},
+  };
+  const auto before = Snapshot(data_);
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args, data_);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    ExpectOneErrorLine(run, c.expected, c.name);
+    EXPECT_EQ(Snapshot(data_), before) << c.name;
+  }
+  const CliRun m6 = RunCli({"dbf2dan", "trop.dbf"}, data_);
+  EXPECT_NE(m6.err.find("65535"), std::string::npos) << m6.err;
+}
+
+TEST_F(Cli, UsageErrorsWriteNothing) {
+  WriteSettings(data_ / "morvil.ini", {{2, 1}});
+  WriteClients(data_ / "clients.dbf");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"--bogus"},
+      {"dan2dbf"},
+      {"dan2dbf", "a.DAN", "b.DAN"},
+      {"dan2dbf", "a.DAN", "--oem", "852"},
+      {"dan2dbf", "a.DAN", "--oem"},
+      {"dan2dbf", "a.DAN", "--yes", "--no"},
+      {"dan2dbf", "a.DAN", "--second-line"},
+      {"dan2dbf", "a.DAN", "--settings", "x.ini"},
+      {"dbf2dan", "clients.dbf", "--second-line"},
+      {"fields", "clients.dbf", "--yes"},
+      {"info"},
+      {"map", "Nom"},
+      {"map", "Inconnu=2"},
+      {"map", "nom=2"},
+      {"map", "Nom=256"},
+      {"map", "Nom=-1"},
+      {"map", "Nom="},
+      {"map", "Nom=2", "Prénom=x"},  // the good first one is not written either
+      {"map", "--yes"},
+  };
+  const auto before = Snapshot(data_);
+  for (const auto& args : cases) {
+    std::string context;
+    for (const auto& arg : args) context += arg + " ";
+    const CliRun run = RunCli(args, data_);
+    EXPECT_EQ(run.status, 2) << context;
+    EXPECT_EQ(run.out, "") << context;
+    ExpectOneErrorLine(run, "", context);
+    EXPECT_EQ(Snapshot(data_), before) << context;
+  }
+}
+
+TEST_F(Cli, HelpAndVersionOnStandardOutput) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--help"}, "Usage : morvil-cli COMMANDE"},
+      {{"dbf2dan", "--help"}, "Usage : morvil-cli dbf2dan"},
+      {{"dan2pkg", "x.DAN", "--bogus", "--help"}, "Usage : morvil-cli dan2pkg"},
+      {{"map", "--help"}, "Usage : morvil-cli map"},
+      {{"--version"}, "morvil-cli "},
+  };
+  for (const auto& [args, start] : cases) {
+    const CliRun run = RunCli(args, data_);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_EQ(run.out.rfind(start, 0), 0u) << run.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(data_));
+}
+
+TEST_F(Cli, MapListsAndSetsTheAssignment) {
+  // No settings file: every entry reads 0, and listing writes nothing.
+  const CliRun empty = RunCli({"map"}, data_);
+  EXPECT_EQ(empty.status, 0);
+  const std::vector<std::string> lines = Lines(empty.out);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines.front(), "Qualité=0");
+  EXPECT_EQ(lines[14], "Numéro Minitel=0");
+  EXPECT_EQ(lines.back(), "Notes=0");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "morvil.ini"));
+
+  const CliRun set = RunCli({"map", "Nom=2", "Prénom=1", "Référence 6=255"}, data_);
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "");
+  const CliRun more = RunCli({"map", "Nom=7"}, data_);  // starts from the stored values
+  EXPECT_EQ(more.status, 0) << more.err;
+  const std::vector<std::string> stored = Lines(RunCli({"map"}, data_).out);
+  ASSERT_EQ(stored.size(), 22u);
+  EXPECT_EQ(stored[1], "Prénom=1");
+  EXPECT_EQ(stored[2], "Nom=7");
+  EXPECT_EQ(stored[20], "Référence 6=255");
+  EXPECT_EQ(stored[21], "Notes=0");
+  // All 22 entries are in the file, in item order, spelt in Windows-1252.
+  const Bytes file = ReadBytes(data_ / "morvil.ini");
+  const std::string text = AnsiToUtf8(std::string(file.begin(), file.end()));
+  EXPECT_LT(text.find("Qualité=0"), text.find("Prénom=1"));
+  EXPECT_LT(text.find("Référence 6=255"), text.find("Notes=0"));
+
+  // Out of range: listed with that entry and the later ones at 0, status 1.
+  WriteSettings(data_ / "hors.ini", {{0, 3}, {1, 4}, {2, 300}, {3, 5}});
+  const CliRun bad = RunCli({"map", "--settings", "hors.ini"}, data_);
+  EXPECT_EQ(bad.status, 1);
+  const std::vector<std::string> badLines = Lines(bad.out);
+  ASSERT_EQ(badLines.size(), 22u);
+  EXPECT_EQ(badLines[0], "Qualité=3");
+  EXPECT_EQ(badLines[1], "Prénom=4");
+  EXPECT_EQ(badLines[2], "Nom=0");
+  EXPECT_EQ(badLines[3], "Société 1=0");
+  ExpectOneErrorLine(bad, "Erreur de vérification d'étendue (entrée « Nom »", "map");
+  // Setting another entry would write 0 over the entries after the bad one.
+  const Bytes before = ReadBytes(data_ / "hors.ini");
+  const CliRun fix = RunCli({"map", "--settings", "hors.ini", "Ville=2"}, data_);
+  EXPECT_EQ(fix.status, 1);
+  EXPECT_EQ(ReadBytes(data_ / "hors.ini"), before);
+}
+
+TEST_F(Cli, FieldsAndInfo) {
+  WriteDbf(data_ / "c.dbf", {{"NOM", 'C', 20}, {"ABCDEFGHIJK", 'N', 4}}, {{"a", "1"}});
+  WritePhonebook5(data_ / "c.DAN", {Contact("a"), Contact("b")});
+  WritePhonebook3(data_ / "v3.DAN", {}, [] {
+    PhonebookLayout layout = LayoutOfVersion('3');
+    layout.recordSize = 612;
+    return layout;
+  }());
+
+  const CliRun fields = RunCli({"fields", "c.dbf"}, data_);
+  EXPECT_EQ(fields.status, 0);
+  EXPECT_EQ(fields.out, "0 < Aucun >\n1 NOM\n2 ABCDEFGHIJK\n");  // 11 bytes without NUL
+
+  const std::pair<std::string, std::vector<std::vector<std::string>>> cases[] = {
+      {"c.dbf",
+       {{"dBase", "3"},
+        {"fiches", "1"},
+        {"97"},
+        {"25"},
+        {"NOM", "C", "20"},
+        {"ABCDEFGHIJK", "N", "4"}}},
+      {"c.DAN", {{"annuaire", "5"}, {"fiches", "2"}, {"768"}, {"768"}}},
+      {"v3.DAN", {{"annuaire", "3"}, {"fiches", "0"}, {"768"}, {"612"}}},
+  };
+  for (const auto& [file, expected] : cases) {
+    const CliRun run = RunCli({"info", file}, data_);
+    EXPECT_EQ(run.status, 0) << file;
+    // The words in each expected group appear, as separate words, on some line.
+    for (const auto& words : expected) {
+      const std::vector<std::string> lines = Lines(run.out);
+      const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        const std::string padded = " " + line + " ";
+        return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+          return padded.find(" " + word + " ") != std::string::npos;
+        });
+      });
+      EXPECT_TRUE(found) << file << " lacks " << words[0] << ":\n" << run.out;
+    }
+  }
+}
+
+TEST_F(Cli, QuestionOnATerminalAsksAgainUntilAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> answers;
+    int status;
+  };
+  const Case cases[] = {
+      {"yes after a wrong answer",
+       {{"Répondez o (oui) ou n (non)", "peut-être"}, {"Répondez o (oui) ou n (non)", "OUI"}},
+       0},
+      {"no", {{"Répondez o (oui) ou n (non)", "n"}}, 3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WritePhonebook5(dir / "c.DAN", {Contact("Martin")});
+    WriteBytes(dir / "c.DBF", Bytes{1});
+    const TerminalRun run = RunCliOnTerminal({"dan2dbf", "c.DAN"}, dir.path(), c.answers);
+    EXPECT_EQ(run.status, c.status) << c.name << ":\n" << run.transcript;
+    EXPECT_NE(run.transcript.find("Le fichier " + (dir / "c.DBF").string() + " existe déjà"),
+              std::string::npos)
+        << run.transcript;
+    EXPECT_NE(run.transcript.find("Voulez-vous l'écraser ?"), std::string::npos);
+    if (c.status == 0) {
+      EXPECT_NE(run.transcript.find("100 %"), std::string::npos) << "progress bar";
+      EXPECT_EQ(ReadDbfImage(dir / "c.DBF").count, 1u);
+    } else {
+      EXPECT_EQ(ReadBytes(dir / "c.DBF"), Bytes{1});
+    }
+  }
+}
+
+#ifdef MORVIL_CLI_TESTHOOKS
+TEST_F(Cli, FaultSwitchOfTheTestBuildLeavesThePreviousSetWhole) {
+  WriteClients(data_ / "clients.dbf");
+  WriteClientSettings(data_ / "morvil.ini");
+  WriteBytes(data_ / "clients.DAN", Bytes(768 * 2, 0x55));
+  WriteBytes(data_ / "clients.GRP", Bytes{1});
+  const auto before = Snapshot(data_);
+  const std::pair<std::string, std::string> cases[] = {
+      {"write:2:ENOSPC", "Disque plein"},
+      {"write:1:EIO", "Erreur E/S 5"},
+      {"rename:EACCES", "Accès au fichier refusé"},
+  };
+  for (const auto& [fault, text] : cases) {
+    CliOptions options;
+    options.program = MORVIL_CLI_TESTHOOKS;
+    options.env = {{"MORVIL_TEST_FAULT", fault}, {"MORVIL_TEST_WRITE_BUFFER", "768"}};
+    const CliRun run = RunCli({"dbf2dan", "clients.dbf", "--yes"}, data_, options);
+    EXPECT_EQ(run.status, 1) << fault;
+    EXPECT_EQ(run.out, "") << fault;
+    ExpectOneErrorLine(run, text, fault);
+    EXPECT_EQ(Snapshot(data_), before) << fault;
+  }
+  // The program users run has no such switch.
+  CliOptions plain;
+  plain.env = {{"MORVIL_TEST_FAULT", "write:1:ENOSPC"}};
+  EXPECT_EQ(RunCli({"dbf2dan", "clients.dbf", "--yes"}, data_, plain).status, 0);
+}
+#endif
+
+TEST_F(Cli, SamplesRunAndMatchTheirGenerator) {
+  const std::filesystem::path samples = std::filesystem::path(MORVIL_SOURCE_DIR) / "samples";
+  const std::string generate = "python3 '" + (samples / "make-samples.py").string() + "' '" +
+                               dir_.path().string() + "/regenerated' > /dev/null";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  for (const char* name : {"clients.DBF", "morvil.ini", "contacts.DAN", "ancien.DAN"}) {
+    EXPECT_EQ(ReadBytes(dir_ / "regenerated" / name), ReadBytes(samples / name))
+        << name << " is stale: run samples/make-samples.py";
+  }
+  const std::filesystem::path work = dir_ / "regenerated";
+  const CliRun toDan = RunCli({"dbf2dan", "clients.DBF"}, work);
+  EXPECT_EQ(toDan.status, 0) << toDan.err;
+  EXPECT_EQ(toDan.out.rfind("8 fiches", 0), 0u);
+  const CliRun toDbf = RunCli({"dan2dbf", "ancien.DAN"}, work);
+  EXPECT_EQ(toDbf.status, 0) << toDbf.err;
+  const CliRun toPkg = RunCli({"dan2pkg", "contacts.DAN"}, work);
+  EXPECT_EQ(toPkg.status, 0) << toPkg.err;
+  EXPECT_NE(toPkg.err.find("fiche 7 : Fiche sans nom ni société"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvil::testing
