@@ -8,6 +8,20 @@
 
 namespace morvil {
 
+namespace {
+
+// An item answers a click anywhere in its place, not only on its circle and
+// its text: the items are laid out on a grid wider than most captions.
+class GroupItem : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+}  // namespace
+
 std::vector<QRect> RadioGroupItemRects(int count, int columns, QSize groupSize, int textHeight) {
   std::vector<QRect> rects;
   if (count <= 0) return rects;
@@ -37,7 +51,7 @@ void TRadioGroup::SetItems(const QStringList& items) {
   for (QRadioButton* button : buttons_) delete button;
   buttons_.clear();
   for (int i = 0; i < items.size(); ++i) {
-    auto* button = new QRadioButton(items.at(i), this);
+    auto* button = new GroupItem(items.at(i), this);
     group_->addButton(button, i);
     buttons_.push_back(button);
   }

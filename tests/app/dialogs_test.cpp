@@ -1,0 +1,565 @@
+// The three transfer dialogs driven headless: the file chooser and the boxes
+// answered by a script, the files written checked byte by byte.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+#include "components/feedback/neato_meter.h"
+#include "formats/fileio.h"
+#include "formats/phonebook_layout.h"
+#include "platform/list_box.h"
+#include "platform/panel.h"
+#include "platform/radio_group.h"
+#include "tests/app/dialog_test_support.h"
+#include "tests/app/scripted_desk.h"
+#include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+#include "transfers/dialogs/dantodbf.h"
+#include "transfers/dialogs/dantopkg.h"
+#include "transfers/dialogs/dbftodan.h"
+
+namespace morvil {
+namespace {
+
+using testing::A;
+using testing::ControlRow;
+using testing::ExpectControls;
+using testing::PathText;
+using testing::ReadAll;
+using testing::ScriptedDesk;
+
+const QString kNoSource =
+    QStringLiteral("Saisissez un nom de fichier en appuyant sur le bouton Source.");
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    fileio::testing::SetFaultPlan(std::nullopt);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass was left on";
+  }
+
+  template <typename Dialog>
+  std::unique_ptr<Dialog> Open() {
+    auto dialog = std::make_unique<Dialog>(nullptr, desk.Services());
+    dialog->show();
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    return dialog;
+  }
+
+  // Three contacts in a dBase file with the fields NOM, PRENOM, VILLE, NOTES.
+  std::filesystem::path WriteClients(const char* name = "clients.dbf") {
+    const std::filesystem::path path = dir / name;
+    testing::WriteDbf(
+        path, {{"NOM", 'C', 20}, {"PRENOM", 'C', 20}, {"VILLE", 'C', 20}, {"NOTES", 'C', 60}},
+        {{A("Dupont"), A("Jean"), A("Caen"), A("")},
+         {A("Martin"), A("Hélène"), A("Paris"), A("Sonner deux fois")},
+         {A("Durand"), A(""), A("Lyon"), A("")}});
+    return path;
+  }
+
+  testing::TempDir dir;
+  testing::CurrentDirectory cwd{dir.path()};
+  ScriptedDesk desk;
+};
+
+// ------------------------------------------------------------ dBase to phonebook
+
+TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
+  auto dialog = Open<TDBFDAN5>();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de dBase vers WinFax"));
+  const FormScale scale = FormScale::ForScreen();
+  EXPECT_EQ(dialog->size(), scale.Size(750, 400));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  ExpectControls(*dialog, {
+                              {"Chemin", {10, 10, 511, 31}, 0, ""},
+                              {"Source", {530, 7, 212, 37}, 12, "<-    &Source"},
+                              {"ChampsWinfax", {10, 45, 321, 346}, 0, " Champs Winfax "},
+                              {"ChampsDBF", {335, 45, 187, 346}, 100, " Champs dBase"},
+                              {"ListeChamps", {10, 25, 166, 311}, 200, ""},
+                              {"Lancer", {530, 55, 212, 37}, 1, "&Lancer le transfert"},
+                              {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
+                              {"Aide", {530, 355, 212, 37}, 99, "A&ide"},
+                              {"Progression", {530, 105, 211, 36}, 0, ""},
+                          });
+  EXPECT_TRUE(dialog->Chemin->text().isEmpty());
+  EXPECT_TRUE(dialog->Lancer->isDefault());
+  EXPECT_EQ(dialog->Chemin->toolTip(),
+            QStringLiteral("Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera "
+                           "généré dan le même répertoire, avec le même nom mais avec "
+                           "l'extension DAN."));
+  EXPECT_EQ(dialog->Source->toolTip(),
+            QStringLiteral("Appuyer sur ce bouton pour définir le fichier dBase à transférer."));
+  EXPECT_EQ(dialog->Lancer->toolTip(),
+            QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax"));
+
+  ASSERT_EQ(dialog->ChampsWinfax->ItemCount(), 22);
+  EXPECT_EQ(dialog->ChampsWinfax->ItemIndex(), 0);
+  EXPECT_EQ(dialog->ChampsWinfax->Item(0)->text(), QStringLiteral("Qualité"));
+  EXPECT_EQ(dialog->ChampsWinfax->Item(14)->text(), QStringLiteral("Numéro Minitel"));
+  EXPECT_EQ(dialog->ChampsWinfax->Item(21)->text(), QStringLiteral("Notes"));
+  // Eleven down the first column, then eleven down the second.
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(dialog->ChampsWinfax->Item(i)->x(), dialog->ChampsWinfax->Item(0)->x());
+    EXPECT_EQ(dialog->ChampsWinfax->Item(i + 11)->y(), dialog->ChampsWinfax->Item(i)->y());
+    EXPECT_GT(dialog->ChampsWinfax->Item(i + 11)->x(), dialog->ChampsWinfax->Item(i)->x());
+  }
+  EXPECT_EQ(dialog->ListeChamps->Count(), 0);
+  EXPECT_FALSE(dialog->Progression->isVisible());
+  EXPECT_EQ(dialog->Progression->Total(), 500);
+  EXPECT_EQ(dialog->Progression->Completed(), 0);
+  EXPECT_EQ(dialog->Progression->BackColor(), clBtnFace);
+  EXPECT_EQ(dialog->Progression->ForeColor(), clBtnText);
+
+  EXPECT_EQ(
+      testing::TabOrder(*dialog, dialog->Source),
+      (std::vector<QString>{"Source", "Qualité", "ListeChamps", "Lancer", "Annuler", "Aide"}));
+
+  EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase"));
+  EXPECT_EQ(dialog->OuvrirSource.filters,
+            (QStringList{"dBase (*.DBF)", QStringLiteral("Tous les fichiers (*.*)")}));
+  EXPECT_EQ(dialog->OuvrirSource.defaultExt, QStringLiteral("DBF"));
+  EXPECT_EQ(dialog->OuvrirSource.options,
+            ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist);
+
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), mrCancel);
+}
+
+TEST_F(DialogTest, LancerBeforeSourceSaysSoAndTouchesNothing) {
+  auto dialog = Open<TDBFDAN5>();
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.text, kNoSource);
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Erreur"));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(DialogTest, AssignFieldsByMouseAndKeyboardThenTransfer) {
+  const std::filesystem::path source = WriteClients();
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(dialog->SourcePath(), source);
+  EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+  ASSERT_EQ(dialog->ListeChamps->Count(), 5);
+  EXPECT_EQ(dialog->ListeChamps->item(0)->text(), QStringLiteral("< Aucun >"));
+  EXPECT_EQ(dialog->ListeChamps->item(4)->text(), QStringLiteral("NOTES"));
+  // No settings file: every field on "< Aucun >", shown for the selected item.
+  EXPECT_EQ(dialog->ListeChamps->ItemIndex(), 0);
+
+  TRadioGroup& fields = *dialog->ChampsWinfax;
+  TListBox& list = *dialog->ListeChamps;
+  // "Nom" <- NOM with the mouse.
+  QTest::mouseClick(fields.Item(2), Qt::LeftButton);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(1)).center());
+  // "Prénom" <- PRENOM with the keyboard: up in the group, down twice in the list.
+  fields.Item(2)->setFocus();
+  QTest::keyClick(fields.Item(2), Qt::Key_Up);
+  EXPECT_EQ(fields.ItemIndex(), 1);
+  EXPECT_EQ(list.ItemIndex(), 0);
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  // "Ville" <- VILLE, "Notes" <- NOTES.
+  QTest::mouseClick(fields.Item(8), Qt::LeftButton);
+  QTest::keyClick(&list, Qt::Key_End);
+  QTest::keyClick(&list, Qt::Key_Up);
+  QTest::mouseClick(fields.Item(21), Qt::LeftButton);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(4)).center());
+  // Back on "Nom": the list shows its field again.
+  QTest::mouseClick(fields.Item(2), Qt::LeftButton);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(dialog->fieldMap().Entry(2), 1);
+  EXPECT_EQ(dialog->fieldMap().Entry(1), 2);
+  EXPECT_EQ(dialog->fieldMap().Entry(8), 3);
+  EXPECT_EQ(dialog->fieldMap().Entry(21), 4);
+
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Information"));
+  EXPECT_EQ(desk.messages[0].request.text,
+            QStringLiteral("3 fiches tranférées dans l'annuaire ") + PathText(source) + ".");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), mrCancel);
+  EXPECT_EQ(dialog->Progression->Total(), 3);
+  EXPECT_EQ(dialog->Progression->Completed(), 3);
+
+  const std::filesystem::path phonebook = dir / "clients.DAN";
+  const auto text = [&](int record, Phonebook5Value value) {
+    return testing::PhonebookText(phonebook, record, kPhonebook5Fields[value].offset,
+                                  kPhonebook5Fields[value].width);
+  };
+  EXPECT_EQ(text(0, kV5Nom), "Dupont");
+  EXPECT_EQ(text(1, kV5Prenom), testing::Oem(A("Hélène")));
+  EXPECT_EQ(text(2, kV5Ville), "LYON");
+  EXPECT_EQ(text(1, kV5Notes), "Sonner deux fois");
+  EXPECT_EQ(text(0, kV5Societe1), "");
+
+  // The launched assignment is kept, all 22 entries in item order.
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : ReadAll(dir / "morvil.ini")) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  std::vector<std::string> expected = {"[champs annuaire]"};
+  const int numbers[FieldMap::kUsedEntries] = {0, 2, 1, 0, 0, 0, 0, 0, 3, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4};
+  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
+    expected.push_back(std::string(FieldMap::Captions()[i]) + "=" + std::to_string(numbers[i]));
+  }
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {
+  testing::WriteSettings(dir / "morvil.ini", {{2, 3}, {5, 9}});
+  const std::string settings = ReadAll(dir / "morvil.ini");
+  const std::filesystem::path source = WriteClients();
+  {
+    auto dialog = Open<TDBFDAN5>();
+    EXPECT_EQ(dialog->fieldMap().Entry(2), 3);
+    EXPECT_EQ(dialog->fieldMap().Entry(5), 9);
+    desk.Choose(source);
+    QTest::mouseClick(dialog->Source, Qt::LeftButton);
+    TRadioGroup& fields = *dialog->ChampsWinfax;
+    TListBox& list = *dialog->ListeChamps;
+    QTest::mouseClick(fields.Item(2), Qt::LeftButton);
+    EXPECT_EQ(list.ItemIndex(), 3);
+    // Field 9 is past this file's fields: the list keeps its choice.
+    QTest::mouseClick(fields.Item(5), Qt::LeftButton);
+    EXPECT_EQ(list.ItemIndex(), 3);
+    EXPECT_EQ(dialog->fieldMap().Entry(5), 9);
+    // Leaving the group shows the assignment again.
+    QTest::mouseClick(fields.Item(2), Qt::LeftButton);
+    list.SetItemIndex(1);
+    dialog->Lancer->setFocus();
+    EXPECT_EQ(list.ItemIndex(), 3);
+    EXPECT_EQ(dialog->fieldMap().Entry(2), 3);
+    // An edit, then Annuler: nothing saved.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(0)).center());
+    EXPECT_EQ(dialog->fieldMap().Entry(2), 0);
+    QTest::mouseClick(dialog->Annuler, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), mrCancel);
+  }
+  EXPECT_EQ(ReadAll(dir / "morvil.ini"), settings);
+  auto again = Open<TDBFDAN5>();
+  EXPECT_EQ(again->fieldMap().Entry(2), 3);
+  EXPECT_TRUE(again->SourcePath().empty());
+  EXPECT_TRUE(desk.messages.empty());
+}
+
+TEST_F(DialogTest, OutOfRangeSettingIsReportedAndTheDialogOpensAllTheSame) {
+  testing::WriteSettings(dir / "morvil.ini", {{0, 1}, {1, 2}, {2, 300}, {3, 4}});
+  auto dialog = Open<TDBFDAN5>();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Erreur de vérification d'étendue."));
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->fieldMap().Entry(0), 1);
+  EXPECT_EQ(dialog->fieldMap().Entry(1), 2);
+  EXPECT_EQ(dialog->fieldMap().Entry(2), 0);
+  EXPECT_EQ(dialog->fieldMap().Entry(3), 0);
+}
+
+TEST_F(DialogTest, SourceThatIsNoDbaseFileLeavesTheDialogUsable) {
+  const std::filesystem::path source = dir / "lettre.dbf";
+  testing::WriteText(source, "Cher client, ...");
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+  EXPECT_EQ(dialog->ListeChamps->Count(), 0);
+
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 2u);
+  EXPECT_EQ(desk.messages[1].request.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(desk.messages[1].request.icon, MessageIcon::kStop);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "lettre.DAN"));
+  EXPECT_EQ(testing::TemporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(DialogTest, DeclinedReplacementClosesSilentlyAndKeepsTheOldPhonebook) {
+  const std::filesystem::path source = WriteClients();
+  testing::WriteText(dir / "clients.DAN", "ancien annuaire");
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  desk.answers = {IDNO};
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("ATTENTION"));
+  EXPECT_EQ(desk.messages[0].request.buttons, MessageButtons::kYesNo);
+  EXPECT_TRUE(desk.messages[0].request.text.contains(PathText(dir / "clients.DAN")));
+  EXPECT_EQ(desk.messages[0].cursor, Qt::ArrowCursor);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(ReadAll(dir / "clients.DAN"), "ancien annuaire");
+}
+
+TEST_F(DialogTest, FailedWriteShowsTheErrorBoxAndTheDialogStaysOpen) {
+  const std::filesystem::path source = WriteClients();
+  const std::string before = ReadAll(source);
+  const auto launch = [&](std::optional<fileio::testing::FaultPlan> plan) {
+    auto dialog = Open<TDBFDAN5>();
+    desk.Choose(source);
+    QTest::mouseClick(dialog->Source, Qt::LeftButton);
+    fileio::testing::SetFaultPlan(plan);
+    QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+    return dialog;
+  };
+  // The settings are written first and their failures are silent: the last
+  // write of a launch is the phonebook's own.
+  launch(fileio::testing::FaultPlan{});
+  const int writes = fileio::testing::WritesSoFar();
+  ASSERT_GT(writes, 0);
+  std::filesystem::remove(dir / "clients.DAN");
+  std::filesystem::remove(dir / "morvil.ini");
+  desk.messages.clear();
+
+  auto dialog = launch(fileio::testing::FaultPlan{writes, false, ENOSPC});
+  fileio::testing::SetFaultPlan(std::nullopt);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Disque plein."));
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "clients.DAN"));
+  EXPECT_EQ(testing::TemporaryFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadAll(source), before);
+
+  // And the next try goes through.
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(dir / "clients.DAN"));
+}
+
+// ------------------------------------------------------------ phonebook dialogs
+
+TEST_F(DialogTest, PhonebookFormsAsStored) {
+  const std::vector<ControlRow> shared = {
+      {"Chemin", {10, 10, 361, 31}, 0, ""},
+      {"Progression", {10, 50, 361, 36}, 0, ""},
+      {"Source", {380, 7, 212, 37}, 12, "<-    &Source"},
+      {"Lancer", {380, 50, 212, 37}, 1, "&Lancer le transfert"},
+      {"Annuler", {380, 92, 212, 37}, 2, "&Annuler"},
+      {"Aide", {380, 135, 212, 37}, 99, "A&ide"},
+  };
+  const FormScale scale = FormScale::ForScreen();
+  {
+    auto dialog = Open<TDANDBF>();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de WinFax vers dBase"));
+    EXPECT_EQ(dialog->size(), scale.Size(600, 180));
+    ExpectControls(*dialog, shared);
+    EXPECT_FALSE(dialog->Progression->isVisible());
+    EXPECT_EQ(dialog->Progression->Total(), 500);
+    EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
+              (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide"}));
+    EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir l'annuaire WinFax"));
+    EXPECT_EQ(dialog->OuvrirSource.filters,
+              (QStringList{"Annuaires (*.DAN)", QStringLiteral("Tous les fichiers (*.*)")}));
+    EXPECT_EQ(dialog->OuvrirSource.defaultExt, QStringLiteral("DBF"));
+  }
+  auto dialog = Open<TDANPKG>();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de WinFax vers WinPhone"));
+  EXPECT_EQ(dialog->size(), scale.Size(600, 180));
+  ExpectControls(*dialog, shared);
+  ExpectControls(*dialog,
+                 {{"SecondeLigne", {10, 150, 361, 21}, 0, "Seconde ligne d'adresse systématique"}});
+  EXPECT_FALSE(dialog->SecondeLigne->isChecked());
+  EXPECT_EQ(dialog->Progression->Completed(), 0);
+  EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
+            (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide", "SecondeLigne"}));
+}
+
+// What each kind of dialog is, for the tables below.
+struct DialogKind {
+  const char* name;
+  std::function<std::unique_ptr<TTransferDialog>(const DialogServices&)> make;
+  std::function<void(TTransferDialog&)> launch;
+  std::function<void(TTransferDialog&)> chooseSource;
+};
+
+const DialogKind kKinds[] = {
+    {"DBFDAN5", [](const DialogServices& s) { return std::make_unique<TDBFDAN5>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDBFDAN5&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDBFDAN5&>(d).SourceClick(); }},
+    {"DANDBF", [](const DialogServices& s) { return std::make_unique<TDANDBF>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDANDBF&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDANDBF&>(d).SourceClick(); }},
+    {"DANPKG", [](const DialogServices& s) { return std::make_unique<TDANPKG>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDANPKG&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDANPKG&>(d).SourceClick(); }},
+};
+
+TEST_F(DialogTest, SourceChangesOnlyForAConfirmedFileThatExists) {
+  const std::filesystem::path source = dir / "Sous.Rep" / "Clients.Dan";
+  std::filesystem::create_directories(source.parent_path());
+  testing::WriteText(source, "x");
+  for (const DialogKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    ScriptedDesk local;
+    local.files = {std::nullopt, PathText(dir / "absent.DAN")};
+    local.Choose(source);
+    auto dialog = kind.make(local.Services());
+    kind.chooseSource(*dialog);
+    kind.chooseSource(*dialog);
+    EXPECT_TRUE(dialog->SourcePath().empty());
+    EXPECT_TRUE(dialog->Chemin->text().isEmpty());
+    kind.chooseSource(*dialog);
+    // Whole, in its own case, the directory's "." included.
+    EXPECT_EQ(dialog->SourcePath(), source);
+    EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+    EXPECT_EQ(local.fileDialogs.size(), 3u);
+    EXPECT_EQ(std::filesystem::current_path(), dir.path());
+  }
+}
+
+TEST_F(DialogTest, LancerWithoutSourceInEveryDialog) {
+  for (const DialogKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    ScriptedDesk local;
+    auto dialog = kind.make(local.Services());
+    dialog->show();
+    kind.launch(*dialog);
+    EXPECT_EQ(local.Texts(), std::vector<QString>{kNoSource});
+    EXPECT_TRUE(dialog->isVisible());
+  }
+}
+
+Phonebook5Values Contact5(const char* nom, const char* societe, const char* adresse2) {
+  Phonebook5Values values{};
+  values[kV5Nom] = A(nom);
+  values[kV5Societe1] = A(societe);
+  values[kV5Adresse1] = A("12 rue de la Paix");
+  values[kV5Adresse2] = A(adresse2);
+  values[kV5Ville] = A("PARIS");
+  return values;
+}
+
+TEST_F(DialogTest, PhonebookTransfersWriteTheirDbaseFileAndClose) {
+  const std::filesystem::path v5 = dir / "contacts.DAN";
+  testing::WritePhonebook5(v5, {Contact5("Martin", "", ""), Contact5("", "Garage", "BP 4")});
+  const std::filesystem::path v3 = dir / "ancien.DAN";
+  Phonebook3Values old{};
+  old[0] = A("Dupont");
+  testing::WritePhonebook3(v3, {old, old, old});
+  const struct {
+    const char* name;
+    std::size_t kind;
+    std::filesystem::path source;
+    std::size_t fields;
+    int records;
+  } rows[] = {
+      {"v5 to dBase", 1, v5, 22, 2},
+      {"v3 to dBase", 1, v3, 13, 3},
+      {"v5 to WinPhone", 2, v5, 33, 2},
+      {"v3 to WinPhone", 2, v3, 33, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedDesk local;
+    local.Choose(row.source);
+    auto dialog = kKinds[row.kind].make(local.Services());
+    dialog->show();
+    kKinds[row.kind].chooseSource(*dialog);
+    kKinds[row.kind].launch(*dialog);
+    const std::filesystem::path output =
+        std::filesystem::path(row.source).replace_extension(".DBF");
+    const testing::DbfImage image = testing::ReadDbfImage(output);
+    EXPECT_EQ(image.fields.size(), row.fields);
+    EXPECT_EQ(image.count, static_cast<std::uint32_t>(row.records));
+    const QString count = QString::number(row.records);
+    const QString expected =
+        row.kind == 1
+            ? count + " fiches tranférées dans l'annuaire " + PathText(row.source) + "."
+            : count + " fiches tranférées de l'annuaire " + PathText(row.source) +
+                  " vers l'annuaire " +
+                  PathText(std::filesystem::path(row.source).replace_extension()) + ".DBF.";
+    ASSERT_FALSE(local.messages.empty());
+    EXPECT_EQ(local.messages.back().request.text, expected);
+    EXPECT_EQ(local.messages.back().request.caption, QStringLiteral("Information"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), mrCancel);
+    EXPECT_EQ(dialog->Progression->Total(), row.records);
+    std::filesystem::remove(output);
+  }
+}
+
+TEST_F(DialogTest, WinPhoneSecondLineAndRecordWithoutNameNorCompany) {
+  const std::filesystem::path source = dir / "contacts.DAN";
+  testing::WritePhonebook5(source, {Contact5("", "", ""), Contact5("Martin", "", "")});
+  auto dialog = Open<TDANPKG>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  QTest::mouseClick(dialog->SecondeLigne, Qt::LeftButton);
+  ASSERT_TRUE(dialog->SecondeLigne->isChecked());
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 2u);
+  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Fiche sans nom ni société"));
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Erreur"));
+  EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kExclamation);
+  EXPECT_EQ(desk.messages[0].cursor, Qt::ArrowCursor);
+  EXPECT_EQ(desk.messages[1].request.caption, QStringLiteral("Information"));
+  const testing::DbfImage image = testing::ReadDbfImage(dir / "contacts.DBF");
+  EXPECT_EQ(image.Value(0, "ALIAS"), testing::Padded("ALIAS", 24));
+  EXPECT_EQ(image.Value(1, "ALIAS"), testing::Padded("MARTIN", 24));
+  EXPECT_EQ(image.Value(1, "ADRESSE"), testing::Padded("12 rue de la Paix\r\n", 64));
+}
+
+TEST_F(DialogTest, UnrecognisedPhonebookSaysSoAndWritesNothing) {
+  const std::filesystem::path source = dir / "lettre.DAN";
+  testing::WriteText(source, std::string(1000, 'x'));
+  for (std::size_t kind : {1u, 2u}) {
+    SCOPED_TRACE(kKinds[kind].name);
+    ScriptedDesk local;
+    local.Choose(source);
+    auto dialog = kKinds[kind].make(local.Services());
+    dialog->show();
+    kKinds[kind].chooseSource(*dialog);
+    kKinds[kind].launch(*dialog);
+    ASSERT_EQ(local.messages.size(), 2u);
+    EXPECT_EQ(local.messages[0].request.text,
+              QStringLiteral("L'annuaire n'est pas dans un format reconnu."));
+    EXPECT_EQ(local.messages[0].request.caption, QStringLiteral("Erreur"));
+    EXPECT_TRUE(local.messages[1].request.text.startsWith(QStringLiteral("0 fiches")));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir / "lettre.DBF"));
+  }
+}
+
+TEST_F(DialogTest, HelpButtonsJumpToTheirTopics) {
+  const char* topics[] = {"hc_DBFDAN5", "hc_DANDBF", "hc_DANDBF"};
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    SCOPED_TRACE(kKinds[i].name);
+    ScriptedDesk local;
+    auto dialog = kKinds[i].make(local.Services());
+    dialog->show();
+    QTest::mouseClick(dialog->Aide, Qt::LeftButton);
+    EXPECT_EQ(local.helpTopics, std::vector<QString>{QString::fromLatin1(topics[i])});
+    EXPECT_TRUE(dialog->isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace morvil

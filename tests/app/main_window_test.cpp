@@ -1,0 +1,145 @@
+// The main window: its form, and the fresh modal dialog each opening makes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "app/faxdbf.h"
+#include "platform/radio_group.h"
+#include "tests/app/dialog_test_support.h"
+#include "tests/app/scripted_desk.h"
+#include "tests/support/temp_dir.h"
+#include "transfers/dialogs/transfer_dialog.h"
+
+namespace morvil {
+namespace {
+
+using testing::ScriptedDesk;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<Tboutons>(desk.Services());
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  // What was seen of the modal dialog that `open` brings up; `act` runs on it
+  // while it is shown, and Escape closes it afterwards.
+  struct Opened {
+    QString className;
+    bool modal = false;
+    QWidget* owner = nullptr;
+    bool sourceEmpty = false;
+  };
+  Opened OpenWith(const std::function<void()>& open,
+                  const std::function<void(TTransferDialog&)>& act = {}) {
+    Opened seen;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TTransferDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "no transfer dialog came up";
+        return;
+      }
+      seen = {QString::fromLatin1(dialog->metaObject()->className()), dialog->isModal(),
+              dialog->parentWidget(), dialog->SourcePath().empty()};
+      if (act) act(*dialog);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    open();
+    return seen;
+  }
+
+  testing::TempDir dir;
+  testing::CurrentDirectory cwd{dir.path()};
+  ScriptedDesk desk;
+  std::unique_ptr<Tboutons> window_;
+};
+
+TEST_F(MainWindowTest, FormAsStored) {
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Morvil"));
+  const FormScale scale = FormScale::ForScreen();
+  EXPECT_EQ(window_->size(), scale.Size(550, 274));
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  const Qt::WindowFlags flags = window_->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  testing::ExpectControls(*window_,
+                          {
+                              {"Transferer", {390, 15, 150, 75}, 1, "&Transférer..."},
+                              {"Quitter", {390, 92, 150, 50}, 2, "&Quitter"},
+                              {"Aide", {390, 145, 150, 50}, 99, "A&ide"},
+                              {"TypeTransfert", {10, 5, 371, 190}, 0, " Type de transfert "},
+                              {"PanneauInfos", {10, 205, 531, 61}, 0, ""},
+                          });
+  EXPECT_EQ(window_->Auteur->text(), QStringLiteral("Orbelan - Novembre 1999"));
+  EXPECT_EQ(window_->Auteur->geometry().bottom(), window_->PanneauInfos->height() - 1 - scale(1));
+  ASSERT_EQ(window_->TypeTransfert->ItemCount(), 3);
+  EXPECT_EQ(window_->TypeTransfert->ItemIndex(), 0);
+  EXPECT_EQ(window_->TypeTransfert->Item(0)->text(),
+            QStringLiteral("&Fichier dBase vers annuaire de WinFax"));
+  EXPECT_EQ(window_->TypeTransfert->Item(1)->text(),
+            QStringLiteral("&Annuaire de WinFax vers fichier dBase"));
+  EXPECT_EQ(window_->TypeTransfert->Item(2)->text(),
+            QStringLiteral("Annuaire de WinFax vers WinPhone &Suite"));
+  EXPECT_EQ(testing::TabOrder(*window_, window_->Transferer),
+            (std::vector<QString>{"Transferer", "Quitter", "Aide",
+                                  "&Fichier dBase vers annuaire de WinFax"}));
+  // The main window's controls carry no hints.
+  for (const QWidget* child : window_->findChildren<QWidget*>()) {
+    EXPECT_TRUE(child->toolTip().isEmpty()) << child->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, EnterOpensTheChosenTransferModallyAndItGoesWhenClosed) {
+  const Opened first = OpenWith([&] { QTest::keyClick(window_.get(), Qt::Key_Return); });
+  EXPECT_EQ(first.className, QStringLiteral("morvil::TDBFDAN5"));
+  EXPECT_TRUE(first.modal);
+  EXPECT_EQ(first.owner, window_.get());
+  EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty());
+
+  const struct {
+    int item;
+    const char* className;
+  } rows[] = {{1, "morvil::TDANDBF"}, {2, "morvil::TDANPKG"}, {0, "morvil::TDBFDAN5"}};
+  for (const auto& row : rows) {
+    QTest::mouseClick(window_->TypeTransfert->Item(row.item), Qt::LeftButton);
+    const Opened opened = OpenWith([&] { QTest::mouseClick(window_->Transferer, Qt::LeftButton); });
+    EXPECT_EQ(opened.className.toStdString(), row.className);
+    EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty()) << row.className;
+  }
+}
+
+TEST_F(MainWindowTest, EachOpeningIsAFreshDialog) {
+  const std::filesystem::path source = dir / "contacts.DAN";
+  testing::WriteText(source, "x");
+  desk.Choose(source);
+  QTest::mouseClick(window_->TypeTransfert->Item(1), Qt::LeftButton);
+  bool chosen = false;
+  const Opened first = OpenWith([&] { window_->TransfererClick(); },
+                                [&](TTransferDialog& dialog) {
+                                  QTest::mouseClick(dialog.Source, Qt::LeftButton);
+                                  chosen = dialog.SourcePath() == source;
+                                });
+  EXPECT_TRUE(first.sourceEmpty);
+  EXPECT_TRUE(chosen);
+  const Opened second = OpenWith([&] { window_->TransfererClick(); });
+  EXPECT_TRUE(second.sourceEmpty);
+}
+
+TEST_F(MainWindowTest, HelpAndQuit) {
+  QTest::mouseClick(window_->Aide, Qt::LeftButton);
+  EXPECT_EQ(desk.helpTopics, std::vector<QString>{QStringLiteral("hc_boutons")});
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace morvil

@@ -1,0 +1,393 @@
+// The platform layer: message boxes, scaling, the VCL-like controls, the
+// transfer user of the dialogs, the help viewer and the file-open dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <set>
+
+#include "formats/runtime_error.h"
+#include "platform/dialog_transfer_user.h"
+#include "platform/form_metrics.h"
+#include "platform/help_viewer.h"
+#include "platform/list_box.h"
+#include "platform/message_dialogs.h"
+#include "platform/open_file_dialog.h"
+#include "platform/radio_group.h"
+#include "tests/app/scripted_desk.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvil {
+namespace {
+
+using testing::CurrentCursor;
+using testing::ScriptedDesk;
+
+TEST(MessageRequests, MessageDlgTypesHaveTheirCaptionIconAndSingleOk) {
+  const struct {
+    TMsgDlgType type;
+    const char* caption;
+    MessageIcon icon;
+  } rows[] = {
+      {mtWarning, "Avertissement", MessageIcon::kExclamation},
+      {mtError, "Erreur", MessageIcon::kStop},
+      {mtInformation, "Information", MessageIcon::kInformation},
+      {mtConfirmation, "Confirmation", MessageIcon::kQuestion},
+  };
+  for (const auto& row : rows) {
+    const MessageRequest request = MessageDlgRequest(QStringLiteral("texte"), row.type);
+    EXPECT_EQ(request.caption.toStdString(), row.caption);
+    EXPECT_EQ(request.icon, row.icon) << row.caption;
+    EXPECT_EQ(request.buttons, MessageButtons::kOk) << row.caption;
+    EXPECT_EQ(request.text, QStringLiteral("texte"));
+  }
+}
+
+TEST(MessageRequests, MessageBoxFlagsAndTheStandardErrorBox) {
+  const MessageRequest question = MessageBoxRequest(
+      QStringLiteral("q"), QStringLiteral("ATTENTION"), MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(question.caption, QStringLiteral("ATTENTION"));
+  EXPECT_EQ(question.icon, MessageIcon::kQuestion);
+  EXPECT_EQ(question.buttons, MessageButtons::kYesNo);
+
+  const MessageRequest warning =
+      MessageBoxRequest(QStringLiteral("w"), QStringLiteral("Erreur"), MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(warning.icon, MessageIcon::kExclamation);
+  EXPECT_EQ(warning.buttons, MessageButtons::kOk);
+
+  const MessageRequest error = ErrorBoxRequest(RuntimeError(kFileNotFound));
+  EXPECT_EQ(error.text, QStringLiteral("Fichier non trouvé."));
+  EXPECT_EQ(error.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(error.icon, MessageIcon::kStop);
+  EXPECT_EQ(error.buttons, MessageButtons::kOk);
+}
+
+// Acts on the message box that is about to open, once it is up.
+void WithNextMessageBox(std::function<void(QMessageBox&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    act(*box);
+  });
+}
+
+QStringList ButtonTexts(const QMessageBox& box) {
+  QStringList texts;
+  for (QAbstractButton* button : box.buttons()) texts.append(button->text());
+  texts.sort();
+  return texts;
+}
+
+TEST(ExecMessage, YesNoBoxSpeaksFrenchAndEscapeDeclines) {
+  const MessageRequest question =
+      MessageBoxRequest(QStringLiteral("Le fichier x existe déjà.\r\nVoulez-vous l'écraser ?"),
+                        QStringLiteral("ATTENTION"), MB_YESNO | MB_ICONQUESTION);
+  QStringList texts;
+  QString shownText;
+  WithNextMessageBox([&](QMessageBox& box) {
+    texts = ButtonTexts(box);
+    shownText = box.text();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("ATTENTION"));
+    EXPECT_EQ(box.icon(), QMessageBox::Question);
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ExecMessage(nullptr, question), IDNO);
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("&Non"), QStringLiteral("&Oui")}));
+  EXPECT_EQ(shownText, QStringLiteral("Le fichier x existe déjà.\nVoulez-vous l'écraser ?"));
+
+  WithNextMessageBox([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+  EXPECT_EQ(ExecMessage(nullptr, question), IDYES);
+
+  WithNextMessageBox([&](QMessageBox& box) {
+    texts = ButtonTexts(box);
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  EXPECT_EQ(ExecMessage(nullptr, ErrorBoxRequest(RuntimeError(kDiskFull))), IDOK);
+  EXPECT_EQ(texts, QStringList{QStringLiteral("&OK")});
+}
+
+TEST(FormScale, ScalesEachValueRoundingHalvesUp) {
+  const struct {
+    int dpi;
+    int design;
+    int expected;
+  } rows[] = {
+      {120, 550, 550}, {96, 550, 440},  {96, 17, 14}, {96, 3, 2}, {100, 3, 3},  // 2.5 rounds up
+      {144, 17, 20},   {192, 274, 438}, {0, 42, 42},  // an unknown resolution is taken as the
+                                                      // design's
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormScale(row.dpi)(row.design), row.expected) << row.dpi << " " << row.design;
+  }
+  EXPECT_EQ(FormScale(96).Rect(10, 45, 321, 346), QRect(8, 36, 257, 277));
+}
+
+TEST(FormFont, IsABoldSansSerifAtTheWindowsCharacterHeight) {
+  const FormScale scale(120);
+  const QFont font = FormFont(scale);
+  EXPECT_EQ(font.pixelSize(), 17);
+  EXPECT_EQ(font.weight(), QFont::Bold);
+  // Narrow enough for the captions laid out for the old system font.
+  const QString widest = QStringLiteral("Annuaire de WinFax vers WinPhone Suite");
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(widest), 371 - 10 - 30);
+}
+
+TEST(RadioGroupItemRects, FillsTheFirstColumnThenTheNext) {
+  const std::vector<QRect> rects = RadioGroupItemRects(22, 2, QSize(321, 346), 17);
+  ASSERT_EQ(rects.size(), 22u);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(rects[i].left(), rects[0].left()) << i;
+    EXPECT_EQ(rects[i + 11].left(), rects[11].left()) << i;
+    EXPECT_EQ(rects[i + 11].top(), rects[i].top()) << i;
+    if (i > 0) {
+      EXPECT_EQ(rects[i].top(), rects[i - 1].bottom() + 1) << i;
+    }
+  }
+  EXPECT_GE(rects[11].left(), rects[0].right());
+  // Both columns stay inside the group, below its caption.
+  EXPECT_GT(rects[0].top(), 17);
+  EXPECT_LE(rects[10].bottom(), 346);
+  EXPECT_LE(rects[21].right(), 321);
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.resize(400, 300);
+    group_ = new TRadioGroup(&window_);
+    group_->setGeometry(0, 0, 200, 150);
+    group_->SetItems({QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")});
+    list_ = new TListBox(&window_);
+    list_->setGeometry(210, 0, 150, 150);
+    for (const char* text : {"< Aucun >", "NOM", "PRENOM", "VILLE"}) {
+      list_->AddItem(QString::fromLatin1(text));
+    }
+    other_ = new QPushButton(QStringLiteral("autre"), &window_);
+    other_->setGeometry(0, 200, 100, 30);
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  }
+
+  QWidget window_;
+  TRadioGroup* group_ = nullptr;
+  TListBox* list_ = nullptr;
+  QPushButton* other_ = nullptr;
+};
+
+TEST_F(ControlsTest, RadioGroupTellsUserChoicesAndExitsFromProgramChoices) {
+  QSignalSpy clicks(group_, &TRadioGroup::Click);
+  QSignalSpy exits(group_, &TRadioGroup::Exit);
+  group_->SetItemIndex(0);
+  EXPECT_EQ(group_->ItemIndex(), 0);
+  EXPECT_EQ(clicks.count(), 0);
+
+  QTest::mouseClick(group_->Item(2), Qt::LeftButton);
+  EXPECT_EQ(group_->ItemIndex(), 2);
+  EXPECT_EQ(clicks.count(), 1);
+  QTest::keyClick(group_->Item(2), Qt::Key_Up);
+  EXPECT_EQ(group_->ItemIndex(), 1);
+  EXPECT_EQ(clicks.count(), 2);
+
+  EXPECT_EQ(exits.count(), 0);
+  other_->setFocus();
+  EXPECT_EQ(exits.count(), 1);
+  group_->SetItemIndex(-1);
+  EXPECT_EQ(group_->ItemIndex(), -1);
+}
+
+TEST_F(ControlsTest, ListBoxClicksAreTheUsersOnly) {
+  QSignalSpy clicks(list_, &TListBox::Click);
+  list_->SetItemIndex(2);
+  EXPECT_EQ(list_->ItemIndex(), 2);
+  EXPECT_EQ(clicks.count(), 0);
+
+  // Coming into the list marks an item current without choosing it.
+  list_->SetItemIndex(-1);
+  list_->setFocus();
+  EXPECT_EQ(list_->ItemIndex(), -1);
+  EXPECT_EQ(clicks.count(), 0);
+
+  const QRect third = list_->visualItemRect(list_->item(3));
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(list_->ItemIndex(), 3);
+  EXPECT_EQ(clicks.count(), 1);
+  // A click on the chosen item is a click as well.
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(clicks.count(), 2);
+
+  QTest::keyClick(list_, Qt::Key_Up);
+  EXPECT_EQ(list_->ItemIndex(), 2);
+  EXPECT_EQ(clicks.count(), 3);
+  QTest::keyClick(list_, Qt::Key_Home);
+  EXPECT_EQ(list_->ItemIndex(), 0);
+  EXPECT_EQ(clicks.count(), 4);
+}
+
+TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
+  ScriptedDesk desk;
+  desk.answers = {IDYES, IDNO};
+  const DialogServices services = desk.Services();
+  std::vector<std::int32_t> shown;
+  std::vector<std::int32_t> advanced;
+  {
+    DialogTransferUser user(nullptr, services,
+                            {[&](std::int32_t total) { shown.push_back(total); },
+                             [&](std::int32_t completed) { advanced.push_back(completed); }});
+    user.SetBusy(true);
+    EXPECT_EQ(CurrentCursor(), Qt::WaitCursor);
+    EXPECT_TRUE(user.AskYesNo("ATTENTION", "remplacer ?"));
+    EXPECT_FALSE(user.AskYesNo("ATTENTION", "remplacer ?"));
+    user.WarnRecord(3, "Erreur", "Fiche sans nom ni société");
+    user.ShowProgress(12);
+    user.SetProgress(1);
+    user.SetProgress(12);
+    user.SetBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    user.ShowMessage(MessageType::kInformation, "12 fiches");
+    // A transfer that stops on an error leaves its scope busy.
+    user.SetBusy(true);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  ASSERT_EQ(desk.messages.size(), 4u);
+  const MessageRequest& ask = desk.messages[0].request;
+  EXPECT_EQ(ask.caption, QStringLiteral("ATTENTION"));
+  EXPECT_EQ(ask.buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(ask.icon, MessageIcon::kQuestion);
+  const MessageRequest& warn = desk.messages[2].request;
+  EXPECT_EQ(warn.caption, QStringLiteral("Erreur"));
+  EXPECT_EQ(warn.text, QStringLiteral("Fiche sans nom ni société"));
+  EXPECT_EQ(warn.icon, MessageIcon::kExclamation);
+  EXPECT_EQ(warn.buttons, MessageButtons::kOk);
+  const MessageRequest& info = desk.messages[3].request;
+  EXPECT_EQ(info.caption, QStringLiteral("Information"));
+  EXPECT_EQ(info.icon, MessageIcon::kInformation);
+  // Boxes asked in the middle of a transfer show the pointer, not the hourglass.
+  for (const auto& message : desk.messages) EXPECT_EQ(message.cursor, Qt::ArrowCursor);
+  EXPECT_EQ(shown, std::vector<std::int32_t>{12});
+  EXPECT_EQ(advanced, (std::vector<std::int32_t>{1, 12}));
+}
+
+TEST(HelpBook, EveryTopicOfTheWindowsExistsAndEveryLinkLeadsSomewhere) {
+  const QString helpFile = QStringLiteral("MORVIL.HLP");
+  for (const char* topic : {"contents", "hc_boutons", "hc_DBFDAN5", "hc_DANDBF"}) {
+    EXPECT_TRUE(HelpTopicExists(helpFile, QString::fromLatin1(topic))) << topic;
+  }
+  const QDir book(HelpBookRoot(helpFile));
+  const QStringList pages = book.entryList({QStringLiteral("*.html")});
+  ASSERT_GE(pages.size(), 4);
+  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+  for (const QString& page : pages) {
+    QFile file(book.filePath(page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const auto& match : link.globalMatch(html)) {
+      EXPECT_TRUE(book.exists(match.captured(1)))
+          << page.toStdString() << " -> " << match.captured(1).toStdString();
+    }
+  }
+}
+
+TEST(HelpViewer, JumpsToTheTopicInAWindowOfItsOwner) {
+  QWidget owner;
+  owner.show();
+  HelpViewer* viewer = ShowHelpTopic(&owner, QStringLiteral("hc_DBFDAN5"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->parentWidget(), &owner);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->CurrentTopic(), QStringLiteral("hc_DBFDAN5"));
+  EXPECT_TRUE(viewer->browser()->toPlainText().contains(QStringLiteral("dBase vers WinFax")));
+
+  // The same window serves the next jump.
+  EXPECT_EQ(ShowHelpTopic(&owner, QStringLiteral("hc_DANDBF")), viewer);
+  EXPECT_EQ(viewer->CurrentTopic(), QStringLiteral("hc_DANDBF"));
+
+  // An unknown topic leaves the contents and says so.
+  ShowHelpTopic(&owner, QStringLiteral("hc_inconnu"));
+  EXPECT_EQ(viewer->CurrentTopic(), QStringLiteral("contents"));
+  const QLabel* status = viewer->findChild<QLabel*>();
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().contains(QStringLiteral("hc_inconnu")));
+}
+
+// Names the file dialog offers (enabled rows) in `dir`, once it has read it.
+std::set<QString> OfferedNames(QFileDialog& dialog, const QString& dir) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  if (model == nullptr || view == nullptr) return {};
+  dialog.setDirectory(dir);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(dir)) > 0; }, 5000));
+  QTest::qWait(50);
+  std::set<QString> names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row) {
+    const QModelIndex index = view->model()->index(row, 0, root);
+    if (view->isRowHidden(row)) continue;
+    if ((view->model()->flags(index) & Qt::ItemIsEnabled) == 0) continue;
+    names.insert(index.data().toString());
+  }
+  return names;
+}
+
+TEST(OpenFileDialog, FiltersIgnoreCase) {
+  testing::TempDir dir;
+  for (const char* name : {"clients.dbf", "OTHER.DBF", "Mixed.Dbf", "notes.txt"}) {
+    testing::WriteText(dir / name, "x");
+  }
+  QFileDialog dialog;
+  ConfigureFileDialog(dialog,
+                      {QStringLiteral("Ouvrir le fichier dBase"),
+                       {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tous les fichiers (*.*)")},
+                       QStringLiteral("DBF"),
+                       ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist});
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ouvrir le fichier dBase"));
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("DBF"));
+  const QString path = QString::fromStdString(dir.path().string());
+  EXPECT_EQ(OfferedNames(dialog, path),
+            (std::set<QString>{QStringLiteral("clients.dbf"), QStringLiteral("Mixed.Dbf"),
+                               QStringLiteral("OTHER.DBF")}));
+}
+
+TEST(OpenFileDialog, GivesTheAbsolutePathInItsCaseAndLeavesTheCurrentDirectory) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "Sous.Rep");
+  testing::WriteText(dir / "Sous.Rep" / "Clients.Dbf", "x");
+  const std::filesystem::path before = std::filesystem::current_path();
+  const QString chosen = QString::fromStdString((dir / "Sous.Rep" / "Clients.Dbf").string());
+
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(QString::fromStdString((dir / "Sous.Rep").string()));
+    dialog->selectFile(QStringLiteral("Clients.Dbf"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  const std::optional<QString> result = ExecOpenDialog(nullptr, {QStringLiteral("Ouvrir"),
+                                                                 {QStringLiteral("dBase (*.DBF)")},
+                                                                 QStringLiteral("DBF"),
+                                                                 ofNoChangeDir | ofFileMustExist});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, chosen);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(ExecOpenDialog(nullptr, {QStringLiteral("Ouvrir"), {}, {}, 0}).has_value());
+}
+
+}  // namespace
+}  // namespace morvil
