@@ -143,8 +143,9 @@ OutputFile OutputFile::Create(const std::filesystem::path& target) {
   if (target.empty() || !target.has_filename()) throw RuntimeError(kInvalidFileName);
   std::filesystem::path dir = target.parent_path();
   // The leading dot hides the half-written file from file choosers.
-  std::string pattern =
-      (dir.empty() ? std::filesystem::path(".") : dir) / ("." + target.filename().string());
+  std::string hidden(1, '.');
+  hidden += target.filename().string();
+  std::string pattern = ((dir.empty() ? std::filesystem::path(".") : dir) / hidden).string();
   pattern += ".morvil-XXXXXX";
   int fd;
   do {
