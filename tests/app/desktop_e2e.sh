@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Starts the real desktop program on a virtual display, runs each transfer on
+# the samples with the keyboard as a user would (the real file dialog, the real
+# message boxes), and checks that the files written are byte for byte those of
+# morvil-cli on the same inputs. Grabs every window to a PNG on the way.
+#
+#   desktop_e2e.sh MORVIL MORVIL_CLI SAMPLES_DIR SCREENSHOT_DIR
+# Run it under a display: xvfb-run -a -s "-screen 0 1280x1024x24" desktop_e2e.sh ...
+set -euo pipefail
+
+mkdir -p "$4"
+morvil=$(realpath "$1")
+cli=$(realpath "$2")
+samples=$(realpath "$3")
+shots=$(realpath "$4")
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && command -v import >/dev/null && import -window root "$shots/failure.png" || true
+  exit 1
+}
+
+# The program's directory holds the settings; the data sit in a directory of
+# their own whose name has a "." and capitals (kept as they are).
+data="$work/Mes.Fiches"
+mkdir -p "$data" "$work/expected"
+cp "$samples/clients.DBF" "$samples/contacts.DAN" "$samples/ancien.DAN" "$data/"
+cp "$samples/morvil.ini" "$work/"
+cp "$samples/clients.DBF" "$samples/contacts.DAN" "$samples/ancien.DAN" "$work/expected/"
+
+# The visible window whose title is exactly $1, waited for up to 10 s.
+window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    sleep 0.05
+  done
+  fail "no window \"$1\""
+}
+
+gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the window \"$1\" stayed"
+}
+
+keys() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --clearmodifiers "$@"
+}
+
+shot() {
+  if command -v import >/dev/null; then
+    sleep 0.2
+    import -window "$1" "$shots/$2.png"
+  fi
+}
+
+# Chooses $2 in the file dialog titled $1 by typing its path; a completion
+# list that takes the first Enter gets a second one.
+choose() {
+  local dialog
+  dialog=$(window "$1")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 2 "$2"
+  for _ in 1 2 3; do
+    sleep 0.2
+    xdotool key Return
+    sleep 0.2
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+  done
+  fail "the file dialog \"$1\" did not take $2"
+}
+
+# Answers the boxes of a running transfer until its closing message, which
+# is grabbed as $1 and acknowledged.
+finish() {
+  local id
+  for _ in $(seq 400); do
+    id=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      shot "$id" "$1"
+      keys "$id" Return
+      gone Information
+      return 0
+    fi
+    # A record without name nor company: acknowledged, the transfer goes on.
+    id=$(xdotool search --onlyvisible --name '^Erreur$' 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      keys "$id" Return
+      sleep 0.1
+    fi
+    sleep 0.05
+  done
+  fail "no closing message"
+}
+
+cd "$work"
+start=$(date +%s)
+"$morvil" &
+pid=$!
+main=$(window Morvil)
+shot "$main" main-window
+
+# 1. dBase file to phonebook, the field assignment read from morvil.ini.
+keys "$main" Return
+dialog=$(window "Transfert de dBase vers WinFax")
+keys "$dialog" alt+s
+choose "Ouvrir le fichier dBase" "$data/clients.DBF"
+shot "$dialog" dbf-to-phonebook
+keys "$dialog" alt+l
+finish closing-message
+gone "Transfert de dBase vers WinFax"
+
+# 2. Phonebook to dBase file.
+keys "$main" alt+a alt+t
+dialog=$(window "Transfert de WinFax vers dBase")
+keys "$dialog" alt+s
+choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN"
+shot "$dialog" phonebook-to-dbf
+keys "$dialog" alt+l
+finish closing-phonebook-to-dbf
+gone "Transfert de WinFax vers dBase"
+cp "$data/contacts.DBF" "$work/contacts-desktop.DBF"
+
+# 3. Phonebook to WinPhone, second line ticked, replacing the file of step 2.
+keys "$main" alt+s alt+t
+dialog=$(window "Transfert de WinFax vers WinPhone")
+keys "$dialog" alt+s
+choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN"
+keys "$dialog" Tab Tab Tab Tab space
+shot "$dialog" phonebook-to-winphone
+keys "$dialog" alt+l
+question=$(window ATTENTION)
+shot "$question" replace-question
+keys "$question" alt+o
+finish closing-phonebook-to-winphone
+gone "Transfert de WinFax vers WinPhone"
+
+# 4. The version 3 phonebook to dBase.
+keys "$main" alt+a alt+t
+dialog=$(window "Transfert de WinFax vers dBase")
+keys "$dialog" alt+s
+choose "Ouvrir l'annuaire WinFax" "$data/ancien.DAN"
+keys "$dialog" alt+l
+finish closing-v3
+gone "Transfert de WinFax vers dBase"
+
+keys "$main" Escape
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# The same transfers by the command line.
+cd "$work/expected"
+"$cli" dbf2dan clients.DBF --settings "$work/morvil.ini" >/dev/null
+"$cli" dan2dbf contacts.DAN >/dev/null
+cp contacts.DBF contacts-plain.DBF
+"$cli" dan2pkg contacts.DAN --second-line --yes >/dev/null 2>&1
+"$cli" dan2dbf ancien.DAN >/dev/null
+
+same() {
+  cmp "$1" "$2" || fail "$1 and $2 differ"
+}
+same "$data/clients.DAN" "$work/expected/clients.DAN"
+same "$work/contacts-desktop.DBF" "$work/expected/contacts-plain.DBF"
+same "$data/contacts.DBF" "$work/expected/contacts.DBF"
+same "$data/ancien.DBF" "$work/expected/ancien.DBF"
+# The sources are as they were.
+same "$data/clients.DBF" "$samples/clients.DBF"
+same "$data/contacts.DAN" "$samples/contacts.DAN"
+leftovers=$(find "$data" "$work" -maxdepth 1 -name '*.morvil-*' | wc -l)
+[ "$leftovers" -eq 0 ] || fail "temporary files were left"
+
+echo "desktop end to end: 4 transfers in $(($(date +%s) - start)) s, outputs identical to morvil-cli"
