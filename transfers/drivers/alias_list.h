@@ -37,10 +37,17 @@ class AliasList {
   // Index of `text` in aliases_, or -1.
   [[nodiscard]] std::int64_t Find(AnsiView text) const;
   void Insert(AnsiView text);
+  void Place(std::size_t index);
   void Grow();
 
+  // Open addressing; 0 is an empty slot, else the hash's upper half and the
+  // alias's index + 1, so that most misses never touch the alias itself.
+  [[nodiscard]] static std::uint64_t Slot(std::uint64_t hash, std::size_t index) {
+    return (hash & 0xFFFFFFFF00000000ull) | (index + 1);
+  }
+
   std::vector<Alias> aliases_;
-  std::vector<std::uint32_t> slots_;  // open addressing; 0 = empty, else index + 1
+  std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace morvil
