@@ -42,7 +42,9 @@ bool PhonebookFile::OpenVersion(char version) {
   fileio::InputFile file = fileio::InputFile::Open(name_);
   file.ReadExactAt(0, header_.data(), header_.size());
   count_ = phonebook_codec::GetU16(header_.data() + kHeaderCountOffset);
-  if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version)) {
+  // A record size of 0 would make every record the same zero bytes: a header
+  // that says so belongs to no phonebook, whatever its version byte.
+  if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version) || RecordSize() == 0) {
     file.Close();
     return false;
   }

@@ -598,7 +598,7 @@ TEST(PhonebookReadTest, BadInputGetsItsErrorAndIsNeverChanged) {
       {"count beyond the records", set16(96, 3), 2, Expect::kReadError, kReadBeyondEnd},
       {"last record one byte short", [](Bytes& b) { b.pop_back(); }, 1, Expect::kReadError,
        kReadBeyondEnd},
-      {"record size 0 reads empty", set16(98, 0), 1, Expect::kReads, 0, ""},
+      {"record size 0 is no phonebook", set16(98, 0), 1, Expect::kNotOwnVersion, 0},
       {"record size 10 zero-fills", set16(98, 10), 0, Expect::kReads, 0, "ZERO"},
       {"record size 1000 reads 768",
        [](Bytes& b) {
