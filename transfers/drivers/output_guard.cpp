@@ -1,8 +1,10 @@
 #include "transfers/drivers/output_guard.h"
 
+#include <string>
 #include <system_error>
 
 #include "formats/fileio.h"
+#include "formats/phonebook_layout.h"
 #include "formats/runtime_error.h"
 #include "transfers/drivers/base_name.h"
 #include "transfers/drivers/messages.h"
@@ -10,8 +12,6 @@
 namespace morvil {
 
 namespace {
-
-constexpr const char* kSideFileExtensions[] = {".CRT", ".ADR", ".I01", ".I02", ".GRP"};
 
 std::filesystem::path Normal(const std::filesystem::path& path) {
   std::error_code ec;
@@ -37,8 +37,8 @@ void RefusePhonebookSetOverSource(const std::filesystem::path& source,
                                   const std::filesystem::path& baseName) {
   const std::filesystem::path mainFile = WithExtension(baseName, ".DAN");
   RefuseOutputOverSource(source, mainFile);
-  for (const char* extension : kSideFileExtensions) {
-    if (SamePlace(source, WithExtension(baseName, extension))) {
+  for (const std::string_view extension : kPhonebookSideExtensions) {
+    if (SamePlace(source, WithExtension(baseName, std::string(extension).c_str()))) {
       ThrowRefusal(SourceIsSideFileMessage(source, mainFile));
     }
   }
