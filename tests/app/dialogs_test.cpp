@@ -91,7 +91,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
                               {"Progression", {530, 105, 211, 36}, 0, ""},
                           });
   EXPECT_TRUE(dialog->Chemin->text().isEmpty());
-  EXPECT_TRUE(dialog->Lancer->isDefault());
+  // The first control in tab order that takes the focus has it.
+  EXPECT_EQ(QApplication::focusWidget(), dialog->Source)
+      << QApplication::focusWidget()->objectName().toStdString();
   EXPECT_EQ(dialog->Chemin->toolTip(),
             QStringLiteral("Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera "
                            "généré dan le même répertoire, avec le même nom mais avec "
@@ -130,6 +132,10 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   EXPECT_EQ(dialog->OuvrirSource.options,
             ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist);
 
+  // Enter away from the buttons launches; Escape cancels.
+  dialog->ChampsWinfax->Item(0)->setFocus();
+  QTest::keyClick(dialog->ChampsWinfax->Item(0), Qt::Key_Return);
+  EXPECT_EQ(desk.Texts(), std::vector<QString>{kNoSource});
   QTest::keyClick(dialog.get(), Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), mrCancel);

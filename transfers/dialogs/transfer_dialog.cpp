@@ -42,6 +42,10 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   Progression = new TNeatoMeter(this);
   Progression->setObjectName(QStringLiteral("Progression"));
 
+  // The first control in tab order starts with the focus; Qt would give it to
+  // the default button when the first one is a push button as well.
+  Source->setFocus();
+
   connect(Annuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(Aide, &QPushButton::clicked, this, &TTransferDialog::ShowHelp);
 }
