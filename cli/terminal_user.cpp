@@ -67,18 +67,27 @@ bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text)
                "--no pour ne pas être questionné).");
     return false;
   }
-  std::fprintf(streams_.err, "%s : %s\n", caption.c_str(), ForTerminal(text, "\n").c_str());
+  // The question goes where the person typing sees it, even when standard
+  // error is kept in a file.
+  std::FILE* tty = streams_.errIsTerminal ? nullptr : std::fopen("/dev/tty", "w");
+  std::FILE* out = tty != nullptr ? tty : streams_.err;
+  std::fprintf(out, "%s : %s\n", caption.c_str(), ForTerminal(text, "\n").c_str());
+  std::optional<bool> answer;
   for (;;) {
-    std::fputs("Répondez o (oui) ou n (non) : ", streams_.err);
-    std::fflush(streams_.err);
+    std::fputs("Répondez o (oui) ou n (non) : ", out);
+    std::fflush(out);
     const std::optional<std::string> line = ReadLine(streams_.in);
     if (!line) {
       // The terminal closed without an answer: nothing may be replaced.
-      std::fputs("\n", streams_.err);
-      return false;
+      std::fputs("\n", out);
+      answer = false;
+      break;
     }
-    if (const std::optional<bool> answer = ParseAnswer(*line)) return *answer;
+    answer = ParseAnswer(*line);
+    if (answer) break;
   }
+  if (tty != nullptr) std::fclose(tty);
+  return *answer;
 }
 
 void TerminalUser::ShowMessage(MessageType type, const std::string& text) {

@@ -258,6 +258,8 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   WriteBytes(data_ / "v4.DBF", Bytes{1});  // an existing output: not a declined replacement
   WriteSettings(data_ / "morvil.ini", {{2, 1}});
   WriteSettings(data_ / "hors.ini", {{1, 1}, {3, 300}});
+  WritePhonebook5(data_ / "bloque.DAN", {Contact("Martin")});
+  std::filesystem::create_directory(data_ / "bloque.DBF");  // cannot be replaced, even by root
   const Case cases[] = {
       {"missing source", {"dan2dbf", "absent.DAN"}, "Fichier non trouvé"},
       {"directory as source", {"dan2pkg", "."}, "Accès au fichier refusé"},
@@ -276,6 +278,9 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        {"dan2pkg", "v4.DAN"},
        "L'annuaire n'est pas dans un format reconnu."},
       {"unknown file", {"info", "morvil.ini"}, "format non reconnu"},
+      {"output that cannot be replaced, --no",
+       {"dan2dbf", "bloque.DAN", "--no"},
+       "Accès au fichier refusé"},
       {"fields of a missing file", {"fields", "absent.dbf"}, "Fichier non trouvé"},
   };
   const auto before = Snapshot(data_);
