@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "components/balloon/balloon.h"
 #include "formats/runtime_error.h"
 #include "platform/radio_group.h"
 #include "transfers/dialogs/dantodbf.h"
@@ -63,6 +64,19 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   const int labelHeight = scale_(40);
   Auteur->setGeometry(scale_(1), PanneauInfos->height() - scale_(1) - labelHeight,
                       PanneauInfos->width() - 2 * scale_(1), labelHeight);
+
+  // Every hint of the program shows as a balloon while this one is active.
+  BalloonHint1 = new TBalloonHint(this);
+  BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+  BalloonHint1->SetBorderColor(clBlack);
+  BalloonHint1->SetColor(8454143);
+  BalloonHint1->SetFont(TFont{FormFont(scale_), clWindowText});
+  BalloonHint1->SetMaxWidth(-4);
+  BalloonHint1->SetOperation(boDefault);
+  BalloonHint1->SetPosition(bpAboveRight);
+  BalloonHint1->SetShadowDepth(8);
+  BalloonHint1->SetShape(bsRoundRect);
+  BalloonHint1->SetActive(true);
 
   setTabOrder(Transferer, Quitter);
   setTabOrder(Quitter, Aide);

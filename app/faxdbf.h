@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace morvil {
 
+class TBalloonHint;
 class TRadioGroup;
 
 // Help topic of the main window.
@@ -30,6 +31,7 @@ class Tboutons : public QWidget {
   TRadioGroup* TypeTransfert;
   QFrame* PanneauInfos;
   QLabel* Auteur;
+  TBalloonHint* BalloonHint1;
 
   void TransfererClick();
   void QuitterClick();

@@ -4,11 +4,14 @@
 
 #include "app/faxdbf.h"
 #include "app/main_icon.h"
+#include "components/balloon/balloon.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The hint modules start before anything else of the program's own.
+  morvil::InitHintModules();
 
   morvil::SetApplicationTitle(QStringLiteral("Morvil"));
   morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));

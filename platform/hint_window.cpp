@@ -35,6 +35,8 @@ THintWindow::~THintWindow() = default;
 void THintWindow::SetCaption(const QString& text) {
   if (text == caption_) return;
   caption_ = text;
+  // The caption is the window's text, as other programs (and tests) read it.
+  setWindowTitle(text);
   CaptionChanged();
 }
 

@@ -57,6 +57,10 @@ void InitHintSupport() {
   SetWindowRgnProc = PlatformShapesWindows(platform) ? &SetWindowMask : nullptr;
   QFont face(QStringLiteral("MS Sans Serif"), 8);
   face.setStyleHint(QFont::SansSerif);
+  // Set, not left open: an open attribute would follow the application's
+  // font, which the windows make bold.
+  face.setWeight(QFont::Normal);
+  face.setItalic(false);
   defaultHintFont = std::make_unique<TFont>(TFont{face, clWindowText});
   qAddPostRoutine(&FreeHintSupport);
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Looks for the balloon hint in screen dumps of the desktop program.
+
+Reads X window dumps (xwd -root) with the standard library only, checks the
+balloon's pixels against its geometry and writes a PNG of the part of the
+screen that shows it.
+
+usage: balloon_screen.py SHOWN.xwd GONE.xwd BALLOON_X BALLOON_Y BALLOON_W BALLOON_H
+                         POINTER_X POINTER_Y DIALOG_Y OUT.png
+"""
+import struct
+import sys
+import zlib
+
+SHADOW = 8
+FILL = (255, 255, 128)  # the application's hint colour
+
+
+def read_xwd(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version = fields[0], fields[1]
+    if version != 7:
+        raise SystemExit(f"{path}: not an X window dump")
+    width, height = fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    if bits_per_pixel not in (24, 32):
+        raise SystemExit(f"{path}: {bits_per_pixel} bits per pixel, 24 or 32 expected")
+    size = bits_per_pixel // 8
+    offset = header_size + 12 * ncolors
+    order = "little" if byte_order == 0 else "big"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    shifts = [shift(m) for m in (red_mask, green_mask, blue_mask)]
+    rows = []
+    for y in range(height):
+        start = offset + y * bytes_per_line
+        line = data[start:start + width * size]
+        words = (int.from_bytes(line[i:i + size], order) for i in range(0, len(line), size))
+        rows.append([tuple((w >> s) & 0xFF for s in shifts) for w in words])
+    return rows
+
+
+def write_png(path, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def main(argv):
+    if len(argv) != 11:
+        raise SystemExit(__doc__)
+    shown, gone = read_xwd(argv[1]), read_xwd(argv[2])
+    bx, by, bw, bh, px, py, dialog_y = (int(a) for a in argv[3:10])
+    failures = []
+
+    def check(ok, what):
+        print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            failures.append(what)
+
+    def at(rows, x, y):
+        return rows[by + y][bx + x]
+
+    # The pointer sits at the window's bottom-left corner: the balloon is above
+    # and to the right of it, its tail pointing down-left at the pointer.
+    check(bx == px and by + bh == py,
+          f"balloon {bw}x{bh} at ({bx},{by}) has its bottom-left corner at the pointer ({px},{py})")
+    body_right, body_bottom = bw - SHADOW, bh - SHADOW - 19
+    body = [(x, y) for y in range(9, body_bottom - 9) for x in range(24, body_right - 9)]
+    filled = sum(1 for x, y in body if at(shown, x, y) == FILL)
+    check(filled > len(body) // 2, f"body in the hint colour ({filled} of {len(body)} pixels)")
+    ink = sum(1 for x, y in body if sum(at(shown, x, y)) < 250)
+    check(ink > 40, f"caption drawn in the body ({ink} dark pixels)")
+    tail = [(x, y) for y in range(bh - SHADOW - 12, bh - SHADOW) for x in range(0, 14)]
+    check(any(at(shown, x, y) == FILL for x, y in tail), "tail filled down to the pointer")
+
+    # Parts of the window outside the balloon and its shadow, above the
+    # dialog (where hovering changes nothing): the screen as it was beneath.
+    outside = [(x, y) for y in range(0, bh - SHADOW - 22) for x in range(0, 14)]
+    outside += [(x, y) for y in range(0, SHADOW) for x in range(body_right, bw)]
+    outside = [(x, y) for x, y in outside if by + y < dialog_y]
+    same = sum(1 for x, y in outside if at(shown, x, y) == at(gone, x, y))
+    check(outside and same == len(outside),
+          f"screen beneath shows around the balloon ({same} of {len(outside)} pixels)")
+
+    # The shadow right of the body: a checkerboard, black where x + y is even.
+    strip = [(x, y) for y in range(SHADOW + 10, body_bottom - 10)
+             for x in range(body_right, bw) if by + y < dialog_y]
+    black = [(x, y) for x, y in strip if (x + y) % 2 == 0]
+    kept = [(x, y) for x, y in strip if (x + y) % 2 == 1]
+    check(strip and all(at(shown, x, y) == (0, 0, 0) for x, y in black),
+          f"shadow pixels with x + y even are black ({len(black)})")
+    check(kept and all(at(shown, x, y) == at(gone, x, y) for x, y in kept),
+          f"shadow pixels with x + y odd show the screen beneath ({len(kept)})")
+
+    left_over = sum(1 for x, y in body if at(gone, x, y) == FILL)
+    check(left_over == 0, f"balloon gone after the click ({left_over} pixels in its colour left)")
+
+    # The picture: the balloon and the dialog's top part, from the shown dump.
+    x0, y0 = max(bx - 520, 0), max(by - 16, 0)
+    x1 = min(bx + bw + 24, len(shown[0]))
+    y1 = min(py + 120, len(shown))
+    write_png(argv[10], [row[x0:x1] for row in shown[y0:y1]])
+    print(f"picture: {argv[10]}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
