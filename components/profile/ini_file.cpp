@@ -214,6 +214,10 @@ Location Find(const IniText& ini, AnsiView section, AnsiView entry) {
   return at;
 }
 
+// No text file holds a NUL byte: such a file is of another kind (a dBase file
+// named by mistake, a UTF-16 file) and must never have lines added to it.
+bool HoldsNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 fs::path ConfigDirectory() {
@@ -248,6 +252,16 @@ fs::path WriteTarget(const fs::path& path) {
 fs::path ResolveProfilePath(const std::string& fileName) {
   if (IsBareName(fileName)) return ConfigDirectory() / fileName;
   return fs::path(fileName);
+}
+
+bool IsForeignFile(const std::string& fileName) noexcept {
+  try {
+    IniText ini;
+    const LoadResult loaded = Load(ResolveProfilePath(fileName), ini);
+    return loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes);
+  } catch (...) {
+    return true;
+  }
 }
 
 AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry, AnsiView defaultText,
@@ -287,7 +301,7 @@ bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
     const fs::path path = ResolveProfilePath(fileName);
     IniText ini;
     const LoadResult loaded = Load(path, ini);
-    if (loaded == LoadResult::kUnreadable) return false;
+    if (loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes)) return false;
     if (loaded == LoadResult::kMissing && IsBareName(fileName)) {
       std::error_code ec;
       fs::create_directories(path.parent_path(), ec);
@@ -329,6 +343,10 @@ bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
       out.append("[").append(ToFile(section, ini.utf8)).append("]").append(ini.eol);
       out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
     }
+
+    // A Windows-1252 file whose only upper bytes were in the value replaced
+    // would read back as UTF-8, and its other entries with other texts.
+    if (!ini.utf8 && LooksLikeUtf8(out)) return false;
 
     fileio::OutputFile file = fileio::OutputFile::Create(WriteTarget(path));
     file.Append(out.data(), out.size());

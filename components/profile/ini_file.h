@@ -18,6 +18,12 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // $XDG_CONFIG_HOME/morvil/ or else ~/.config/morvil/.
 [[nodiscard]] std::filesystem::path ResolveProfilePath(const std::string& fileName);
 
+// True when `fileName` names something that is there but is no initialisation
+// file: a directory, a device, a file too large or that cannot be read, or one
+// holding a NUL byte (a dBase file named by mistake, a UTF-16 file). Such a
+// file is never written; a missing file is not foreign.
+[[nodiscard]] bool IsForeignFile(const std::string& fileName) noexcept;
+
 // Both functions take the file name as a profile names it and resolve it as
 // above, so that they stand where Windows' functions of these names stood.
 
@@ -35,7 +41,8 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // other line exactly as it was. The file is replaced whole (temporary file, then rename), so a
 // failure leaves it as it was; the result says whether the text is now in the file. A name or text
 // that would break the file's lines (line breaks, "=" in an entry name, "]" in
-// a section name) is refused.
+// a section name) is refused, and so are a foreign file (IsForeignFile) and a
+// change that would make a Windows-1252 file read as UTF-8.
 [[nodiscard]] bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
                                              const std::string& fileName) noexcept;
 

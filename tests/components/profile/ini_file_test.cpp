@@ -278,6 +278,34 @@ TEST(IniWriteTest, WritesThroughASymbolicLink) {
   EXPECT_EQ(ReadText(dir / "dotfiles/real.ini"), "[s]\nk=2\n");
 }
 
+// Files the layer must not take for settings, and a write that would change
+// how the rest of a file reads: each reads as before and is never rewritten.
+TEST(IniWriteTest, NeverRewritesAFileIntoSomethingElse) {
+  TempDir dir;
+  const fs::path binary = dir / "clients.DBF";
+  WriteText(binary, std::string("\x03\x7E\x0C\x16\x02\0\0\0[s]\nk=1\n", 20));
+  const fs::path mixed = dir / "mixed.ini";
+  // Windows-1252, its only lone upper byte in k: replacing k would leave
+  // m\xC3\xA9 to read as the UTF-8 "mé".
+  WriteText(mixed, "[s]\nk=\xE9\nm\xC3\xA9=1\n");
+  const Stamp binaryBefore = StampOf(binary);
+  const Stamp mixedBefore = StampOf(mixed);
+
+  EXPECT_TRUE(IsForeignFile(binary.string()));
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", binary.string()), "d");
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", binary.string()));
+  ExpectUnchanged(binary, binaryBefore);
+
+  EXPECT_FALSE(IsForeignFile(mixed.string()));
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", mixed.string()));
+  ExpectUnchanged(mixed, mixedBefore);
+  EXPECT_EQ(GetPrivateProfileString("s", "m\xC3\xA9", "d", mixed.string()), "1");
+
+  EXPECT_FALSE(IsForeignFile((dir / "missing.ini").string()));
+  EXPECT_TRUE(IsForeignFile(dir.path().string()));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"clients.DBF", "mixed.ini"}));
+}
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
