@@ -1,0 +1,67 @@
+// The dBase reader on any file: open, list the fields, read every field of
+// every record the file holds (and one more), and leave the file as it was.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "formats/dbf.h"
+#include "formats/runtime_error.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using morvil::fuzz::Check;
+
+void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
+  morvil::DbfFile dbf;
+  dbf.Init(file);
+  try {
+    dbf.Open();
+  } catch (const morvil::RuntimeError& error) {
+    Check(!error.text().empty(), "an error without a text");
+    return;
+  }
+  const int fields = dbf.FieldCount();
+  Check(fields >= 0 && fields <= 128, "a field count outside 0..128");
+  for (int k = 1; k <= fields; ++k) {
+    Check(dbf.FieldName(k).size() <= 11, "a field name longer than its 11 bytes");
+    (void)dbf.FieldType(k);
+  }
+
+  // Records that fit in the file, then one more: fields of length 0 read
+  // nothing, so the header's count alone cannot bound the loop.
+  const std::int64_t recordLength = std::max(1, dbf.RecordLength());
+  const std::int64_t fitting =
+      (static_cast<std::int64_t>(fileSize) - dbf.HeaderLength()) / recordLength;
+  const std::int64_t last =
+      std::min<std::int64_t>(dbf.RecordCount(), std::max<std::int64_t>(fitting, 0) + 1);
+  morvil::AnsiString value;
+  try {
+    for (std::int32_t n = 0; n < last; ++n) {
+      for (int k = 0; k <= fields + 1 && k <= 128; ++k) {
+        dbf.GetField(n, k, value);
+        const std::size_t expected = k == 0 || k > fields ? 0 : dbf.FieldLength(k);
+        Check(value.size() == expected, "a value that is not exactly its field's length");
+      }
+    }
+  } catch (const morvil::RuntimeError& error) {
+    Check(!error.text().empty(), "an error without a text");
+  }
+  dbf.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  morvil::fuzz::ClearScratch();
+  const std::filesystem::path file = morvil::fuzz::ScratchDir() / "FUZZ.DBF";
+  morvil::fuzz::WriteFile(file, data, size);
+
+  ReadEverything(file, size);
+
+  const morvil::fuzz::Bytes after = morvil::fuzz::ReadFile(file);
+  Check(after.size() == size && std::equal(after.begin(), after.end(), data),
+        "reading a dBase file changed it");
+  return 0;
+}

@@ -1,0 +1,121 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace morvil::fuzz {
+
+namespace {
+
+std::filesystem::path MakeScratchDir() {
+  std::error_code ec;
+  const std::filesystem::path shm = "/dev/shm";
+  const std::filesystem::path base =
+      std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+          ? shm
+          : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "morvil-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("morvil fuzz: mkdtemp");
+    std::abort();
+  }
+  return pattern;
+}
+
+void RemoveScratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(ScratchDir(), ec);
+}
+
+}  // namespace
+
+const std::filesystem::path& ScratchDir() {
+  // Never destroyed, so that the exit handler still has it.
+  static const std::filesystem::path* const dir = [] {
+    auto* made = new std::filesystem::path(MakeScratchDir());
+    std::atexit(RemoveScratch);
+    return made;
+  }();
+  return *dir;
+}
+
+void ClearScratch() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchDir(), ec)) {
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+void WriteFile(const std::filesystem::path& path, const unsigned char* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  Check(static_cast<bool>(out), "the scratch file could not be written");
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  WriteFile(path, bytes.data(), bytes.size());
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".morvil-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "morvil fuzz check failed: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void Check(bool condition, const std::string& what) { Check(condition, what.c_str()); }
+
+bool YesUser::AskYesNo(const std::string&, const std::string&) {
+  ++questions;
+  return true;
+}
+
+void YesUser::ShowMessage(MessageType type, const std::string& text) {
+  if (type == MessageType::kError) errors.push_back(text);
+}
+
+void YesUser::WarnRecord(std::int32_t recordNumber, const std::string&, const std::string&) {
+  Check(recordNumber >= 1, "a record warning names a record before the first");
+}
+
+void YesUser::ShowProgress(std::int32_t total) {
+  Check(total >= 0, "a negative progress total");
+  progressTotal = total;
+}
+
+void YesUser::SetProgress(std::int32_t completed) {
+  Check(completed == lastProgress + 1, "progress that does not advance by one record");
+  Check(completed <= progressTotal, "progress past its total");
+  lastProgress = completed;
+}
+
+void YesUser::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }
+
+}  // namespace morvil::fuzz

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the fuzz targets share: a scratch directory of their own, file helpers,
+// a user that always answers yes, and the check that turns a broken promise
+// into a crash libFuzzer keeps.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/transfer_user.h"
+
+namespace morvil::fuzz {
+
+using Bytes = std::vector<unsigned char>;
+
+// A directory private to this process (in /dev/shm when there is one, so that
+// millions of runs never touch a disk), removed when the process ends.
+[[nodiscard]] const std::filesystem::path& ScratchDir();
+// Empties the scratch directory: every run starts from nothing.
+void ClearScratch();
+
+void WriteFile(const std::filesystem::path& path, const unsigned char* data, std::size_t size);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+// The whole file; an empty result for a missing file.
+[[nodiscard]] Bytes ReadFile(const std::filesystem::path& path);
+[[nodiscard]] bool Exists(const std::filesystem::path& path);
+// Entries of `dir` left by an output that was never committed.
+[[nodiscard]] std::vector<std::string> TemporaryFiles(const std::filesystem::path& dir);
+
+// Aborts with `what` when `condition` is false: the input then stays in the
+// fuzzer's findings like any crash.
+void Check(bool condition, const char* what);
+void Check(bool condition, const std::string& what);
+
+// Replaces every output it is asked about and keeps what it was told.
+class YesUser : public TransferUser {
+ public:
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageType type, const std::string& text) override;
+  void WarnRecord(std::int32_t recordNumber, const std::string& caption,
+                  const std::string& text) override;
+  void ShowProgress(std::int32_t total) override;
+  void SetProgress(std::int32_t completed) override;
+  void SetBusy(bool busy) override;
+
+  int questions = 0;
+  std::vector<std::string> errors;  // texts of the error messages
+  std::int32_t progressTotal = -1;
+  std::int32_t lastProgress = 0;
+  int busyDepth = 0;
+};
+
+}  // namespace morvil::fuzz

@@ -1,0 +1,243 @@
+#include "fuzz/seeds.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "formats/codepage.h"
+#include "formats/dbf.h"
+#include "formats/phonebook.h"
+
+namespace morvil::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes FromText(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<unsigned char>(v);
+  b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// ----------------------------------------------------------- phonebooks
+
+Phonebook5Values Contact(int i) {
+  Phonebook5Values v;
+  v[kV5Societe1] = i % 2 == 0 ? "Boulangerie Martin & Fils" : "";
+  v[kV5Societe2] = "Direction";
+  v[kV5Adresse1] = "12, rue de la Paix";
+  v[kV5Adresse2] = i % 3 == 0 ? "B\xE2timent B" : "";
+  v[kV5Postal] = i % 2 == 0 ? "75002" : "  F-69001 CEDEX";
+  v[kV5Ville] = "Paris";
+  v[kV5Pays] = "France";
+  v[kV5Qualite] = "Madame";
+  v[kV5Prenom] = "H\xE9l\xE8ne";
+  v[kV5Nom] = i == 1 ? "" : "Martin";
+  v[kV5Reference1] = "Client depuis 1991";
+  v[kV5Telephone1] = "01 42 60 12 34";
+  v[kV5Telecopie] = i % 2 == 0 ? "01 42 60 12 35" : "";
+  v[kV5Minitel] = "3615 MARTIN";
+  v[kV5Notes] = std::string(63, 'n');
+  return v;
+}
+
+// A version 5 set as this system writes it.
+Bytes WrittenPhonebook(int records) {
+  ClearScratch();
+  const fs::path base = ScratchDir() / "SEED";
+  Phonebook5File phonebook;
+  YesUser user;
+  Check(phonebook.Init(base) && phonebook.Create(user), "seed phonebook not created");
+  for (int i = 0; i < records; ++i) {
+    phonebook.FillRecord(Contact(i));
+    phonebook.AppendRecord();
+  }
+  phonebook.Close();
+  fs::path main = base;
+  main += ".DAN";
+  return ReadFile(main);
+}
+
+// A main file laid out by hand, as older versions of the fax program did.
+Bytes HandPhonebook(char version, std::uint16_t recordSize, std::int32_t dataOffset, int records) {
+  Bytes b(768, 0);
+  const std::string_view text =
+      version == '3' ? "ANNUAIRE BVRP SOFTW. VER 03.00" : "ANNUAIRE BVRP SOFTW. VER 05.00";
+  std::memcpy(b.data(), text.data(), text.size());
+  Put32(b, 92, static_cast<std::uint32_t>(dataOffset));
+  Put16(b, 96, static_cast<std::uint16_t>(records));
+  Put16(b, 98, recordSize);
+  b.resize(static_cast<std::size_t>(dataOffset) + static_cast<std::size_t>(recordSize) * records,
+           0);
+  const CodePage& oem = CodePage::Oem(OemCodePage::kCp850);
+  for (int r = 0; r < records; ++r) {
+    const std::size_t at = static_cast<std::size_t>(dataOffset) + std::size_t{recordSize} * r;
+    const char* texts[] = {"DUPONT SA",
+                           "Ventes",
+                           "3 place de l'\xC9glise",
+                           "",
+                           "69001",
+                           "LYON",
+                           "France",
+                           "M. Dupont",
+                           "Fournisseur",
+                           "04 78 28 11 22",
+                           "",
+                           "04 78 28 11 23",
+                           ""};
+    for (std::size_t f = 0; f < kPhonebook3Fields.size(); ++f) {
+      const RecordField field = kPhonebook3Fields[f];
+      const AnsiString oemText = oem.AnsiToOem(texts[f]);
+      for (std::size_t i = 0; i < oemText.size() && i < field.width; ++i) {
+        if (field.offset + i < recordSize) b[at + field.offset + i] = oemText[i];
+      }
+    }
+  }
+  return b;
+}
+
+// --------------------------------------------------------------- dBase
+
+struct Field {
+  const char* name;
+  char type;
+  std::uint8_t length;
+};
+
+// A dBase file as this system writes it.
+Bytes WrittenDbf(std::initializer_list<Field> fields, int records) {
+  ClearScratch();
+  const fs::path base = ScratchDir() / "SEED";
+  DbfFile dbf;
+  dbf.Init(base);
+  for (const Field& f : fields) dbf.AddField(f.name, f.type, f.length);
+  YesUser user;
+  Check(dbf.Create(user), "seed dBase file not created");
+  for (int r = 0; r < records; ++r) {
+    int k = 1;
+    for (const Field& f : fields) {
+      if ((r + k) % 4 != 0) {
+        dbf.PutField(k, f.type == 'N' ? AnsiString(std::to_string(r))
+                                      : "Soci\xE9t\xE9 " + std::string(f.name));
+      }
+      ++k;
+    }
+    dbf.WriteRecord();
+  }
+  dbf.Close();
+  fs::path file = base;
+  file += ".DBF";
+  return ReadFile(file);
+}
+
+// The header of other writers: a longer header than its fields need (the
+// terminator ends the list early), deleted records, no end byte.
+Bytes ForeignDbf() {
+  Bytes b = WrittenDbf({{"NOM", 'C', 20}, {"VILLE", 'C', 12}, {"AGE", 'N', 3}}, 3);
+  // Move the records 263 bytes further, as a backlink area does.
+  const std::size_t headerLength = b[8] | (b[9] << 8);
+  Bytes out(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(headerLength));
+  out.resize(headerLength + 263, 0);
+  out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(headerLength), b.end() - 1);
+  Put16(out, 8, static_cast<std::uint16_t>(headerLength + 263));
+  out[0] = 0x30;
+  out[headerLength + 263] = '*';
+  return out;
+}
+
+// ------------------------------------------------------------ settings
+
+const char kAssignment[] =
+    "[champs annuaire]\r\n"
+    "Qualit\xE9=1\r\nPr\xE9nom=2\r\nNom=3\r\nSoci\xE9t\xE9 1=4\r\nSoci\xE9t\xE9 2=0\r\n"
+    "Adresse 1=5\r\nAdresse 2=6\r\nCode postal=7\r\nVille=8\r\nPays=0\r\n"
+    "T\xE9l\xE9phone 1=9\r\nT\xE9l\xE9phone 2=10\r\nNum\xE9ro Fax=11\r\n"
+    "Num\xE9ro Modem=0\r\nNum\xE9ro Minitel=0\r\nR\xE9"
+    "f\xE9rence 1=12\r\nNotes=13\r\n";
+
+std::vector<Seed> SettingsSeeds() {
+  return {
+      {"empty", {}},
+      {"assignment-cp1252-crlf", FromText(kAssignment)},
+      {"assignment-utf8-bom",
+       FromText("\xEF\xBB\xBF[champs annuaire]\nQualité=1\nPrénom=$1F\nNom= -7 \nNotes=yes\n")},
+      {"several-sections",
+       FromText("; réglages\n[Fenêtre]\nGauche=10\nHaut=20\n\n[champs annuaire]\nNom=3\n"
+                "nom=4\n[CHAMPS ANNUAIRE]\nVille=9\n[vide]\n")},
+      {"odd-lines", FromText("Sans=section\n[ouvert\n  [champs annuaire]  \n = rien\nNom\n"
+                             "Ville = 8 ; commentaire\nPays=\n")},
+      {"no-final-break", FromText("[champs annuaire]\r\nNom=3")},
+      {"long-value", FromText("[champs annuaire]\nNotes=" + std::string(300, 'x') + "\n")},
+  };
+}
+
+// ------------------------------------------------------------ transfers
+
+std::vector<Seed> WithControl(std::uint8_t control, const std::string& prefix,
+                              const std::vector<Seed>& files) {
+  std::vector<Seed> seeds;
+  for (const Seed& file : files) {
+    Bytes bytes{control};
+    bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
+    seeds.push_back({prefix + "-" + file.name, std::move(bytes)});
+  }
+  return seeds;
+}
+
+std::vector<Seed> PhonebookSeeds() {
+  return {
+      {"written-empty", WrittenPhonebook(0)},
+      {"written-3", WrittenPhonebook(3)},
+      {"v3-768", HandPhonebook('3', 768, 768, 2)},
+      {"v3-short-records", HandPhonebook('3', 600, 768, 3)},
+      {"v3-data-at-800", HandPhonebook('3', 768, 800, 1)},
+      {"v5-by-hand", HandPhonebook('5', 768, 768, 2)},
+  };
+}
+
+std::vector<Seed> DbfSeeds() {
+  return {
+      {"no-field", WrittenDbf({}, 2)},
+      {"contacts",
+       WrittenDbf({{"NOM", 'C', 30}, {"PRENOM", 'C', 20}, {"VILLE", 'C', 25}, {"CP", 'N', 5}}, 4)},
+      {"winphone-like",
+       WrittenDbf({{"ALIAS", 'C', 24}, {"NOTES", 'C', 254}, {"TYPEPREF", 'N', 2}}, 2)},
+      {"foreign-header", ForeignDbf()},
+  };
+}
+
+}  // namespace
+
+std::vector<Seed> SeedsFor(std::string_view target) {
+  if (target == "phonebook") return PhonebookSeeds();
+  if (target == "dbf") return DbfSeeds();
+  if (target == "settings") return SettingsSeeds();
+  if (target == "transfer") {
+    std::vector<Seed> seeds;
+    const std::vector<Seed> phonebooks = PhonebookSeeds();
+    const std::vector<Seed> dbfs = DbfSeeds();
+    for (auto [control, prefix] : {std::pair<std::uint8_t, const char*>{0x00, "dan2dbf"},
+                                   {0x01, "dan2pkg"},
+                                   {0x05, "dan2pkg-second-line"},
+                                   {0x30, "dan2dbf-write3-fails"},
+                                   {0xF1, "dan2pkg-rename-fails"}}) {
+      for (Seed& s : WithControl(control, prefix, phonebooks)) seeds.push_back(std::move(s));
+    }
+    for (auto [control, prefix] : {std::pair<std::uint8_t, const char*>{0x02, "dbf2dan"},
+                                   {0x0A, "dbf2dan-437"},
+                                   {0x22, "dbf2dan-write2-fails"},
+                                   {0x03, "fields"}}) {
+      for (Seed& s : WithControl(control, prefix, dbfs)) seeds.push_back(std::move(s));
+    }
+    return seeds;
+  }
+  return {};
+}
+
+}  // namespace morvil::fuzz

@@ -1,0 +1,199 @@
+// Each whole transfer on any source file, with a user who replaces every
+// output, and sometimes a write that fails. Whatever happens, the source is
+// unchanged and no temporary file is left; a transfer that fails leaves the
+// previous output and its side files as they were, one that succeeds leaves an
+// output our own readers read whole.
+//
+// Input: one control byte, then the source file.
+//   bits 0-1  0 phonebook to dBase, 1 phonebook to WinPhone, 2 dBase to
+//             phonebook, 3 the field list of a dBase file
+//   bit 2     WinPhone: second address line always joined
+//   bit 3     code page 437 instead of 850
+//   bits 4-7  0 no fault; 1-14 that write fails (ENOSPC, EIO for odd bits 4);
+//             15 the final rename fails
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "formats/dbf.h"
+#include "formats/fileio.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "fuzz/fuzz_support.h"
+#include "transfers/drivers/field_map.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/transfers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvil::fuzz::Bytes;
+using morvil::fuzz::Check;
+
+constexpr const char* kSideExtensions[] = {".CRT", ".ADR", ".I01", ".I02", ".GRP"};
+
+enum class Kind { kDanToDbf, kDanToPkg, kDbfToDan, kFields };
+
+struct Fault {
+  int write = 0;  // from 1; 0 none
+  bool rename = false;
+  int error = 0;
+  [[nodiscard]] bool planned() const { return write != 0 || rename; }
+};
+
+Fault FaultOf(std::uint8_t control) {
+  Fault fault;
+  const int code = control >> 4;
+  if (code == 0) return fault;
+  fault.error = (code & 1) != 0 ? ENOSPC : EIO;
+  if (code == 15) {
+    fault.rename = true;
+  } else {
+    fault.write = code;
+  }
+  return fault;
+}
+
+Bytes Marked(const std::string& what) { return Bytes(what.begin(), what.end()); }
+
+// The output our own readers make of it: every record, every field.
+void CheckDbfOutput(const fs::path& file, std::int32_t records) {
+  morvil::DbfFile dbf;
+  dbf.Init(file);
+  dbf.Open();
+  Check(dbf.RecordCount() == records, "the dBase output does not hold the records transferred");
+  const int fields = dbf.FieldCount();
+  Check(fields == 13 || fields == 22 || fields == 33, "the dBase output has an unknown field set");
+  morvil::AnsiString value;
+  for (std::int32_t n = 0; n < records; ++n) {
+    for (int k = 1; k <= fields; ++k) dbf.GetField(n, k, value);
+  }
+  dbf.Close();
+  const Bytes bytes = morvil::fuzz::ReadFile(file);
+  Check(!bytes.empty() && bytes.back() == 0x1A, "the dBase output lacks its end byte");
+}
+
+void CheckPhonebookOutput(const fs::path& file, std::int32_t records) {
+  morvil::Phonebook5File phonebook;
+  Check(phonebook.Init(file), "the phonebook output has no name");
+  Check(phonebook.Open(), "the phonebook output is not a version 5 file");
+  Check(phonebook.Count() == records, "the phonebook output does not hold the records transferred");
+  morvil::Phonebook5Values values;
+  for (std::int32_t n = 0; n < records; ++n) {
+    phonebook.ReadRecord(static_cast<std::uint16_t>(n), values);
+  }
+  phonebook.Close();
+  Check(morvil::fuzz::ReadFile(file).size() == 768u * (1u + static_cast<unsigned>(records)),
+        "the phonebook output is not 768 bytes per record and header");
+}
+
+morvil::FieldMap FuzzFieldMap() {
+  morvil::FieldMap map;
+  for (int item = 0; item < morvil::FieldMap::kUsedEntries; ++item) {
+    map.SetEntry(item, static_cast<std::uint8_t>(item + 1));
+  }
+  return map;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t control = data[0];
+  const Kind kind = static_cast<Kind>(control & 3);
+  const bool secondLine = (control & 4) != 0;
+  const morvil::OemCodePage page =
+      (control & 8) != 0 ? morvil::OemCodePage::kCp437 : morvil::OemCodePage::kCp850;
+  const Fault fault = FaultOf(control);
+  const Bytes sourceBytes(data + 1, data + size);
+
+  morvil::fuzz::ClearScratch();
+  const fs::path dir = morvil::fuzz::ScratchDir();
+  const bool fromPhonebook = kind == Kind::kDanToDbf || kind == Kind::kDanToPkg;
+  const fs::path source = dir / (fromPhonebook ? "SRC.DAN" : "SRC.DBF");
+  const fs::path output = dir / (fromPhonebook ? "SRC.DBF" : "SRC.DAN");
+  morvil::fuzz::WriteFile(source, sourceBytes);
+  // A previous output, and the side files of a previous set, that a failed
+  // transfer must leave exactly as they are.
+  const Bytes previous = Marked("previous output");
+  morvil::fuzz::WriteFile(output, previous);
+  if (kind == Kind::kDbfToDan) {
+    for (const char* extension : kSideExtensions) {
+      morvil::fuzz::WriteFile(dir / (std::string("SRC") + extension), Marked(extension));
+    }
+  }
+
+  // Small writes give a fault many places to strike; without one, the usual
+  // buffer keeps long transfers quick.
+  morvil::fileio::testing::SetWriteBufferSize(fault.planned() ? 768 : 64 * 1024);
+  morvil::fileio::testing::SetFaultPlan(
+      morvil::fileio::testing::FaultPlan{fault.write, fault.rename, fault.error});
+
+  morvil::fuzz::YesUser user;
+  morvil::TransferResult result;
+  bool failed = false;
+  std::string errorText;
+  try {
+    switch (kind) {
+      case Kind::kDanToDbf:
+        result = morvil::RunPhonebookToDbf(source, user, page);
+        break;
+      case Kind::kDanToPkg:
+        result = morvil::RunPhonebookToWinPhone(source, secondLine, user, page);
+        break;
+      case Kind::kDbfToDan:
+        result = morvil::RunDbfToPhonebook(source, FuzzFieldMap(), user, page);
+        break;
+      case Kind::kFields:
+        (void)morvil::ListDbfFields(source, page);
+        break;
+    }
+  } catch (const morvil::RuntimeError& error) {
+    failed = true;
+    errorText = error.text();
+  }
+  const bool faultStruck =
+      fault.write != 0 && morvil::fileio::testing::WritesSoFar() >= fault.write;
+  morvil::fileio::testing::SetFaultPlan(std::nullopt);
+
+  Check(user.busyDepth == 0, "the hourglass outlived the transfer");
+  Check(morvil::fuzz::ReadFile(source) == sourceBytes, "a transfer changed its source");
+  Check(morvil::fuzz::TemporaryFiles(dir).empty(), "a temporary file was left behind");
+  if (failed) Check(!errorText.empty(), "an error without a text");
+  if (faultStruck) {
+    Check(failed, "a transfer went on past a failed write");
+    const std::string expected = fault.error == ENOSPC ? "Disque plein" : "Erreur E/S 5";
+    Check(errorText == expected, "a failed write reported as \"" + errorText + "\"");
+  }
+
+  const bool transferred = !failed && result.outcome == morvil::TransferOutcome::kTransferred;
+  if (kind == Kind::kFields || !transferred) {
+    Check(morvil::fuzz::ReadFile(output) == previous, "a failed transfer changed the old output");
+    if (kind == Kind::kDbfToDan) {
+      for (const char* extension : kSideExtensions) {
+        Check(morvil::fuzz::ReadFile(dir / (std::string("SRC") + extension)) == Marked(extension),
+              "a failed transfer deleted or changed a side file");
+      }
+    }
+    if (!failed && result.outcome == morvil::TransferOutcome::kUnrecognised) {
+      Check(!user.errors.empty() && user.errors[0] == morvil::kUnrecognisedPhonebookMessage,
+            "an unrecognised phonebook without its message");
+    }
+    return 0;
+  }
+
+  Check(!fault.rename, "a transfer succeeded although its rename failed");
+  Check(user.lastProgress == result.records, "the meter did not reach the record count");
+  if (kind == Kind::kDbfToDan) {
+    CheckPhonebookOutput(output, result.records);
+    for (const char* extension : kSideExtensions) {
+      Check(!morvil::fuzz::Exists(dir / (std::string("SRC") + extension)),
+            "a new phonebook set kept an old side file");
+    }
+  } else {
+    CheckDbfOutput(output, result.records);
+  }
+  return 0;
+}
