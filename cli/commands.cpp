@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/usage.h"
+#include "components/profile/ini_file.h"
 #include "components/profile/profile.h"
 #include "formats/codepage.h"
 #include "formats/dbf.h"
@@ -31,6 +32,14 @@ std::filesystem::path SettingsFile(const Invocation& invocation) {
   // user means the file in the current directory.
   return invocation.settings.empty() ? SettingsFileInCurrentDirectory()
                                      : Absolute(invocation.settings);
+}
+
+// A file that is there but is no settings file (random bytes, a dBase file,
+// a directory) reads as all 0 and is never written: say so rather than go
+// on as if nothing were assigned.
+std::optional<std::string> ForeignSettingsError(const std::filesystem::path& settings) {
+  if (!ini::IsForeignFile(settings.string())) return std::nullopt;
+  return "le fichier de paramètres " + settings.string() + " n'est pas un fichier d'initialisation";
 }
 
 void PrintLine(std::FILE* out, const std::string& line) {
@@ -78,6 +87,10 @@ int ExitFor(const TransferResult& result, const TerminalUser& user, std::FILE* o
 
 int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::filesystem::path settings = SettingsFile(invocation);
+  if (const std::optional<std::string> error = ForeignSettingsError(settings)) {
+    user.PrintError(*error);
+    return kExitFailed;
+  }
   FieldMap fieldMap;
   TProfile ini;
   SetUpProfile(ini, settings);
@@ -141,7 +154,7 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   FieldMap fieldMap;
   TProfile ini;
   SetUpProfile(ini, settings);
-  std::optional<std::string> loadError;
+  std::optional<std::string> loadError = ForeignSettingsError(settings);
   try {
     fieldMap.Load(ini);
   } catch (const RuntimeError& error) {

@@ -1,6 +1,7 @@
 // morvil-cli: the transfers of MORVIL without a window.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 
 int main(int argc, char** argv) {
   using namespace morvil::cli;
+  // Past a file-size limit the write must fail (EFBIG: "Disque plein") and
+  // the temporary file go, rather than the process die and leave it behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const std::optional<std::string> error = InstallTestHooks()) {
     std::fprintf(stderr, "morvil-cli: %s\n", error->c_str());
     return kExitUsage;
