@@ -1,0 +1,162 @@
+#include "tests/hardening/harness.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "formats/phonebook.h"
+#include "tests/transfers/fixtures.h"
+
+namespace morvil::hardening {
+
+namespace fs = std::filesystem;
+
+Snapshot TakeSnapshot(const fs::path& dir) {
+  Snapshot snapshot;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    struct stat st {};
+    ::stat(entry.path().c_str(), &st);
+    snapshot[entry.path().filename().string()] = {
+        testing::ReadBytes(entry.path()),
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  }
+  return snapshot;
+}
+
+std::string Differences(const Snapshot& before, const Snapshot& after) {
+  std::string names;
+  for (const auto& [name, state] : before) {
+    const auto it = after.find(name);
+    if (it == after.end()) {
+      names += " -" + name;
+    } else if (!(it->second == state)) {
+      names += " ~" + name;
+    }
+  }
+  for (const auto& [name, state] : after) {
+    if (!before.count(name)) names += " +" + name;
+  }
+  return names;
+}
+
+namespace {
+
+Phonebook5Values Contact(int i) {
+  Phonebook5Values v{};
+  v[kV5Societe1] = "SOCIETE " + std::to_string(i);
+  v[kV5Nom] = testing::A("Hélène ") + std::to_string(i);
+  v[kV5Ville] = "PARIS";
+  v[kV5Postal] = "75002";
+  v[kV5Telecopie] = i % 2 == 0 ? "01 42 60 12 35" : "";
+  v[kV5Notes] = testing::A("Livraison le mardi, sonner deux fois.");
+  return v;
+}
+
+Bytes BytesOf(void (*write)(const fs::path&, int), int records) {
+  testing::TempDir dir;
+  write(dir / "f", records);
+  return testing::ReadBytes(dir / "f");
+}
+
+}  // namespace
+
+void WriteSmallPhonebook(const fs::path& path, int records) {
+  std::vector<Phonebook5Values> all;
+  for (int i = 0; i < records; ++i) all.push_back(Contact(i));
+  testing::WritePhonebook5(path, all);
+}
+
+void WriteSmallDbf(const fs::path& path, int records) {
+  std::vector<std::vector<AnsiString>> rows;
+  for (int i = 0; i < records; ++i) {
+    rows.push_back({"Martin " + std::to_string(i), testing::A("Hélène"), "Lyon"});
+  }
+  testing::WriteDbf(path, {{"NOM", 'C', 30}, {"PRENOM", 'C', 20}, {"VILLE", 'C', 25}}, rows);
+}
+
+// "Nom" is field 1, "Prénom" field 2, "Ville" field 3.
+void WriteSmallSettings(const fs::path& path) {
+  testing::WriteSettings(path, {{2, 1}, {1, 2}, {8, 3}});
+}
+
+Bytes SmallPhonebookBytes(int records) { return BytesOf(WriteSmallPhonebook, records); }
+
+Bytes SmallDbfBytes(int records) { return BytesOf(WriteSmallDbf, records); }
+
+std::string CliProgram() { return MORVIL_CLI; }
+
+std::string CliTestHooksProgram() {
+#ifdef MORVIL_CLI_TESTHOOKS
+  return MORVIL_CLI_TESTHOOKS;
+#else
+  return {};
+#endif
+}
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const fs::path& cwd,
+                 const std::vector<std::pair<std::string, std::string>>& env) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const std::string out = (streams_ / "out").string();
+  const std::string err = (streams_ / "err").string();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 ||
+        ::chdir(cwd.c_str()) != 0) {
+      ::_exit(127);
+    }
+    // The child starts with the default action of every signal, as a shell
+    // would give it.
+    std::signal(SIGXFSZ, SIG_DFL);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+}
+
+Process::~Process() {
+  if (pid_ > 0) (void)Finish();
+}
+
+Outcome Process::Finish() {
+  Outcome outcome;
+  if (pid_ <= 0) return outcome;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.out = Slurp(streams_ / "out");
+  outcome.err = Slurp(streams_ / "err");
+  return outcome;
+}
+
+Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<std::pair<std::string, std::string>>& env) {
+  Process process(argv, cwd, env);
+  return process.Finish();
+}
+
+}  // namespace morvil::hardening

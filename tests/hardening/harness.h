@@ -1,0 +1,77 @@
+#pragma once
+
+// What the hardening tests share: small sources, a snapshot of a directory to
+// prove that nothing in it changed, and morvil-cli run as a process of its own
+// (several at once, under a resource limit, with the test build's fault switch).
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace morvil::hardening {
+
+using testing::Bytes;
+
+// Every file of a directory: its bytes and its modification time. Equal
+// snapshots mean no file was added, removed, changed or even rewritten.
+struct FileState {
+  Bytes bytes;
+  long long mtimeNs = 0;
+  bool operator==(const FileState&) const = default;
+};
+using Snapshot = std::map<std::string, FileState>;
+[[nodiscard]] Snapshot TakeSnapshot(const std::filesystem::path& dir);
+// Names that differ between two snapshots, for the failure message.
+[[nodiscard]] std::string Differences(const Snapshot& before, const Snapshot& after);
+
+// Sound sources of `records` records: a version 5 phonebook, a dBase file of
+// three fields, and the settings that assign those fields.
+void WriteSmallPhonebook(const std::filesystem::path& path, int records);
+void WriteSmallDbf(const std::filesystem::path& path, int records);
+void WriteSmallSettings(const std::filesystem::path& path);
+[[nodiscard]] Bytes SmallPhonebookBytes(int records);
+[[nodiscard]] Bytes SmallDbfBytes(int records);
+
+// The programs under test.
+[[nodiscard]] std::string CliProgram();
+// The same program with the fault switch (MORVIL_TEST_FAULT); empty when the
+// build has none.
+[[nodiscard]] std::string CliTestHooksProgram();
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 after a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// One run of a program, started at once and waited for with Finish().
+// Standard input is empty; the two output streams are caught in files
+// outside `cwd`, so that the directory under test holds only what the program
+// wrote.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+          const std::vector<std::pair<std::string, std::string>>& env = {});
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  Outcome Finish();
+
+ private:
+  testing::TempDir streams_;
+  pid_t pid_ = -1;
+};
+
+[[nodiscard]] Outcome RunProgram(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& cwd,
+                                 const std::vector<std::pair<std::string, std::string>>& env = {});
+
+}  // namespace morvil::hardening
