@@ -218,6 +218,13 @@ Location Find(const IniText& ini, AnsiView section, AnsiView entry) {
 // named by mistake, a UTF-16 file) and must never have lines added to it.
 bool HoldsNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
+// Ends the file's last line before lines are added after it. A last line cut
+// after its carriage return lacks only the line feed: another carriage return
+// would become part of its text.
+void EndLastLine(std::string& out, std::string_view eol) {
+  out.append(!out.empty() && out.back() == '\r' ? std::string_view("\n") : eol);
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 fs::path ConfigDirectory() {
@@ -323,7 +330,7 @@ bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
     } else if (at.section) {
       const std::size_t insertAt = at.sectionContentEnd;
       out.append(all.substr(0, insertAt));
-      if (!at.lastLineHasBreak) out.append(ini.eol);
+      if (!at.lastLineHasBreak) EndLastLine(out, ini.eol);
       out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
       out.append(all.substr(insertAt));
     } else {
@@ -336,7 +343,7 @@ bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
         const std::size_t lastBreak = rest.rfind('\n');
         const std::string_view lastLine =
             lastBreak == std::string_view::npos ? rest : rest.substr(lastBreak + 1);
-        if (body.back() != '\n') out.append(ini.eol);
+        if (body.back() != '\n') EndLastLine(out, ini.eol);
         // A blank line between sections, unless the file already ends with one.
         if (!Trim(lastLine).empty()) out.append(ini.eol);
       }
