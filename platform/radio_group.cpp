@@ -44,8 +44,12 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButto
   connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked && !settingIndex_) emit Click();
   });
-  connect(qApp, &QApplication::focusChanged, this, &TRadioGroup::OnFocusChanged);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TRadioGroup::OnFocusChanged);
 }
+
+// The items go after this destructor, and the focus moves as they go: the
+// group must no longer hear of it by then.
+TRadioGroup::~TRadioGroup() { disconnect(focusWatch_); }
 
 void TRadioGroup::SetItems(const QStringList& items) {
   for (QRadioButton* button : buttons_) delete button;

@@ -22,6 +22,7 @@ class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
   explicit TRadioGroup(QWidget* parent = nullptr);
+  ~TRadioGroup() override;
 
   void SetItems(const QStringList& items);
   [[nodiscard]] int ItemCount() const { return static_cast<int>(buttons_.size()); }
@@ -52,6 +53,7 @@ class TRadioGroup : public QGroupBox {
   std::vector<QRadioButton*> buttons_;
   int columns_ = 1;
   bool settingIndex_ = false;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace morvil
