@@ -1,7 +1,5 @@
 #include "platform/dialog_transfer_user.h"
 
-#include <QApplication>
-
 #include "platform/wait_cursor.h"
 
 namespace morvil {
@@ -23,13 +21,9 @@ TMsgDlgType ToMsgDlgType(MessageType type) {
 DialogTransferUser::DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter)
     : owner_(owner), services_(services), meter_(std::move(meter)) {}
 
-DialogTransferUser::~DialogTransferUser() {
-  while (busyDepth_ > 0) SetBusy(false);
-}
-
 int DialogTransferUser::Show(const MessageRequest& request) {
   // A question in the middle of a transfer gets the pointer, not the hourglass.
-  if (busyDepth_ > 0) {
+  if (!busy_.empty()) {
     ArrowCursor arrow;
     return services_.showMessage(owner_, request);
   }
@@ -61,11 +55,9 @@ void DialogTransferUser::SetProgress(std::int32_t completed) {
 
 void DialogTransferUser::SetBusy(bool busy) {
   if (busy) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++busyDepth_;
-  } else if (busyDepth_ > 0) {
-    QApplication::restoreOverrideCursor();
-    --busyDepth_;
+    busy_.emplace_back();
+  } else if (!busy_.empty()) {
+    busy_.pop_back();
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "formats/transfer_user.h"
 #include "platform/dialog_services.h"
+#include "platform/wait_cursor.h"
 
 class QWidget;
 
@@ -22,7 +24,7 @@ class DialogTransferUser final : public TransferUser {
 
   DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter);
   // Gives the cursor back if a transfer left it busy.
-  ~DialogTransferUser() override;
+  ~DialogTransferUser() override = default;
   DialogTransferUser(const DialogTransferUser&) = delete;
   DialogTransferUser& operator=(const DialogTransferUser&) = delete;
 
@@ -40,7 +42,8 @@ class DialogTransferUser final : public TransferUser {
   QWidget* owner_;
   const DialogServices& services_;
   Meter meter_;
-  int busyDepth_ = 0;
+  // One hourglass per SetBusy(true) not yet ended.
+  std::deque<WaitCursor> busy_;
 };
 
 [[nodiscard]] TMsgDlgType ToMsgDlgType(MessageType type);

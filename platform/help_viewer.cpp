@@ -39,6 +39,10 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   browser_->setOpenLinks(true);
   browser_->setOpenExternalLinks(false);
   browser_->setSearchPaths({HelpBookRoot(helpFile)});
+  // Pages read better in the regular weight; their headings and <b> stand out.
+  QFont pageFont = FormFont(scale);
+  pageFont.setWeight(QFont::Normal);
+  browser_->setFont(pageFont);
   contents_ = new QPushButton(QStringLiteral("&Sommaire"), this);
   back_ = new QPushButton(QStringLiteral("&Précédent"), this);
   back_->setEnabled(false);
