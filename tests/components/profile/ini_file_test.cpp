@@ -287,7 +287,7 @@ TEST(IniWriteTest, WritesThroughASymbolicLink) {
 TEST(IniWriteTest, NeverRewritesAFileIntoSomethingElse) {
   TempDir dir;
   const fs::path binary = dir / "clients.DBF";
-  WriteText(binary, std::string("\x03\x7E\x0C\x16\x02\0\0\0[s]\nk=1\n", 20));
+  WriteText(binary, std::string("\x03\x7E\x0C\x16\x02\0\0\0[s]\nk=1\n", 16));
   const fs::path mixed = dir / "mixed.ini";
   // Windows-1252, its only lone upper byte in k: replacing k would leave
   // m\xC3\xA9 to read as the UTF-8 "mé".
