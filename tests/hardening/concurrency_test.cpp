@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::TempDir;
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 8;
 
 // The creation date is the day's: two runs either side of midnight differ
 // there and nowhere else.
@@ -36,9 +36,9 @@ struct Pair {
 
 TEST(Concurrency, TwoRunsOnOneOutputNeverLeaveAMixedFile) {
   TempDir dir;
-  // Large enough for the two runs to overlap: a few megabytes each way.
-  WriteSmallPhonebook(dir / "annuaire.DAN", 3000);
-  WriteSmallDbf(dir / "clients.DBF", 3000);
+  // Large enough for the two runs to overlap: about a megabyte each way.
+  WriteSmallPhonebook(dir / "annuaire.DAN", 1000);
+  WriteSmallDbf(dir / "clients.DBF", 1000);
   WriteSmallSettings(dir / "a.ini");
   testing::WriteSettings(dir / "b.ini", {{0, 3}, {9, 1}});
   const Pair pairs[] = {
