@@ -1,31 +1,33 @@
 #!/usr/bin/env bash
 # The balloon hints of the real desktop program under a virtual display: open
 # the dBase-to-phonebook dialog, rest the mouse on its Source button, dump the
-# screen and look for the balloon with its text; then click and check
-# that it is gone.
+# screen and look for the balloon with its text; then click and check that it
+# is gone.
 #
-# usage: balloon_e2e.sh MORVIL_BINARY WORK_DIR [PICTURE.png]
+# usage: balloon_e2e.sh MORVIL_BINARY SCREEN_GRAB_BINARY WORK_DIR [PICTURE.png]
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-  [ $# -ge 2 ] || { echo "usage: $0 MORVIL_BINARY WORK_DIR [PICTURE.png]" >&2; exit 2; }
-  for tool in xvfb-run xdotool xwd python3; do
+  [ $# -ge 3 ] || { echo "usage: $0 MORVIL_BINARY SCREEN_GRAB_BINARY WORK_DIR [PICTURE.png]" >&2; exit 2; }
+  for tool in xvfb-run xdotool python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (make deps installs it)" >&2; exit 1; }
   done
-  mkdir -p "$2"
+  mkdir -p "$3"
   # A display number of our own, so that parallel test runs do not collide,
   # and a white root window, so that the shadow shows against it.
   exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -wr -nolisten tcp" \
-    "$0" --inside "$(realpath "$1")" "$(realpath "$2")" "$(realpath -m "${3:-$2/balloon.png}")"
+    "$0" --inside "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")" \
+    "$(realpath -m "${4:-$3/balloon.png}")"
 fi
 morvil=$2
-work=$3
-picture=$4
+grab=$3
+work=$4
+picture=$5
 here=$(dirname "$(realpath "$0")")
 hint='Appuyer sur ce bouton pour d'
 
 cd "$work"  # the dialog reads and writes its settings file here
-rm -f shown.xwd gone.xwd
+rm -f shown.ppm gone.ppm
 QT_QPA_PLATFORM=xcb "$morvil" >morvil.log 2>&1 &
 app=$!
 trap 'kill "$app" 2>/dev/null || true' EXIT
@@ -34,6 +36,12 @@ fail() {
   echo "FAIL $*" >&2
   cat morvil.log >&2
   exit 1
+}
+
+# The screen's pixels as the X server holds them (xwd rebuilds a picture per
+# window and colour map, and may show a hint window black).
+grab_screen() {
+  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" "$1" || fail "no picture of the screen"
 }
 
 # Waits up to about five seconds for a visible window named like $1; prints its id.
@@ -66,7 +74,7 @@ read -r x y < <(point "$dialog" 750 400 636 25)  # Source's centre
 xdotool mousemove "$x" "$y"
 balloon=$(wait_window "$hint") || fail "no balloon with the Source hint"
 sleep 0.5  # let it paint
-xwd -root -silent >shown.xwd
+grab_screen shown.ppm
 eval "$(xdotool getmouselocation --shell)"
 pointer_x=$X
 pointer_y=$Y
@@ -86,7 +94,7 @@ for _ in $(seq 30); do
 done
 xdotool search --onlyvisible --name "$hint" >/dev/null 2>&1 && fail "the click left the balloon up"
 sleep 0.5  # let the dialog repaint where the balloon was
-xwd -root -silent >gone.xwd
+grab_screen gone.ppm
 
 # The dialog's other hints show as balloons too, the path's with its second line.
 read -r x y < <(point "$dialog" 750 400 265 25)  # Chemin's centre
@@ -101,5 +109,5 @@ xdotool search --onlyvisible --name 'Chemin du fichier dBase source' >/dev/null 
   fail "the Chemin balloon stayed up over Lancer"
 echo "ok   Chemin and Lancer hints show as balloons"
 
-python3 "$here/balloon_screen.py" shown.xwd gone.xwd "$X" "$Y" "$WIDTH" "$HEIGHT" \
+python3 "$here/balloon_screen.py" shown.ppm gone.ppm "$X" "$Y" "$WIDTH" "$HEIGHT" \
   "$pointer_x" "$pointer_y" "$dialog_y" "$picture"

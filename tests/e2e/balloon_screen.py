@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Looks for the balloon hint in screen dumps of the desktop program.
 
-Reads X window dumps (xwd -root) with the standard library only, checks the
+Reads the dumps (binary PPM files) with the standard library only, checks the
 balloon's pixels against its geometry and writes a PNG of the part of the
 screen that shows it.
 
-usage: balloon_screen.py SHOWN.xwd GONE.xwd BALLOON_X BALLOON_Y BALLOON_W BALLOON_H
+usage: balloon_screen.py SHOWN.ppm GONE.ppm BALLOON_X BALLOON_Y BALLOON_W BALLOON_H
                          POINTER_X POINTER_Y DIALOG_Y OUT.png
 """
 import struct
@@ -16,34 +16,28 @@ SHADOW = 8
 FILL = (255, 255, 128)  # the application's hint colour
 
 
-def read_xwd(path):
+def read_ppm(path):
+    """Rows of (r, g, b) pixels from a binary PPM file (P6, 8 bits)."""
     with open(path, "rb") as f:
         data = f.read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, version = fields[0], fields[1]
-    if version != 7:
-        raise SystemExit(f"{path}: not an X window dump")
-    width, height = fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
-    ncolors = fields[19]
-    if bits_per_pixel not in (24, 32):
-        raise SystemExit(f"{path}: {bits_per_pixel} bits per pixel, 24 or 32 expected")
-    size = bits_per_pixel // 8
-    offset = header_size + 12 * ncolors
-    order = "little" if byte_order == 0 else "big"
-
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
-
-    shifts = [shift(m) for m in (red_mask, green_mask, blue_mask)]
-    rows = []
-    for y in range(height):
-        start = offset + y * bytes_per_line
-        line = data[start:start + width * size]
-        words = (int.from_bytes(line[i:i + size], order) for i in range(0, len(line), size))
-        rows.append([tuple((w >> s) & 0xFF for s in shifts) for w in words])
-    return rows
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise SystemExit(f"{path}: not an 8-bit binary PPM file")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:]
+    return [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
 
 
 def write_png(path, rows):
@@ -65,7 +59,7 @@ def write_png(path, rows):
 def main(argv):
     if len(argv) != 11:
         raise SystemExit(__doc__)
-    shown, gone = read_xwd(argv[1]), read_xwd(argv[2])
+    shown, gone = read_ppm(argv[1]), read_ppm(argv[2])
     bx, by, bw, bh, px, py, dialog_y = (int(a) for a in argv[3:10])
     failures = []
 
