@@ -122,6 +122,17 @@ std::vector<Case> Cases() {
       {"dBase record count 2^31 - 1", false, at32(4, 0x7FFFFFFFu), "au plus 65535"},
       {"dBase cut where its 0x0D should be", false, size(terminator), kBeyondEnd},
       {"dBase record count beyond the file", false, at32(4, 3), kBeyondEnd},
+      // No field, one record, a count of 65280: records that read nothing.
+      {"dBase of no field counting records it lacks", false,
+       [](Bytes& b) {
+         b.assign(32, 0);
+         b[0] = 3;
+         Put32(b, 4, 65280);
+         Put16(b, 8, 33);
+         Put16(b, 10, 1);
+         b.insert(b.end(), {0x0D, ' ', 0x1A});
+       },
+       kBeyondEnd},
   };
 }
 
@@ -156,7 +167,7 @@ TEST(Malformed, EachSourceGetsItsMessageAndCostsNothing) {
       ++runs;
     }
   }
-  EXPECT_EQ(runs, 11 * 2 + 10);
+  EXPECT_EQ(runs, 11 * 2 + 11);
 }
 
 // Settings of random bytes: the dialog's road reads every entry as 0 and

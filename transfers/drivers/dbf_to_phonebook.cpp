@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 #include "components/profile/profile.h"
 #include "formats/dbf.h"
@@ -24,6 +25,19 @@ void RefuseTooManyRecords(std::int32_t recordCount) {
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
 }
 
+// A header can count more records than a file cut short still holds. Reading
+// stops at the first assigned field that is not there, but records of no
+// assigned field read nothing: the whole count is held against the file's
+// size, so that no phantom record is made of missing bytes.
+void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& source) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(source, ec);
+  if (ec) ThrowFromErrno(ec.value());
+  const std::int64_t end =
+      dbf.HeaderLength() + std::int64_t{dbf.RecordCount()} * std::int64_t{dbf.RecordLength()};
+  if (end > static_cast<std::int64_t>(size)) throw RuntimeError(kReadBeyondEnd);
+}
+
 }  // namespace
 
 TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
@@ -45,6 +59,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   dbf.Init(source);
   dbf.Open();
   RefuseTooManyRecords(dbf.RecordCount());
+  RefuseMissingRecords(dbf, source);
   fieldMap.CheckFieldNumbers();
   RefusePhonebookSetOverSource(source, base);
 
