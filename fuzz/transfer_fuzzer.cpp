@@ -12,6 +12,7 @@
 //   bits 4-7  0 no fault; 1-14 that write fails (ENOSPC, EIO for odd bits 4);
 //             15 the final rename fails
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,22 @@ void CheckPhonebookOutput(const fs::path& file, std::int32_t records) {
   phonebook.Close();
   Check(morvil::fuzz::ReadFile(file).size() == 768u * (1u + static_cast<unsigned>(records)),
         "the phonebook output is not 768 bytes per record and header");
+}
+
+std::int64_t Get(const Bytes& b, std::size_t at, int width) {
+  std::uint32_t v = 0;
+  for (int i = width - 1; i >= 0; --i) v = (v << 8) | (at + i < b.size() ? b[at + i] : 0);
+  return width == 4 ? std::int64_t{static_cast<std::int32_t>(v)} : std::int64_t{v};
+}
+
+// Where the last record transferred ends in the source, by its header.
+std::int64_t EndOfRecords(const Bytes& source, bool phonebook, std::int32_t records) {
+  if (records == 0) return 0;
+  if (phonebook) {
+    const std::int64_t size = Get(source, 98, 2);
+    return Get(source, 92, 4) + (records - 1) * size + std::min<std::int64_t>(size, 768);
+  }
+  return Get(source, 8, 2) + records * Get(source, 10, 2);
 }
 
 morvil::FieldMap FuzzFieldMap() {
@@ -186,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Check(!fault.rename, "a transfer succeeded although its rename failed");
   Check(user.lastProgress == result.records, "the meter did not reach the record count");
+  Check(EndOfRecords(sourceBytes, fromPhonebook, result.records) <=
+            static_cast<std::int64_t>(sourceBytes.size()),
+        "a transfer made more records than its source holds");
   if (kind == Kind::kDbfToDan) {
     CheckPhonebookOutput(output, result.records);
     for (const char* extension : kSideExtensions) {
