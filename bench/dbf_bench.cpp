@@ -7,37 +7,17 @@
 //
 // Usage: dbf_bench [WORK_DIR]
 
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "formats/dbf.h"
-#include "formats/runtime_error.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,7 +26,12 @@ using morvil::AnsiString;
 using morvil::DbfFile;
 
 constexpr std::int32_t kRecords = 65535;
-constexpr int kRuns = 5;
+using morvil::bench::Allocations;
+using morvil::bench::BestMs;
+using morvil::bench::kRuns;
+using morvil::bench::Ms;
+using morvil::bench::PeakRssKb;
+using morvil::bench::YesUser;
 
 struct Field {
   const char* name;
@@ -87,50 +72,6 @@ constexpr std::array<Field, 22> kFields = {{
      "copie."},
 }};
 
-class YesUser : public morvil::TransferUser {
- public:
-  bool AskYesNo(const std::string&, const std::string&) override { return true; }
-  void ShowMessage(morvil::MessageType, const std::string&) override {}
-  void WarnRecord(std::int32_t, const std::string&, const std::string&) override {}
-  void ShowProgress(std::int32_t) override {}
-  void SetProgress(std::int32_t) override {}
-  void SetBusy(bool) override {}
-};
-
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double BestMs(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
-  }
-  return best;
-}
-
-std::string Quoted(const fs::path& p) {
-  std::string quoted = "'";
-  quoted += p.string();
-  quoted += '\'';
-  return quoted;
-}
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "dbf_bench: failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
-
 long g_writeLoopAllocations = 0;
 long g_readLoopAllocations = 0;
 double g_bestWriteLoopMs = 1e300;
@@ -146,7 +87,7 @@ void WriteFile(const fs::path& base) {
   // The texts a transfer hands over, made before the loop as its reader does.
   std::array<AnsiString, kFields.size()> values;
   for (std::size_t k = 0; k < kFields.size(); ++k) values[k] = kFields[k].sample;
-  const long before = g_allocations.load();
+  const long before = Allocations();
   const auto start = std::chrono::steady_clock::now();
   for (std::int32_t n = 0; n < kRecords; ++n) {
     for (std::size_t k = 0; k < kFields.size(); ++k) {
@@ -155,7 +96,7 @@ void WriteFile(const fs::path& base) {
     dbf.WriteRecord();
   }
   const auto loopEnd = std::chrono::steady_clock::now();
-  g_writeLoopAllocations = g_allocations.load() - before;
+  g_writeLoopAllocations = Allocations() - before;
   dbf.Close();
   g_bestWriteLoopMs = std::min(g_bestWriteLoopMs, Ms(loopEnd - start));
   g_bestCloseMs = std::min(g_bestCloseMs, Ms(std::chrono::steady_clock::now() - loopEnd));
@@ -169,14 +110,14 @@ void ReadFile(const fs::path& file) {
   // One text per field, sized by the first record, as a transfer keeps them.
   std::array<AnsiString, kFields.size() + 1> values;
   for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetField(0, k, values[k]);
-  const long before = g_allocations.load();
+  const long before = Allocations();
   for (std::int32_t n = 0; n < dbf.RecordCount(); ++n) {
     for (int k = 1; k <= dbf.FieldCount(); ++k) {
       dbf.GetField(n, k, values[k]);
       g_checksum += static_cast<unsigned char>(values[k][0]);
     }
   }
-  g_readLoopAllocations = g_allocations.load() - before;
+  g_readLoopAllocations = Allocations() - before;
   dbf.Close();
 }
 
@@ -188,9 +129,7 @@ int Run(const fs::path& work) {
   const auto bytes = fs::file_size(file);
   const long rssBefore = PeakRssKb();
 
-  const double cpMs = BestMs([&] { Shell("cp " + Quoted(file) + " " + Quoted(copy)); });
-  const double cpSyncMs = BestMs(
-      [&] { Shell("cp " + Quoted(file) + " " + Quoted(copy) + " && sync " + Quoted(copy)); });
+  const auto [cpMs, cpSyncMs] = morvil::bench::TimeCopies(file, copy);
   g_bestWriteLoopMs = g_bestCloseMs = 1e300;
   const double writeMs = BestMs([&] { WriteFile(base); });
   const double readMs = BestMs([&] { ReadFile(file); });
@@ -217,23 +156,5 @@ int Run(const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path work;
-  bool own = false;
-  if (argc > 1) {
-    work = argv[1];
-    fs::create_directories(work);
-  } else {
-    std::string pattern = (fs::temp_directory_path() / "morvil-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    work = pattern;
-    own = true;
-  }
-  int status = 1;
-  try {
-    status = Run(work);
-  } catch (const morvil::RuntimeError& e) {
-    std::fprintf(stderr, "dbf_bench: %s\n", e.text().c_str());
-  }
-  if (own) fs::remove_all(work);
-  return status;
+  return morvil::bench::RunInWorkDir(argc, argv, "dbf_bench", Run);
 }

@@ -6,36 +6,16 @@
 //
 // Usage: phonebook_bench [WORK_DIR]
 
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "formats/phonebook.h"
-#include "formats/runtime_error.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,43 +25,12 @@ using morvil::Phonebook5File;
 using morvil::Phonebook5Values;
 
 constexpr std::uint16_t kRecords = 65535;
-constexpr int kRuns = 5;
-
-class YesUser : public morvil::TransferUser {
- public:
-  bool AskYesNo(const std::string&, const std::string&) override { return true; }
-  void ShowMessage(morvil::MessageType, const std::string&) override {}
-  void WarnRecord(std::int32_t, const std::string&, const std::string&) override {}
-  void ShowProgress(std::int32_t) override {}
-  void SetProgress(std::int32_t) override {}
-  void SetBusy(bool) override {}
-};
-
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double BestMs(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "phonebook_bench: failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
+using morvil::bench::Allocations;
+using morvil::bench::BestMs;
+using morvil::bench::kRuns;
+using morvil::bench::Ms;
+using morvil::bench::PeakRssKb;
+using morvil::bench::YesUser;
 
 Phonebook5Values SampleRecord() {
   Phonebook5Values v{};
@@ -103,10 +52,6 @@ Phonebook5Values SampleRecord() {
   return v;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 long g_writeLoopAllocations = 0;
 double g_bestLoopMs = 1e300;
 double g_bestCloseMs = 1e300;
@@ -118,14 +63,14 @@ void WriteSet(const fs::path& base) {
   Phonebook5File book;
   if (!book.Init(base) || !book.Create(user)) std::exit(1);
   const Phonebook5Values values = SampleRecord();
-  const long before = g_allocations.load();
+  const long before = Allocations();
   const auto start = std::chrono::steady_clock::now();
   for (std::uint32_t i = 0; i < kRecords; ++i) {
     book.FillRecord(values);
     book.AppendRecord();
   }
   const auto loopEnd = std::chrono::steady_clock::now();
-  g_writeLoopAllocations = g_allocations.load() - before;
+  g_writeLoopAllocations = Allocations() - before;
   book.Close();
   const auto closeEnd = std::chrono::steady_clock::now();
   g_bestLoopMs = std::min(g_bestLoopMs, Ms(loopEnd - start));
@@ -141,12 +86,12 @@ void ReadSet(const fs::path& dan) {
   if (!book.Init(dan) || !book.Open()) std::exit(1);
   Phonebook5Values values{};
   book.ReadRecord(0, values);  // sizes the reused value set once
-  const long before = g_allocations.load();
+  const long before = Allocations();
   for (std::uint16_t n = 1; n < book.Count(); ++n) {
     book.ReadRecord(n, values);
     g_checksum += values[morvil::kV5Nom].size() + values[morvil::kV5Postal].size();
   }
-  g_readLoopAllocations = g_allocations.load() - before;
+  g_readLoopAllocations = Allocations() - before;
   book.Close();
 }
 
@@ -158,9 +103,7 @@ int Run(const fs::path& work) {
   const auto bytes = fs::file_size(dan);
   const long rssBefore = PeakRssKb();
 
-  const double cpMs = BestMs([&] { Shell("cp " + Quoted(dan) + " " + Quoted(copy)); });
-  const double cpSyncMs =
-      BestMs([&] { Shell("cp " + Quoted(dan) + " " + Quoted(copy) + " && sync " + Quoted(copy)); });
+  const auto [cpMs, cpSyncMs] = morvil::bench::TimeCopies(dan, copy);
   g_bestLoopMs = g_bestCloseMs = 1e300;
   const double writeMs = BestMs([&] { WriteSet(base); });
   const double readMs = BestMs([&] { ReadSet(dan); });
@@ -187,23 +130,5 @@ int Run(const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path work;
-  bool own = false;
-  if (argc > 1) {
-    work = argv[1];
-    fs::create_directories(work);
-  } else {
-    std::string pattern = (fs::temp_directory_path() / "morvil-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    work = pattern;
-    own = true;
-  }
-  int status = 1;
-  try {
-    status = Run(work);
-  } catch (const morvil::RuntimeError& e) {
-    std::fprintf(stderr, "phonebook_bench: %s\n", e.text().c_str());
-  }
-  if (own) fs::remove_all(work);
-  return status;
+  return morvil::bench::RunInWorkDir(argc, argv, "phonebook_bench", Run);
 }
