@@ -1,5 +1,7 @@
 // The desktop program: sets the application up, shows the main window and
 // runs until it is closed.
+#include <csignal>
+
 #include <QApplication>
 
 #include "app/faxdbf.h"
@@ -9,6 +11,9 @@
 #include "platform/form_metrics.h"
 
 int main(int argc, char* argv[]) {
+  // Past a file-size limit a write must fail ("Disque plein") and its
+  // temporary file go, rather than the program die and leave it behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   // The hint modules start before anything else of the program's own.
   morvil::InitHintModules();
