@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 # What building, testing and the end-to-end desktop checks need.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread gdal-bin xdotool \
-            fonts-dejavu-core
+            fonts-dejavu-core clang-format
 # Only for `make fuzz` and `make bench`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time
@@ -30,7 +30,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	@./tools/run-desktop $(BUILD)
 
-test: build
+test: build format-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
@@ -59,7 +59,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 format-check:
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench
