@@ -1,6 +1,8 @@
 // The desktop program: sets the application up, shows the main window and
 // runs until it is closed.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 
@@ -10,7 +12,28 @@
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 
+namespace {
+
+// Qt aborts when it finds no display; a person deserves a sentence saying so
+// and the program that works without one.
+bool DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (!DisplayAvailable()) {
+    std::fputs(
+        "morvil : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) ; le programme de "
+        "bureau ne peut pas s'ouvrir.\nUtilisez la ligne de commande : morvil-cli --help\n",
+        stderr);
+    return 1;
+  }
   // Past a file-size limit a write must fail ("Disque plein") and its
   // temporary file go, rather than the program die and leave it behind.
   std::signal(SIGXFSZ, SIG_IGN);
