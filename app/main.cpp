@@ -24,20 +24,39 @@ bool DisplayAvailable() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+void SayNoDisplay(const char* why) {
+  std::fprintf(stderr,
+               "morvil : %s ; le programme de bureau ne peut pas s'ouvrir.\n"
+               "Utilisez la ligne de commande : morvil-cli --help\n",
+               why);
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// A DISPLAY that names a server gone away (an old session, a closed tunnel)
+// makes Qt abort with a core dump while it starts; the person gets the same
+// sentence as without any display, and a plain failure.
+void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    SayNoDisplay("l'affichage graphique ne répond pas");
+    std::_Exit(1);
+  }
+  if (qtHandler != nullptr) qtHandler(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) {
-    std::fputs(
-        "morvil : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) ; le programme de "
-        "bureau ne peut pas s'ouvrir.\nUtilisez la ligne de commande : morvil-cli --help\n",
-        stderr);
+    SayNoDisplay("aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY)");
     return 1;
   }
   // Past a file-size limit a write must fail ("Disque plein") and its
   // temporary file go, rather than the program die and leave it behind.
   std::signal(SIGXFSZ, SIG_IGN);
+  qtHandler = qInstallMessageHandler(&NoDisplayOnFatal);
   QApplication application(argc, argv);
+  qInstallMessageHandler(qtHandler);
   // The hint modules start before anything else of the program's own.
   morvil::InitHintModules();
 
