@@ -9,7 +9,8 @@ CMAKE_ARGS ?=
 # What building, testing and the end-to-end desktop checks need.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread gdal-bin xdotool \
-            fonts-dejavu-core clang-format
+            fonts-dejavu-core clang-format \
+            qt6-translations-l10n
 # Only for `make fuzz` and `make bench`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time

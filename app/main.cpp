@@ -62,6 +62,7 @@ int main(int argc, char* argv[]) {
 
   morvil::SetApplicationTitle(QStringLiteral("Morvil"));
   morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));
+  morvil::InstallFrenchQtTexts();
   QApplication::setWindowIcon(morvil::MainIcon());
   // Message boxes and the file dialog speak in the windows' font too.
   QApplication::setFont(morvil::FormFont(morvil::FormScale::ForScreen()));

@@ -1,6 +1,9 @@
 #include "platform/application.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QVariant>
 
 namespace morvil {
@@ -26,6 +29,19 @@ void SetApplicationHelpFile(const QString& fileName) {
 QString ApplicationHelpFile() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app ? app->property(kHelpFileProperty).toString() : QString();
+}
+
+bool InstallFrenchQtTexts() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  // Owned by the application, so the texts live as long as it does.
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 }  // namespace morvil

@@ -13,4 +13,9 @@ void SetApplicationTitle(const QString& title);
 void SetApplicationHelpFile(const QString& fileName);
 [[nodiscard]] QString ApplicationHelpFile();
 
+// Loads Qt's own French texts, so that the file dialog and the standard
+// buttons speak the same language as the program. False when they are not
+// installed; the program then works with Qt's English texts.
+bool InstallFrenchQtTexts();
+
 }  // namespace morvil

@@ -1,5 +1,8 @@
 #include "platform/help_viewer.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +70,10 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  // Escape closes it, as it closes every other window of the program.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   resize(scale(720), scale(600));
 }
 

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "formats/runtime_error.h"
+#include "platform/application.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/form_metrics.h"
 #include "platform/help_viewer.h"
@@ -322,6 +323,18 @@ TEST(HelpViewer, JumpsToTheTopicInAWindowOfItsOwner) {
   const QLabel* status = viewer->findChild<QLabel*>();
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE(status->text().contains(QStringLiteral("hc_inconnu")));
+
+  // Escape closes it like every other window.
+  QApplication::setActiveWindow(viewer);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  QTest::keyClick(viewer, Qt::Key_Escape);
+  EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST(QtTexts, TheFileDialogAndStandardButtonsSpeakFrench) {
+  ASSERT_TRUE(InstallFrenchQtTexts());
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 // Names the file dialog offers (enabled rows) in `dir`, once it has read it.
