@@ -24,7 +24,11 @@ std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request
   QFileDialog dialog(owner);
   ConfigureFileDialog(dialog, request);
   // Qt's dialog never changes the current directory; the option holds as it is.
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const int result = dialog.exec();
+  // The window that asked gets the focus back even where no window manager
+  // hands it over: hints only show in the active window.
+  if (owner != nullptr) owner->window()->activateWindow();
+  if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return QFileInfo(chosen.front()).absoluteFilePath();
