@@ -75,6 +75,24 @@ CopyTimes TimeCopies(const fs::path& from, const fs::path& to) {
   return times;
 }
 
+void PrintFigures(const WriteReadFigures& f) {
+  std::printf("cp of the file               %8.2f ms (best of %d)\n", f.copy.cpMs, kRuns);
+  std::printf("cp, then sync of the copy    %8.2f ms\n", f.copy.cpSyncMs);
+  std::printf("write, commit included       %8.2f ms  %.2fx cp  %.2fx cp+sync\n", f.writeMs,
+              f.writeMs / f.copy.cpMs, f.writeMs / f.copy.cpSyncMs);
+  std::printf("  of which the record loop   %8.2f ms\n", f.writeLoopMs);
+  std::printf("  of which Close (fsync, rename) %6.2f ms\n", f.closeMs);
+  std::printf("%-28s %8.2f ms  %.2fx cp\n", f.readLabel, f.readMs, f.readMs / f.copy.cpMs);
+  std::printf("allocations in write loop    %ld\n", f.writeLoopAllocations);
+  std::printf("allocations in read loop     %ld\n", f.readLoopAllocations);
+  std::printf("peak memory growth           %ld KB\n", f.rssGrowthKb);
+  std::printf("(checksum %zu)\n", f.checksum);
+}
+
+int StatusOf(const WriteReadFigures& f) {
+  return f.writeLoopAllocations == 0 && f.readLoopAllocations == 0 ? 0 : 1;
+}
+
 int RunInWorkDir(int argc, char** argv, const char* name,
                  const std::function<int(const fs::path&)>& bench) {
   fs::path work;

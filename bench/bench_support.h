@@ -5,6 +5,7 @@
 // the yardstick and a work directory.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,6 +32,23 @@ struct CopyTimes {
 };
 [[nodiscard]] CopyTimes TimeCopies(const std::filesystem::path& from,
                                    const std::filesystem::path& to);
+
+// The figures of one write-then-read bench, printed alike by every bench.
+struct WriteReadFigures {
+  CopyTimes copy;
+  double writeMs;
+  double writeLoopMs;
+  double closeMs;
+  const char* readLabel;  // "read all records", "read every field"
+  double readMs;
+  long writeLoopAllocations;
+  long readLoopAllocations;
+  long rssGrowthKb;
+  std::size_t checksum;
+};
+void PrintFigures(const WriteReadFigures& f);
+// 0 when neither record loop allocated.
+[[nodiscard]] int StatusOf(const WriteReadFigures& f);
 
 // Answers yes to the replacement question and ignores the rest.
 class YesUser : public TransferUser {

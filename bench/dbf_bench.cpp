@@ -137,20 +137,14 @@ int Run(const fs::path& work) {
 
   std::printf("records                      %d of %zu fields (%ju bytes)\n", kRecords,
               kFields.size(), static_cast<std::uintmax_t>(bytes));
-  std::printf("cp of the file               %8.2f ms (best of %d)\n", cpMs, kRuns);
-  std::printf("cp, then sync of the copy    %8.2f ms\n", cpSyncMs);
-  std::printf("write, commit included       %8.2f ms  %.2fx cp  %.2fx cp+sync\n", writeMs,
-              writeMs / cpMs, writeMs / cpSyncMs);
-  std::printf("  of which the record loop   %8.2f ms\n", g_bestWriteLoopMs);
-  std::printf("  of which Close (fsync, rename) %6.2f ms\n", g_bestCloseMs);
-  std::printf("read every field             %8.2f ms  %.2fx cp\n", readMs, readMs / cpMs);
-  std::printf("allocations in write loop    %ld\n", g_writeLoopAllocations);
-  std::printf("allocations in read loop     %ld\n", g_readLoopAllocations);
-  std::printf("peak memory growth           %ld KB\n", rssGrowth);
-  std::printf("(checksum %zu)\n", g_checksum);
+  const morvil::bench::WriteReadFigures figures{
+      {cpMs, cpSyncMs},   writeMs,   g_bestWriteLoopMs,      g_bestCloseMs,
+      "read every field", readMs,    g_writeLoopAllocations, g_readLoopAllocations,
+      rssGrowth,          g_checksum};
+  morvil::bench::PrintFigures(figures);
   fs::remove(file);
   fs::remove(copy);
-  return g_writeLoopAllocations == 0 && g_readLoopAllocations == 0 ? 0 : 1;
+  return morvil::bench::StatusOf(figures);
 }
 
 }  // namespace
