@@ -27,6 +27,13 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
   return absolute;
 }
 
+// The transfer options every command shares, as typed.
+TransferOptions OptionsFor(const Invocation& invocation) {
+  TransferOptions options;
+  options.page = invocation.page;
+  return options;
+}
+
 std::filesystem::path SettingsFile(const Invocation& invocation) {
   // A bare name would be looked for in the configuration directory; the
   // user means the file in the current directory.
@@ -103,12 +110,13 @@ int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser&
     return kExitFailed;
   }
   const TransferResult result =
-      RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user, invocation.page);
+      RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user, OptionsFor(invocation));
   return ExitFor(result, user, console.out, false);
 }
 
 int Fields(const Invocation& invocation, const Console& console) {
-  const std::vector<AnsiString> names = ListDbfFields(Absolute(invocation.source));
+  const std::vector<AnsiString> names =
+      ListDbfFields(Absolute(invocation.source), OptionsFor(invocation));
   for (std::size_t i = 0; i < names.size(); ++i) {
     PrintLine(console.out, std::to_string(i) + " " + AnsiToUtf8(names[i]));
   }
@@ -279,11 +287,11 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kDbfToDan:
       return DbfToDan(invocation, console, user);
     case Command::kDanToDbf:
-      return ExitFor(RunPhonebookToDbf(Absolute(invocation.source), user, invocation.page), user,
-                     console.out, true);
+      return ExitFor(RunPhonebookToDbf(Absolute(invocation.source), user, OptionsFor(invocation)),
+                     user, console.out, true);
     case Command::kDanToPkg:
       return ExitFor(RunPhonebookToWinPhone(Absolute(invocation.source), invocation.secondLine,
-                                            user, invocation.page),
+                                            user, OptionsFor(invocation)),
                      user, console.out, true);
     case Command::kFields:
       return Fields(invocation, console);

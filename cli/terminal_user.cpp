@@ -107,6 +107,10 @@ void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*ca
   DrawProgress();
 }
 
+void TerminalUser::NoteRecord(std::int32_t recordNumber, const std::string& text) {
+  WarnRecord(recordNumber, {}, text);
+}
+
 void TerminalUser::ShowProgress(std::int32_t total) {
   total_ = std::max<std::int32_t>(total, 1);
   completed_ = 0;

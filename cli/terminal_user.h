@@ -30,6 +30,7 @@ class TerminalUser : public TransferUser {
   void ShowMessage(MessageType type, const std::string& text) override;
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
+  void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   void SetBusy(bool busy) override;

@@ -24,6 +24,13 @@ class TransferUser {
   // the transfer goes on once it is acknowledged.
   virtual void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                           const std::string& text) = 0;
+  // A warning about one record (recordNumber counts from 1) that needs no
+  // answer: the transfer goes on at once. The command line prints it as it
+  // comes; the desktop gathers such notes for the closing message's details.
+  virtual void NoteRecord(std::int32_t recordNumber, const std::string& text) {
+    (void)recordNumber;
+    (void)text;
+  }
   // The progress meter: shown with its total, then advanced once per record.
   virtual void ShowProgress(std::int32_t total) = 0;
   virtual void SetProgress(std::int32_t completed) = 0;

@@ -24,6 +24,10 @@ void ScriptedUser::WarnRecord(std::int32_t recordNumber, const std::string& capt
   warnings.push_back({recordNumber, caption, text});
 }
 
+void ScriptedUser::NoteRecord(std::int32_t recordNumber, const std::string& text) {
+  notes.push_back({recordNumber, {}, text});
+}
+
 void ScriptedUser::ShowProgress(std::int32_t total) { progressTotal = total; }
 
 void ScriptedUser::SetProgress(std::int32_t completed) { progress.push_back(completed); }

@@ -32,6 +32,8 @@ class ScriptedUser : public TransferUser {
   std::vector<Question> questions;
   std::vector<Message> messages;
   std::vector<Warning> warnings;
+  // NoteRecord's warnings (no caption, no answer).
+  std::vector<Warning> notes;
   std::int32_t progressTotal = -1;
   std::vector<std::int32_t> progress;
   int busyDepth = 0;
@@ -41,6 +43,7 @@ class ScriptedUser : public TransferUser {
   void ShowMessage(MessageType type, const std::string& text) override;
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
+  void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   void SetBusy(bool busy) override;

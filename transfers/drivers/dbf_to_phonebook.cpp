@@ -41,7 +41,9 @@ void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& sourc
 }  // namespace
 
 TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
-                                 TransferUser& user, OemCodePage page, TProfile* saveAssignmentTo) {
+                                 TransferUser& user, const TransferOptions& options,
+                                 TProfile* saveAssignmentTo) {
+  const OemCodePage page = options.page;
   TransferResult result;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);

@@ -3,8 +3,9 @@
 
 namespace morvil {
 
-std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source, OemCodePage page) {
-  DbfFile dbf(page);
+std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
+                                      const TransferOptions& options) {
+  DbfFile dbf(options.page);
   dbf.Init(source);
   dbf.Open();
   std::vector<AnsiString> names;

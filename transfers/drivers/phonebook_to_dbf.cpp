@@ -64,7 +64,8 @@ struct PutSameNames {
 }  // namespace
 
 TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUser& user,
-                                 OemCodePage page) {
+                                 const TransferOptions& options) {
+  const OemCodePage page = options.page;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};

@@ -168,7 +168,8 @@ class WinPhoneRecords {
 }  // namespace
 
 TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool secondLine,
-                                      TransferUser& user, OemCodePage page) {
+                                      TransferUser& user, const TransferOptions& options) {
+  const OemCodePage page = options.page;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace morvil {
 
@@ -10,6 +12,26 @@ enum class TransferOutcome {
   kTransferred,   // the output was written (0 records included)
   kDeclined,      // the user declined to replace the output: nothing written
   kUnrecognised,  // the phonebook is of neither version: message shown, nothing written
+};
+
+// What the formats did to the data on the way, for the account given after
+// the closing message. Only what loses or changes information is counted:
+// rules that lose nothing (upper-casing) are not.
+struct TransferReport {
+  // Values cut to the width of their target field.
+  struct Cut {
+    std::string field;  // the target field's caption, UTF-8
+    int width = 0;      // characters kept
+    std::int32_t count = 0;
+  };
+  std::vector<Cut> cuts;
+  // Records holding a character the target's code page lacks, spelt out.
+  std::int32_t recordsSpelledOut = 0;
+  // Records with neither a name nor a company.
+  std::int32_t recordsWithoutName = 0;
+  // Records marked deleted in a dBase source: transferred, or left out.
+  std::int32_t deletedTransferred = 0;
+  std::int32_t deletedLeftOut = 0;
 };
 
 // What a transfer did. Errors are not results: they are thrown (RuntimeError)
@@ -22,6 +44,7 @@ struct TransferResult {
   std::filesystem::path output;
   // Whether the closing message was shown (the information message).
   bool closingMessageShown = false;
+  TransferReport report;
 };
 
 }  // namespace morvil

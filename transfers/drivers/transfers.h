@@ -7,6 +7,7 @@
 #include "formats/codepage.h"
 #include "formats/transfer_user.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 
 namespace morvil {
@@ -28,27 +29,46 @@ class TProfile;
 // A declined replacement shows nothing.
 [[nodiscard]] TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
                                                const FieldMap& fieldMap, TransferUser& user,
-                                               OemCodePage page = OemCodePage::kCp850,
+                                               const TransferOptions& options,
                                                TProfile* saveAssignmentTo = nullptr);
+[[nodiscard]] inline TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
+                                                      const FieldMap& fieldMap, TransferUser& user,
+                                                      OemCodePage page = OemCodePage::kCp850,
+                                                      TProfile* saveAssignmentTo = nullptr) {
+  return RunDbfToPhonebook(source, fieldMap, user, TransferOptions{.page = page}, saveAssignmentTo);
+}
 
 // Phonebook (version 3 or 5) to a dBase file of the fixed field set of its
 // version (base name + ".DBF"). The version is recognised before the
 // replacement question. The closing message is shown after a declined
 // replacement and an unrecognised phonebook as well, with 0.
 [[nodiscard]] TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
-                                               TransferUser& user,
-                                               OemCodePage page = OemCodePage::kCp850);
+                                               TransferUser& user, const TransferOptions& options);
+[[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
+                                                      TransferUser& user,
+                                                      OemCodePage page = OemCodePage::kCp850) {
+  return RunPhonebookToDbf(source, user, TransferOptions{.page = page});
+}
 
 // Phonebook (version 3 or 5) to the 33-field WinPhone dBase file (base name +
 // ".DBF"). `secondLine`: always join the second address line, empty or not.
 [[nodiscard]] TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
                                                     bool secondLine, TransferUser& user,
-                                                    OemCodePage page = OemCodePage::kCp850);
+                                                    const TransferOptions& options);
+[[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
+                                                           bool secondLine, TransferUser& user,
+                                                           OemCodePage page = OemCodePage::kCp850) {
+  return RunPhonebookToWinPhone(source, secondLine, user, TransferOptions{.page = page});
+}
 
 // The names of a dBase file's fields as the assignment list shows them:
 // "< Aucun >" first (item 0 = no field), then each field's name in field
 // order, so that item i names dBase field i. Windows-1252 bytes.
 [[nodiscard]] std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
-                                                    OemCodePage page = OemCodePage::kCp850);
+                                                    const TransferOptions& options);
+[[nodiscard]] inline std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
+                                                           OemCodePage page = OemCodePage::kCp850) {
+  return ListDbfFields(source, TransferOptions{.page = page});
+}
 
 }  // namespace morvil

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include "formats/codepage.h"
+
+namespace morvil {
+
+// How one transfer is run, as the dialog or the command line chose it. Every
+// front end fills the same struct, so that a new choice reaches the desktop,
+// morvil-cli, the tests and the fuzzers alike; the defaults are the
+// behaviour of a transfer that was asked for nothing in particular.
+struct TransferOptions {
+  // The phonebook's code page; also the page of a dBase file that declares
+  // none.
+  OemCodePage page = OemCodePage::kCp850;
+};
+
+}  // namespace morvil
