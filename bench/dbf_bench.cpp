@@ -1,5 +1,3 @@
-// bench-libs:
-//
 // Writes a dBase file of 65535 records with the 22 fields of the phonebook
 // set, then reads every field of every record back, and compares each with
 // `cp` of the same file. Also counts the heap allocations made inside the

@@ -1,5 +1,3 @@
-// bench-libs:
-//
 // Writes a full phonebook (65535 records) and reads it back, and compares each
 // with `cp` of the same file. Also counts the heap allocations made inside
 // the record loops and how much the peak resident memory grows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,13 @@ namespace morvil {
 // work on these bytes. Conversion to Unicode happens only for display.
 using AnsiString = std::string;
 using AnsiView = std::string_view;
+
+// `text` without the `blanks` at either end. The record rules trim the blank
+// only: a tab or any other control is data the user typed.
+[[nodiscard]] constexpr AnsiView TrimBlanks(AnsiView text, AnsiView blanks = " ") {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == AnsiView::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 }  // namespace morvil

@@ -1,6 +1,9 @@
 #include "formats/codepage.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "formats/utf8.h"
 
 namespace morvil {
 
@@ -58,59 +61,6 @@ constexpr PairedTables kCp437Tables = Pair(kCp437Upper, kWindows1252Upper);
 static_assert(ExactInverses(kCp850Tables));
 static_assert(ExactInverses(kCp437Tables));
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at `i` and advances past it; a malformed
-// sequence yields U+FFFD and advances by one byte only, so the next
-// well-formed character is not swallowed.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  }
-  if (length == 0 || i + length > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char cont = byte(i + k);
-    if ((cont & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (cont & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += length;
-  return c;
-}
-
 unsigned char AnsiFromCodePoint(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   for (int b = 0; b < 128; ++b) {
@@ -157,7 +107,7 @@ std::string AnsiToUtf8(AnsiView text) {
   out.reserve(text.size() * 2);
   for (const char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
-    AppendUtf8(b < 0x80 ? char32_t{b} : char32_t{kWindows1252Upper[b - 0x80]}, out);
+    utf8::Append(b < 0x80 ? char32_t{b} : char32_t{kWindows1252Upper[b - 0x80]}, out);
   }
   return out;
 }
@@ -166,7 +116,8 @@ AnsiString Utf8ToAnsi(std::string_view text) {
   AnsiString out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    out += static_cast<char>(AnsiFromCodePoint(NextCodePoint(text, i)));
+    const std::optional<char32_t> c = utf8::Next(text, i);
+    out += static_cast<char>(c ? AnsiFromCodePoint(*c) : '?');
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/byte_order.h"
 #include "formats/runtime_error.h"
 
 namespace morvil {
@@ -18,26 +19,6 @@ constexpr int kFileNotOpen = 103;
 
 // Reading pulls in this many bytes of whole records at a time.
 constexpr std::size_t kReadWindowBytes = 64 * 1024;
-
-std::uint16_t Get16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::int32_t Get32(const unsigned char* p) {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-void Put16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void Put32(unsigned char* p, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
@@ -129,8 +110,10 @@ void DbfFile::Reset() noexcept {
   recordCount_ = 0;
   offsets_.fill(static_cast<int>(kDbfDeletionFlagSize));
   lengths_.fill(0);
-  Put16(&header_[kDbfHeaderLengthOffset], kDbfMinHeaderLength);
-  Put16(&header_[kDbfRecordLengthOffset], kDbfDeletionFlagSize);
+  byte_order::PutU16(&header_[kDbfHeaderLengthOffset],
+                     static_cast<std::uint16_t>(kDbfMinHeaderLength));
+  byte_order::PutU16(&header_[kDbfRecordLengthOffset],
+                     static_cast<std::uint16_t>(kDbfDeletionFlagSize));
   record_.assign(kDbfDeletionFlagSize, 0);
   window_.clear();
   windowStart_ = -1;
@@ -147,10 +130,7 @@ void DbfFile::Init(const std::filesystem::path& path) {
 void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
   if (fieldCount_ >= kDbfMaxFields) ThrowRangeError();
   const int k = ++fieldCount_;
-  AnsiString upper = AnsiUpper(name.substr(0, kDbfMaxNameLength));
-  const std::size_t first = upper.find_first_not_of(' ');
-  const std::size_t last = upper.find_last_not_of(' ');
-  upper = first == AnsiString::npos ? AnsiString() : upper.substr(first, last - first + 1);
+  const AnsiString upper = AnsiUpper(TrimBlanks(name.substr(0, kDbfMaxNameLength)));
 
   auto& d = descriptors_[static_cast<std::size_t>(k)];
   d.fill(0);
@@ -164,9 +144,10 @@ void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
 
   const int recordLength = offsets_[static_cast<std::size_t>(k)] + length;
   std::fill(offsets_.begin() + k + 1, offsets_.end(), recordLength);
-  Put16(&header_[kDbfHeaderLengthOffset],
-        static_cast<std::uint32_t>(kDbfHeaderSize + kDbfDescriptorSize * fieldCount_ + 1));
-  Put16(&header_[kDbfRecordLengthOffset], static_cast<std::uint32_t>(recordLength));
+  byte_order::PutU16(
+      &header_[kDbfHeaderLengthOffset],
+      static_cast<std::uint16_t>(kDbfHeaderSize + kDbfDescriptorSize * fieldCount_ + 1));
+  byte_order::PutU16(&header_[kDbfRecordLengthOffset], static_cast<std::uint16_t>(recordLength));
   record_.resize(static_cast<std::size_t>(recordLength), 0);
 }
 
@@ -174,7 +155,7 @@ bool DbfFile::Create(TransferUser& user) {
   input_.reset();
   output_.reset();
   std::filesystem::path target = path_;
-  target += ".DBF";
+  target += kDbfExtension;
   if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable &&
       !user.AskYesNo("ATTENTION",
                      "Le fichier " + target.string() + " existe déjà\r\nVoulez-vous l'écraser ?")) {
@@ -189,7 +170,7 @@ bool DbfFile::Create(TransferUser& user) {
   header_[kDbfYearOffset] = static_cast<unsigned char>(local.tm_year);
   header_[kDbfMonthOffset] = static_cast<unsigned char>(local.tm_mon + 1);
   header_[kDbfDayOffset] = static_cast<unsigned char>(local.tm_mday);
-  Put32(&header_[kDbfRecordCountOffset], recordCount_);
+  byte_order::PutI32(&header_[kDbfRecordCountOffset], recordCount_);
 
   output_ = fileio::OutputFile::Create(target);
   try {
@@ -233,8 +214,8 @@ void DbfFile::FinishWriting() {
     // byte always goes on, even after a record whose last byte is 0x1A.
     output_->Append(&kDbfEndOfFile, 1);
     unsigned char count[4];
-    Put32(count, recordCount_);
-    Put32(&header_[kDbfRecordCountOffset], recordCount_);
+    byte_order::PutI32(count, recordCount_);
+    byte_order::PutI32(&header_[kDbfRecordCountOffset], recordCount_);
     output_->WriteAt(kDbfRecordCountOffset, count, sizeof count);
     output_->Commit();
   } catch (...) {
@@ -259,8 +240,8 @@ void DbfFile::Open() {
 void DbfFile::ReadHeader() {
   input_ = fileio::InputFile::Open(path_);
   input_->ReadExactAt(0, header_.data(), header_.size());
-  recordCount_ = Get32(&header_[kDbfRecordCountOffset]);
-  const int headerLength = Get16(&header_[kDbfHeaderLengthOffset]);
+  recordCount_ = byte_order::GetI32(&header_[kDbfRecordCountOffset]);
+  const int headerLength = byte_order::GetU16(&header_[kDbfHeaderLengthOffset]);
   if (headerLength < kDbfMinHeaderLength) ThrowOverflowError();
   const int announced = (headerLength - kDbfMinHeaderLength) / static_cast<int>(kDbfDescriptorSize);
   if (announced > kDbfMaxFields) ThrowRangeError();
@@ -391,8 +372,12 @@ int DbfFile::FieldLength(int k) const {
   return lengths_[static_cast<std::size_t>(CheckedFieldNumber(k))];
 }
 
-int DbfFile::HeaderLength() const noexcept { return Get16(&header_[kDbfHeaderLengthOffset]); }
+int DbfFile::HeaderLength() const noexcept {
+  return byte_order::GetU16(&header_[kDbfHeaderLengthOffset]);
+}
 
-int DbfFile::RecordLength() const noexcept { return Get16(&header_[kDbfRecordLengthOffset]); }
+int DbfFile::RecordLength() const noexcept {
+  return byte_order::GetU16(&header_[kDbfRecordLengthOffset]);
+}
 
 }  // namespace morvil

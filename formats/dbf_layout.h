@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Offsets and widths of the dBase III file layout as this system writes and
 // reads it. docs/dbf_format.md describes the layout as a whole.
 
 namespace morvil {
+
+// Appended to the base name of a file this system writes (never replacing a dot in it).
+inline constexpr std::string_view kDbfExtension = ".DBF";
 
 // --- header (32 bytes), little-endian numbers
 inline constexpr std::size_t kDbfHeaderSize = 32;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "formats/byte_order.h"
 #include "formats/phonebook_codec.h"
 #include "formats/runtime_error.h"
 
@@ -20,11 +21,11 @@ constexpr std::size_t kReadWindowSize = 64 * 1024;
 PhonebookFile::PhonebookFile(OemCodePage page) : page_(CodePage::Oem(page)) {}
 
 std::int32_t PhonebookFile::DataOffset() const noexcept {
-  return phonebook_codec::GetI32(header_.data() + kHeaderDataOffsetOffset);
+  return byte_order::GetI32(header_.data() + kHeaderDataOffsetOffset);
 }
 
 std::uint16_t PhonebookFile::RecordSize() const noexcept {
-  return phonebook_codec::GetU16(header_.data() + kHeaderRecordSizeOffset);
+  return byte_order::GetU16(header_.data() + kHeaderRecordSizeOffset);
 }
 
 void PhonebookFile::InitState(const std::filesystem::path& name) {
@@ -41,7 +42,7 @@ bool PhonebookFile::OpenVersion(char version) {
   output_.reset();
   fileio::InputFile file = fileio::InputFile::Open(name_);
   file.ReadExactAt(0, header_.data(), header_.size());
-  count_ = phonebook_codec::GetU16(header_.data() + kHeaderCountOffset);
+  count_ = byte_order::GetU16(header_.data() + kHeaderCountOffset);
   // A record size of 0 would make every record the same zero bytes: a header
   // that says so belongs to no phonebook, whatever its version byte.
   if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version) || RecordSize() == 0) {
@@ -90,7 +91,7 @@ void PhonebookFile::DecodeField(RecordField field, std::size_t maxLength, AnsiSt
 
 void PhonebookFile::Close() {
   if (output_) {
-    phonebook_codec::PutU16(header_.data() + kHeaderCountOffset, count_);
+    byte_order::PutU16(header_.data() + kHeaderCountOffset, count_);
     output_->WriteAt(kHeaderCountOffset, header_.data() + kHeaderCountOffset, 2);
     output_->Commit();
     output_.reset();

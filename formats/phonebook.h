@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/ansi_text.h"
@@ -77,6 +78,11 @@ class PhonebookFile {
   std::size_t windowSize_ = 0;
 };
 
+// The refusal of a source holding more records than a phonebook can: it names
+// both figures. Drivers give it before writing anything, so that AppendRecord
+// never has to.
+[[nodiscard]] std::string TooManyRecordsMessage(std::uint64_t records);
+
 class Phonebook3File : public PhonebookFile {
  public:
   using PhonebookFile::PhonebookFile;
@@ -97,7 +103,8 @@ class Phonebook5File : public PhonebookFile {
   // existing main file; false when the user declines (nothing written).
   [[nodiscard]] bool Create(TransferUser& user);
   void FillRecord(const Phonebook5Values& values);
-  // Throws a refusal past 65535 records: the count is 16 bits wide.
+  // Throws the TooManyRecordsMessage refusal past kPhonebookMaxRecords: the
+  // count is 16 bits wide.
   void AppendRecord();
 
  private:

@@ -1,33 +1,17 @@
 #pragma once
 
-// Little-endian integers of the phonebook files, and the header that a new
-// set starts with. Internal to the phonebook objects.
+// The header that a new set starts with. Internal to the phonebook objects.
 
 #include <array>
 #include <cstdint>
 
+#include "formats/byte_order.h"
 #include "formats/phonebook_layout.h"
 
 namespace morvil::phonebook_codec {
 
-constexpr std::uint16_t GetU16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-constexpr std::int32_t GetI32(const unsigned char* p) {
-  const std::uint32_t u = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-  return static_cast<std::int32_t>(u);
-}
-
-constexpr void PutU16(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-constexpr void PutU32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using byte_order::PutU16;
+using byte_order::PutU32;
 
 // "File not open": what the run time says when a file object is used before
 // Open or Create.

@@ -11,16 +11,13 @@ namespace {
 
 constexpr phonebook_codec::HeaderImage kWrittenHeader = phonebook_codec::WrittenHeader();
 
-// Only the blank is trimmed: a tab or any other control is data the user typed.
-AnsiView TrimBlanks(AnsiView text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return text.substr(first, last - first);
-}
-
 }  // namespace
+
+std::string TooManyRecordsMessage(std::uint64_t records) {
+  return "Le fichier dBase contient " + std::to_string(records) +
+         " fiches : un annuaire WinFax en contient au plus " +
+         std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
+}
 
 bool Phonebook5File::Create(TransferUser& user) {
   input_.reset();
@@ -75,11 +72,7 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
 
 void Phonebook5File::AppendRecord() {
   if (!output_) throw RuntimeError(phonebook_codec::kFileNotOpen);
-  if (count_ >= kPhonebookMaxRecords) {
-    ThrowRefusal(
-        "Un annuaire ne peut pas contenir plus de 65535 fiches : la fiche 65536 est refusée "
-        "et l'annuaire n'est pas écrit.");
-  }
+  if (count_ >= kPhonebookMaxRecords) ThrowRefusal(TooManyRecordsMessage(count_ + 1ull));
   output_->Append(record_.data(), record_.size());
   ++count_;
 }

@@ -12,6 +12,7 @@
 
 #include "formats/codepage.h"
 #include "formats/fileio.h"
+#include "formats/utf8.h"
 
 namespace morvil::ini {
 
@@ -26,13 +27,12 @@ constexpr std::int64_t kMaxFileSize = 16 * 1024 * 1024;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Around names and values the file format trims tabs as well as blanks.
+constexpr std::string_view kIniBlanks = " \t";
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+bool IsBlank(char c) { return kIniBlanks.find(c) != std::string_view::npos; }
+
+std::string_view Trim(std::string_view s) { return TrimBlanks(s, kIniBlanks); }
 
 // Texts reach Windows' functions as C strings: nothing after a NUL exists.
 std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
@@ -47,39 +47,10 @@ AnsiString CutToProfileText(std::string_view s) {
 // ASCII is just as well Windows-1252, the format's own code page.
 bool LooksLikeUtf8(std::string_view s) {
   bool multiByte = false;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t extra;
-    std::uint32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    multiByte = true;
-    i += extra + 1;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t at = i;
+    if (!utf8::Next(s, i)) return false;
+    multiByte = multiByte || i - at > 1;
   }
   return multiByte;
 }

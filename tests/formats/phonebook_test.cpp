@@ -422,6 +422,8 @@ TEST(PhonebookCreateTest, The65536thRecordIsRefusedAndNothingIsCommitted) {
       message = e.text();
     }
   }
+  // Both figures: the record refused and the limit.
+  EXPECT_NE(message.find("65536"), std::string::npos) << message;
   EXPECT_NE(message.find("65535"), std::string::npos) << message;
   set.ExpectUntouched();
   EXPECT_EQ(dir.Entries(), entries);

@@ -1,6 +1,7 @@
 #include "transfers/drivers/base_name.h"
 
 #include <string>
+#include <utility>
 
 namespace morvil {
 
@@ -13,10 +14,12 @@ std::filesystem::path BaseName(const std::filesystem::path& path) {
   return std::filesystem::path(text.substr(0, dot));
 }
 
-std::filesystem::path WithExtension(const std::filesystem::path& base, const char* extension) {
+std::filesystem::path WithExtension(const std::filesystem::path& base, std::string_view extension) {
   // Appended to the text, not replace_extension(): a base name may itself
   // hold a "." that is no extension once cut.
-  return std::filesystem::path(base.native() + extension);
+  std::string text = base.native();
+  text += extension;
+  return std::filesystem::path(std::move(text));
 }
 
 }  // namespace morvil

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace morvil {
 
@@ -12,6 +13,6 @@ namespace morvil {
 
 // `base` with `extension` (".DAN", ".DBF") appended to its text.
 [[nodiscard]] std::filesystem::path WithExtension(const std::filesystem::path& base,
-                                                  const char* extension);
+                                                  std::string_view extension);
 
 }  // namespace morvil

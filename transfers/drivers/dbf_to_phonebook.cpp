@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <limits>
 #include <system_error>
 
 #include "components/profile/profile.h"
@@ -15,13 +14,11 @@ namespace morvil {
 
 namespace {
 
-constexpr std::int64_t kMaxPhonebookRecords = std::numeric_limits<std::uint16_t>::max();
-
 // A phonebook counts its records in 16 bits: a larger source is refused whole
 // rather than cut short. A negative count is a header's 32 bits read as
 // signed; the user knows the file by the unsigned figure.
 void RefuseTooManyRecords(std::int32_t recordCount) {
-  if (recordCount >= 0 && recordCount <= kMaxPhonebookRecords) return;
+  if (recordCount >= 0 && static_cast<std::uint32_t>(recordCount) <= kPhonebookMaxRecords) return;
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
 }
 
@@ -53,7 +50,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
 
   const std::filesystem::path base = BaseName(source);
-  result.output = WithExtension(base, ".DAN");
+  result.output = WithExtension(base, kPhonebookMainExtension);
 
   // Everything that can refuse the source is settled before the user is asked
   // about replacing the phonebook, so that a refusal never follows a "yes".

@@ -1,5 +1,7 @@
 #include "transfers/drivers/messages.h"
 
+#include "formats/dbf_layout.h"
+
 namespace morvil {
 
 std::string DbfToPhonebookClosingMessage(std::int32_t records,
@@ -17,12 +19,7 @@ std::string PhonebookToWinPhoneClosingMessage(std::int32_t records,
                                               const std::filesystem::path& source,
                                               const std::filesystem::path& baseName) {
   return std::to_string(records) + " fiches tranférées de l'annuaire " + source.string() +
-         " vers l'annuaire " + baseName.string() + ".DBF.";
-}
-
-std::string TooManyRecordsMessage(std::uint32_t records) {
-  return "Le fichier dBase contient " + std::to_string(records) +
-         " fiches : un annuaire WinFax en contient au plus 65535. Rien n'a été écrit.";
+         " vers l'annuaire " + baseName.string() + std::string(kDbfExtension) + ".";
 }
 
 std::string OutputIsSourceMessage(const std::filesystem::path& output) {

@@ -23,8 +23,8 @@ inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société
                                                             const std::filesystem::path& source,
                                                             const std::filesystem::path& baseName);
 
-// Refusals that protect the user's files.
-[[nodiscard]] std::string TooManyRecordsMessage(std::uint32_t records);
+// Refusals that protect the user's files (the record limit's is
+// TooManyRecordsMessage, beside the phonebook).
 [[nodiscard]] std::string OutputIsSourceMessage(const std::filesystem::path& output);
 [[nodiscard]] std::string SourceIsSideFileMessage(const std::filesystem::path& source,
                                                   const std::filesystem::path& phonebook);

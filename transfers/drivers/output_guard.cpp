@@ -1,6 +1,5 @@
 #include "transfers/drivers/output_guard.h"
 
-#include <string>
 #include <system_error>
 
 #include "formats/fileio.h"
@@ -35,10 +34,10 @@ void RefuseOutputOverSource(const std::filesystem::path& source,
 
 void RefusePhonebookSetOverSource(const std::filesystem::path& source,
                                   const std::filesystem::path& baseName) {
-  const std::filesystem::path mainFile = WithExtension(baseName, ".DAN");
+  const std::filesystem::path mainFile = WithExtension(baseName, kPhonebookMainExtension);
   RefuseOutputOverSource(source, mainFile);
   for (const std::string_view extension : kPhonebookSideExtensions) {
-    if (SamePlace(source, WithExtension(baseName, std::string(extension).c_str()))) {
+    if (SamePlace(source, WithExtension(baseName, extension))) {
       ThrowRefusal(SourceIsSideFileMessage(source, mainFile));
     }
   }

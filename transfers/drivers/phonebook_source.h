@@ -79,7 +79,7 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source,
                                 OemCodePage page, std::span<const DbfFieldSpec> fields3,
                                 std::span<const DbfFieldSpec> fields5, Put3&& put3, Put5&& put5) {
   TransferResult result;
-  result.output = WithExtension(baseName, ".DBF");
+  result.output = WithExtension(baseName, kDbfExtension);
   BusyScope busy(user);
   Phonebook3File phonebook3(page);
   Phonebook5File phonebook5(page);

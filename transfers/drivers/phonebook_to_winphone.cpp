@@ -65,12 +65,6 @@ constexpr std::array<DbfFieldSpec, 33> kWinPhoneFields = {{
 
 constexpr std::size_t kAliasBaseLength = 15;
 
-AnsiView TrimBlanks(AnsiView text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == AnsiView::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Fills the WinPhone record from either version's values, with the state one
 // transfer keeps (the aliases so far) and buffers reused from record to record.
 class WinPhoneRecords {
