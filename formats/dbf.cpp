@@ -123,6 +123,12 @@ void DbfFile::Reset() noexcept {
 void DbfFile::Init(const std::filesystem::path& path) {
   Reset();
   path_ = path;
+  outputNames_.reset();
+}
+
+void DbfFile::Init(const OutputNames& names) {
+  Init(names.base());
+  outputNames_ = names;
 }
 
 // ------------------------------------------------------------------ writing
@@ -154,11 +160,11 @@ void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
 bool DbfFile::Create(TransferUser& user) {
   input_.reset();
   output_.reset();
-  std::filesystem::path target = path_;
-  target += kDbfExtension;
+  if (!outputNames_) outputNames_ = OutputNames::Dbf(path_);
+  const std::filesystem::path& target = outputNames_->main();
   if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable &&
-      !user.AskYesNo("ATTENTION",
-                     "Le fichier " + target.string() + " existe déjà\r\nVoulez-vous l'écraser ?")) {
+      !user.AskYesNo("ATTENTION", "Le fichier " + outputNames_->display() +
+                                      " existe déjà\r\nVoulez-vous l'écraser ?")) {
     return false;
   }
 

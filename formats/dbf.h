@@ -10,6 +10,7 @@
 #include "formats/codepage.h"
 #include "formats/dbf_layout.h"
 #include "formats/fileio.h"
+#include "formats/output_names.h"
 #include "formats/transfer_user.h"
 
 namespace morvil {
@@ -24,6 +25,8 @@ class DbfFile {
   // For Create, the path without extension (".DBF" is added); for Open, the
   // complete file name. Touches no file.
   void Init(const std::filesystem::path& path);
+  // For Create: the output's names, as the transfer computed them.
+  void Init(const OutputNames& names);
 
   // --- creation and writing
   void AddField(AnsiView name, char type, std::uint8_t length);
@@ -81,6 +84,7 @@ class DbfFile {
   std::size_t windowSize_ = 0;
   std::optional<fileio::InputFile> input_;
   std::optional<fileio::OutputFile> output_;
+  std::optional<OutputNames> outputNames_;
 };
 
 }  // namespace morvil

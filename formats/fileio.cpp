@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/output_names.h"
 #include "formats/runtime_error.h"
 
 namespace morvil::fileio {
@@ -141,12 +142,7 @@ OutputFile::OutputFile(int fd, std::filesystem::path target, std::filesystem::pa
 
 OutputFile OutputFile::Create(const std::filesystem::path& target) {
   if (target.empty() || !target.has_filename()) throw RuntimeError(kInvalidFileName);
-  std::filesystem::path dir = target.parent_path();
-  // The leading dot hides the half-written file from file choosers.
-  std::string hidden(1, '.');
-  hidden += target.filename().string();
-  std::string pattern = ((dir.empty() ? std::filesystem::path(".") : dir) / hidden).string();
-  pattern += ".morvil-XXXXXX";
+  std::string pattern = TemporaryPattern(target);
   int fd;
   do {
     fd = ::mkstemp(pattern.data());

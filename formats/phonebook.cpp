@@ -32,6 +32,7 @@ void PhonebookFile::InitState(const std::filesystem::path& name) {
   input_.reset();
   output_.reset();
   name_ = name;
+  outputNames_.reset();
   count_ = 0;
   header_.fill(0);
   record_.fill(0);
@@ -97,10 +98,10 @@ void PhonebookFile::Close() {
     output_.reset();
     // Only now that the new main file is in place may the old index files go:
     // a failure before this point leaves the previous set whole.
-    for (const std::string_view extension : kPhonebookSideExtensions) {
-      std::filesystem::path side = name_;
-      side += extension;
-      fileio::RemoveQuietly(side);
+    if (outputNames_) {
+      for (const std::filesystem::path& side : outputNames_->sideFiles()) {
+        fileio::RemoveQuietly(side);
+      }
     }
   }
   if (input_) {
@@ -128,6 +129,12 @@ void Phonebook3File::ReadRecord(std::uint16_t n, Phonebook3Values& values) {
 bool Phonebook5File::Init(const std::filesystem::path& name) {
   if (name.empty()) return false;
   InitState(name);
+  return true;
+}
+
+bool Phonebook5File::Init(const OutputNames& names) {
+  if (!Init(names.base())) return false;
+  outputNames_ = names;
   return true;
 }
 

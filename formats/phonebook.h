@@ -10,6 +10,7 @@
 #include "formats/ansi_text.h"
 #include "formats/codepage.h"
 #include "formats/fileio.h"
+#include "formats/output_names.h"
 #include "formats/phonebook_layout.h"
 #include "formats/transfer_user.h"
 
@@ -69,6 +70,9 @@ class PhonebookFile {
   std::uint16_t count_ = 0;
   std::optional<fileio::InputFile> input_;
   std::optional<fileio::OutputFile> output_;
+  // The files of the set being written: the main file and the side files
+  // its commit deletes.
+  std::optional<OutputNames> outputNames_;
 
  private:
   // Records are read through a window of the file: one system call brings
@@ -96,6 +100,8 @@ class Phonebook5File : public PhonebookFile {
   using PhonebookFile::PhonebookFile;
   // False for an empty name; such an object is not to be used further.
   [[nodiscard]] bool Init(const std::filesystem::path& name);
+  // For writing: the set's names, as the transfer computed them.
+  [[nodiscard]] bool Init(const OutputNames& names);
   [[nodiscard]] bool Open();
   void ReadRecord(std::uint16_t n, Phonebook5Values& values);
 

@@ -22,13 +22,13 @@ std::string TooManyRecordsMessage(std::uint64_t records) {
 bool Phonebook5File::Create(TransferUser& user) {
   input_.reset();
   output_.reset();
-  std::filesystem::path target = name_;
-  target += kPhonebookMainExtension;
+  if (!outputNames_) outputNames_ = OutputNames::PhonebookSet(name_);
+  const std::filesystem::path& target = outputNames_->main();
   // Throws "Accès au fichier refusé" for a main file that could not be
   // replaced anyway, before anyone is asked about it.
   if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable) {
     const std::string question =
-        "Le fichier " + target.string() + " existe déjà.\r\nVoulez-vous l'écraser ?";
+        "Le fichier " + outputNames_->display() + " existe déjà.\r\nVoulez-vous l'écraser ?";
     if (!user.AskYesNo("ATTENTION", question)) return false;
   }
   fileio::OutputFile out = fileio::OutputFile::Create(target);

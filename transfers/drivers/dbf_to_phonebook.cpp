@@ -3,9 +3,9 @@
 
 #include "components/profile/profile.h"
 #include "formats/dbf.h"
+#include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
-#include "transfers/drivers/base_name.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_guard.h"
 #include "transfers/drivers/transfers.h"
@@ -49,8 +49,8 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   BusyScope busy(user);
   if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
 
-  const std::filesystem::path base = BaseName(source);
-  result.output = WithExtension(base, kPhonebookMainExtension);
+  const OutputNames outputs = OutputNames::PhonebookSet(BaseName(source));
+  result.output = outputs.main();
 
   // Everything that can refuse the source is settled before the user is asked
   // about replacing the phonebook, so that a refusal never follows a "yes".
@@ -60,10 +60,10 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   RefuseTooManyRecords(dbf.RecordCount());
   RefuseMissingRecords(dbf, source);
   fieldMap.CheckFieldNumbers();
-  RefusePhonebookSetOverSource(source, base);
+  RefusePhonebookSetOverSource(source, outputs);
 
   Phonebook5File phonebook(page);
-  if (!phonebook.Init(base)) throw RuntimeError(kInvalidFileName);
+  if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
   if (!phonebook.Create(user)) {
     result.outcome = TransferOutcome::kDeclined;
     return result;

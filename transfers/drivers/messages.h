@@ -14,14 +14,15 @@ inline constexpr char kUnrecognisedPhonebookMessage[] =
 inline constexpr char kRecordWarningCaption[] = "Erreur";
 inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société";
 
-// Closing messages. Paths are shown whole, as the system names them.
+// Closing messages. Paths are shown whole and clean (DisplayPath): absolute,
+// "." and ".." folded, never cut.
 [[nodiscard]] std::string DbfToPhonebookClosingMessage(std::int32_t records,
                                                        const std::filesystem::path& source);
 [[nodiscard]] std::string PhonebookToDbfClosingMessage(std::int32_t records,
                                                        const std::filesystem::path& source);
 [[nodiscard]] std::string PhonebookToWinPhoneClosingMessage(std::int32_t records,
                                                             const std::filesystem::path& source,
-                                                            const std::filesystem::path& baseName);
+                                                            const std::filesystem::path& output);
 
 // Refusals that protect the user's files (the record limit's is
 // TooManyRecordsMessage, beside the phonebook).

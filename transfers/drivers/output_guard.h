@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "formats/output_names.h"
+
 namespace morvil {
 
 // Refuses (RuntimeError) an output that would replace the very file being
@@ -9,9 +11,8 @@ namespace morvil {
 void RefuseOutputOverSource(const std::filesystem::path& source,
                             const std::filesystem::path& output);
 
-// For a new phonebook set under `baseName`: refuses a source that is its main
+// For a new phonebook set: refuses a source that is its main
 // file or one of the side files the new set deletes.
-void RefusePhonebookSetOverSource(const std::filesystem::path& source,
-                                  const std::filesystem::path& baseName);
+void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set);
 
 }  // namespace morvil

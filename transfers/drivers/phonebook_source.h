@@ -5,10 +5,10 @@
 #include <span>
 
 #include "formats/dbf.h"
+#include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
 #include "formats/transfer_user.h"
-#include "transfers/drivers/base_name.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_guard.h"
 #include "transfers/drivers/transfer_result.h"
@@ -74,19 +74,19 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, Db
 // closing message is the caller's: it follows a declined replacement and an
 // unrecognised phonebook as well. `put3` / `put5` fill one dBase record.
 template <typename Put3, typename Put5>
-TransferResult RunFromPhonebook(const std::filesystem::path& source,
-                                const std::filesystem::path& baseName, TransferUser& user,
-                                OemCodePage page, std::span<const DbfFieldSpec> fields3,
+TransferResult RunFromPhonebook(const std::filesystem::path& source, const OutputNames& outputs,
+                                TransferUser& user, OemCodePage page,
+                                std::span<const DbfFieldSpec> fields3,
                                 std::span<const DbfFieldSpec> fields5, Put3&& put3, Put5&& put5) {
   TransferResult result;
-  result.output = WithExtension(baseName, kDbfExtension);
+  result.output = outputs.main();
   BusyScope busy(user);
   Phonebook3File phonebook3(page);
   Phonebook5File phonebook5(page);
   phonebook3.Init(source);
   if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
   DbfFile dbf(page);
-  dbf.Init(baseName);
+  dbf.Init(outputs);
 
   if (phonebook3.Open()) {
     CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, result);

@@ -70,10 +70,9 @@ TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUs
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
-  const std::filesystem::path base = BaseName(source);
-  TransferResult result =
-      RunFromPhonebook(source, base, user, page, kVersion3Fields, kVersion5Fields,
-                       PutSameNames<13>{kVersion3Fields}, PutSameNames<22>{kVersion5Fields});
+  TransferResult result = RunFromPhonebook(
+      source, OutputNames::Dbf(BaseName(source)), user, page, kVersion3Fields, kVersion5Fields,
+      PutSameNames<13>{kVersion3Fields}, PutSameNames<22>{kVersion5Fields});
   user.ShowMessage(MessageType::kInformation, PhonebookToDbfClosingMessage(result.records, source));
   result.closingMessageShown = true;
   return result;

@@ -168,12 +168,12 @@ TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool 
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
-  const std::filesystem::path base = BaseName(source);
+  const OutputNames outputs = OutputNames::Dbf(BaseName(source));
   WinPhoneRecords records(user, secondLine);
-  TransferResult result = RunFromPhonebook(source, base, user, page, kWinPhoneFields,
+  TransferResult result = RunFromPhonebook(source, outputs, user, page, kWinPhoneFields,
                                            kWinPhoneFields, records, records);
   user.ShowMessage(MessageType::kInformation,
-                   PhonebookToWinPhoneClosingMessage(result.records, source, base));
+                   PhonebookToWinPhoneClosingMessage(result.records, source, outputs.main()));
   result.closingMessageShown = true;
   return result;
 }
