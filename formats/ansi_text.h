@@ -15,9 +15,19 @@ using AnsiView = std::string_view;
 // `text` without the `blanks` at either end. The record rules trim the blank
 // only: a tab or any other control is data the user typed.
 [[nodiscard]] constexpr AnsiView TrimBlanks(AnsiView text, AnsiView blanks = " ") {
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == AnsiView::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  // A plain loop: find_first_not_of searches `blanks` once per byte, which the
+  // record loops would feel.
+  const auto isBlank = [blanks](char c) {
+    for (const char b : blanks) {
+      if (c == b) return true;
+    }
+    return false;
+  };
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && isBlank(text[first])) ++first;
+  while (last > first && isBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 }  // namespace morvil
