@@ -6,55 +6,78 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-# What building, testing and the end-to-end desktop checks need.
+# What building and running the programs needs.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-            libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread gdal-bin xdotool \
-            fonts-dejavu-core clang-format \
-            qt6-translations-l10n
-# Only for `make fuzz` and `make bench`.
+            fonts-dejavu-core qt6-translations-l10n
+# What the tests add: the test framework, the real programs that read our
+# files and write the files we read, the end-to-end desktop checks, and the
+# tools a distribution checks a package with.
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread gdal-bin \
+                 xdotool clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
+                 man-db groff-base bash-completion
+# Only for `make fuzz`, `make bench` and `make deb`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time
+DEB_PACKAGES   := dpkg-dev lintian
 
-.PHONY: all deps build run test test-asan fuzz bench clean format format-check
+.PHONY: all deps test-deps build build-tests run test test-asan fuzz bench deb clean format format-check
 
 all: build
 
 deps:
 	@./tools/ensure-packages $(PACKAGES)
 
+test-deps:
+	@./tools/ensure-packages $(PACKAGES) $(TEST_PACKAGES)
+
+# A first configure for `make run` leaves the tests out, so that a newcomer's
+# first window needs neither the test packages nor their build.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(CMAKE_ARGS)
 
 build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+build-tests: test-deps
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@./tools/run-desktop $(BUILD)
 
-test: build format-check
+test: build-tests format-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DMORVIL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+test-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DMORVIL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+	  $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
 fuzz:
-	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
-	CXX=clang++ cmake -S . -B build-fuzz -DMORVIL_FUZZ=ON -DMORVIL_GUI=OFF -DMORVIL_TESTS=OFF \
+	@./tools/ensure-packages $(PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES)
+	CXX=clang++ cmake -S . -B build-fuzz -DMORVIL_FUZZ=ON -DMORVIL_GUI=OFF -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 	./fuzz/run-all build-fuzz $(FUZZ_SECONDS)
 
 bench:
 	@./tools/ensure-packages $(PACKAGES) $(BENCH_PACKAGES)
-	cmake -S . -B build-bench -DMORVIL_BENCH=ON -DMORVIL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build-bench -DMORVIL_BENCH=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS)
 	./bench/run-all build-bench
+
+# The Debian package (cpack), checked by lintian: build/morvil_VERSION_ARCH.deb.
+deb:
+	@./tools/ensure-packages $(PACKAGES) $(DEB_PACKAGES)
+	cmake -S . -B build-deb -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+	lintian --fail-on error build-deb/morvil_*.deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -63,4 +86,4 @@ format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench build-deb

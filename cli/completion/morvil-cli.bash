@@ -1,0 +1,88 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
+# bash completion for morvil-cli. Commands and options are read from the
+# program's own help, so that the completion never lags behind it; only the
+# kind of file each command takes is known here.
+
+_morvil_cli_commands() {
+  "$1" --help 2>/dev/null | sed -n '/^Commandes/,/^$/s/^  \([a-z0-9][a-z0-9]*\).*/\1/p'
+}
+
+_morvil_cli_options() {
+  "$1" "$2" --help 2>/dev/null | grep -oE '(^|[[ |])--?[a-zA-Z][a-zA-Z0-9-]*' |
+    sed 's/^[[ |]//' | sort -u
+}
+
+# The extensions of the files a command reads, as a glob pattern.
+_morvil_cli_pattern() {
+  case $1 in
+    dan2*) echo '@(dan|DAN)' ;;
+    dbf2*) echo '@(dbf|DBF|csv|CSV)' ;;
+    fields) echo '@(dbf|DBF|csv|CSV)' ;;
+    vcf2dan) echo '@(vcf|VCF|vcard)' ;;
+    csv2dan) echo '@(csv|CSV)' ;;
+    *) echo '' ;;
+  esac
+}
+
+_morvil_cli() {
+  local cur prev words cword
+  _init_completion || return
+  local program=${words[0]}
+  local command=""
+  local i
+  for ((i = 1; i < cword; i++)); do
+    if [[ ${words[i]} != -* ]]; then
+      command=${words[i]}
+      break
+    fi
+  done
+
+  if [[ -z $command ]]; then
+    if [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "$(_morvil_cli_commands "$program")" -- "$cur"))
+    fi
+    return
+  fi
+
+  case $prev in
+    --settings)
+      _filedir ini
+      return
+      ;;
+    -o | --sortie)
+      _filedir
+      return
+      ;;
+    --oem)
+      COMPREPLY=($(compgen -W '850 437' -- "$cur"))
+      return
+      ;;
+    --page-source)
+      COMPREPLY=($(compgen -W '850 437 1252 utf-8 latin-1 1250 1251' -- "$cur"))
+      return
+      ;;
+    --separateur)
+      COMPREPLY=($(compgen -W "', ' ';'" -- "$cur"))
+      return
+      ;;
+    -n)
+      return
+      ;;
+  esac
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$(_morvil_cli_options "$program" "$command")" -- "$cur"))
+    return
+  fi
+  local pattern
+  pattern=$(_morvil_cli_pattern "$command")
+  if [[ -n $pattern ]]; then
+    _filedir "$pattern"
+  else
+    _filedir
+  fi
+}
+complete -F _morvil_cli morvil-cli

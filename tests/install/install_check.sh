@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
+# Stages an install (DESTDIR) and checks it as a distribution's tools would:
+# menu entry, software-centre description, file types, manuals, completion.
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+root=$stage/usr
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ -x "$root/bin/morvil-cli" ] || fail "morvil-cli not installed"
+[ -f "$root/share/doc/morvil/copyright" ] || fail "no copyright file"
+grep -q "GNU GENERAL PUBLIC LICENSE" "$root/share/doc/morvil/COPYING" || fail "no licence text"
+
+if [ -x "$root/bin/morvil" ]; then
+  desktop=$root/share/applications/io.github.morvil.Morvil.desktop
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  grep -q '^Exec=morvil %f$' "$desktop" || fail "Exec line"
+  grep -q '^MimeType=.*application/x-winfax-phonebook' "$desktop" || fail "MimeType line"
+  appstreamcli validate --no-net "$root/share/metainfo/io.github.morvil.Morvil.metainfo.xml" ||
+    fail "appstreamcli validate"
+  mime=$root/share/mime/packages/io.github.morvil.Morvil.xml
+  xmllint --noout "$mime" || fail "xmllint"
+  # update-mime-database parses the rules the way the desktop will, and says
+  # what it cannot take.
+  errors=$(XDG_DATA_DIRS=$root/share update-mime-database "$root/share/mime" 2>&1 >/dev/null || true)
+  [ -z "$errors" ] || fail "update-mime-database: $errors"
+  grep -q 'application/x-winfax-phonebook' "$root/share/mime/globs2" || fail "phonebook glob"
+  for size in 16 32 48 64 128 256; do
+    [ -f "$root/share/icons/hicolor/${size}x${size}/apps/io.github.morvil.Morvil.png" ] ||
+      fail "icon ${size}"
+  done
+fi
+
+for dir in man1 fr/man1; do
+  for page in "$root/share/man/$dir"/*.1.gz; do
+    [ -f "$page" ] || fail "no manual in $dir"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+    lines=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)
+    [ "$lines" -gt 20 ] || fail "man $page renders $lines lines"
+  done
+done
+
+completion=$root/share/bash-completion/completions/morvil-cli
+bash -n "$completion" || fail "completion syntax"
+words=$(PATH=$root/bin:$PATH bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  COMP_WORDS=(morvil-cli d); COMP_CWORD=1; COMP_LINE="morvil-cli d"; COMP_POINT=${#COMP_LINE}
+  _morvil_cli
+  printf "%s\n" "${COMPREPLY[@]}"' _ "$completion")
+for command in dbf2dan dan2dbf dan2pkg; do
+  grep -qx "$command" <<<"$words" || fail "completion of d<TAB> lacks $command (got: $words)"
+done
+echo "install checks passed"
