@@ -1,5 +1,6 @@
 #include "fuzz/seeds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -201,8 +202,26 @@ std::vector<Seed> PhonebookSeeds() {
   };
 }
 
+// The dBase files other programs wrote (GDAL, python-dbf, LibreOffice, pyshp,
+// R, Debian's own), from the tests' corpus, when the build says where it is.
+void AddCorpusDbfs(std::vector<Seed>& seeds) {
+#ifdef MORVIL_DBF_CORPUS_DIR
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(MORVIL_DBF_CORPUS_DIR)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".dbf")
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    seeds.push_back({"corpus-" + file.stem().string(), ReadFile(file)});
+  }
+#else
+  (void)seeds;
+#endif
+}
+
 std::vector<Seed> DbfSeeds() {
-  return {
+  std::vector<Seed> seeds = {
       {"no-field", WrittenDbf({}, 2)},
       {"contacts",
        WrittenDbf({{"NOM", 'C', 30}, {"PRENOM", 'C', 20}, {"VILLE", 'C', 25}, {"CP", 'N', 5}}, 4)},
@@ -210,6 +229,8 @@ std::vector<Seed> DbfSeeds() {
        WrittenDbf({{"ALIAS", 'C', 24}, {"NOTES", 'C', 254}, {"TYPEPREF", 'N', 2}}, 2)},
       {"foreign-header", ForeignDbf()},
   };
+  AddCorpusDbfs(seeds);
+  return seeds;
 }
 
 }  // namespace
