@@ -17,7 +17,7 @@ order, deleted ones included, with for each value:
            them, blanks on both sides removed, null and empty as "");
   "cp850"  only where CP850 does not hold the whole text: the text in the
            letters the phonebook's CP850 holds, where the spelling is obvious
-           (a few letters spelt out, such as Œ as OE and € as EUR, the rest
+           (a few letters spelt out, such as œ as oe and € as EUR, the rest
            kept); null where the spelling is left to the program (Cyrillic,
            control characters inside memos). No "cp850" means the text itself.
 """
@@ -28,12 +28,14 @@ import json
 import os
 import re
 import struct
+import unicodedata
 
 import dbfread
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# Letters CP850 lacks that have one obvious spelling in it.
+# Letters CP850 lacks that have one obvious spelling in it, besides the
+# accented Latin letters, which keep their letter (Ő as O).
 SPELLED = {
     "Œ": "OE", "œ": "oe", "€": "EUR", "Ł": "L", "ł": "l", "ź": "z", "ż": "z",
     "ń": "n", "ś": "s", "ć": "c", "ą": "a", "ę": "e", "Ő": "O", "ő": "o",
@@ -41,18 +43,25 @@ SPELLED = {
 }
 
 
-def cp850_spelling(text):
+def cp850_spelling(text, page="cp850"):
     out = []
-    for ch in text:
+    for k, ch in enumerate(text):
         try:
-            ch.encode("cp850")
+            ch.encode(page)
             if ord(ch) < 0x20 or ch == "\x7f":
                 return None
             out.append(ch)
         except UnicodeEncodeError:
-            if ch not in SPELLED:
+            # A Latin letter with marks the page lacks keeps its letter.
+            base = unicodedata.normalize("NFD", ch)[0]
+            spelt = SPELLED.get(ch, base if base.isascii() and base.isalpha() else None)
+            if spelt is None:
                 return None
-            out.append(SPELLED[ch])
+            # A capital spelt in two letters before a small letter is written
+            # as a word starts: Œuvre as Oeuvre, ŒUVRE as OEUVRE.
+            if len(spelt) > 1 and k + 1 < len(text) and text[k + 1].islower():
+                spelt = spelt.capitalize()
+            out.append(spelt)
     return "".join(out)
 
 
