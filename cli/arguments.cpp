@@ -15,15 +15,16 @@ struct CommandSpec {
   bool takesOem;
   bool takesSettings;
   bool takesSecondLine;
+  bool takesSkipDeleted;  // --sans-supprimees
 };
 
 constexpr CommandSpec kCommands[] = {
-    {Command::kDbfToDan, "dbf2dan", true, true, true, true, false},
-    {Command::kDanToDbf, "dan2dbf", true, true, true, false, false},
-    {Command::kDanToPkg, "dan2pkg", true, true, true, false, true},
-    {Command::kFields, "fields", true, false, false, false, false},
-    {Command::kMap, "map", false, false, false, true, false},
-    {Command::kInfo, "info", true, false, false, false, false},
+    {Command::kDbfToDan, "dbf2dan", true, true, true, true, false, true},
+    {Command::kDanToDbf, "dan2dbf", true, true, true, false, false, false},
+    {Command::kDanToPkg, "dan2pkg", true, true, true, false, true, false},
+    {Command::kFields, "fields", true, false, false, false, false, false},
+    {Command::kMap, "map", false, false, false, true, false, false},
+    {Command::kInfo, "info", true, false, false, false, false, false},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -98,6 +99,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       no = true;
     } else if (isOption && spec->takesSecondLine && arg == "--second-line") {
       invocation.secondLine = true;
+    } else if (isOption && spec->takesSkipDeleted && arg == "--sans-supprimees") {
+      invocation.skipDeleted = true;
     } else if (isOption && spec->takesOem && IsOption(arg, "--oem")) {
       const std::string value = OptionValue(args, i, "--oem");
       if (value == "850") {

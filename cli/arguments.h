@@ -23,6 +23,7 @@ struct Invocation {
   Replace replace = Replace::kAsk;
   OemCodePage page = OemCodePage::kCp850;
   bool secondLine = false;
+  bool skipDeleted = false;              // dbf2dan --sans-supprimees
   std::vector<std::string> assignments;  // map: "Caption=N", as typed (UTF-8)
 };
 

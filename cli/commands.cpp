@@ -9,6 +9,7 @@
 #include "components/profile/profile.h"
 #include "formats/codepage.h"
 #include "formats/dbf.h"
+#include "formats/file_description.h"
 #include "formats/fileio.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
@@ -31,6 +32,7 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 TransferOptions OptionsFor(const Invocation& invocation) {
   TransferOptions options;
   options.page = invocation.page;
+  options.skipDeleted = invocation.skipDeleted;
   return options;
 }
 
@@ -201,79 +203,45 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   return kExitOk;
 }
 
-bool IsDbaseVersionByte(unsigned char version) {
-  switch (version) {
-    case 0x02:  // FoxBASE
-    case 0x03:  // dBase III and later, no memo
-    case 0x30:  // Visual FoxPro
-    case 0x31:
-    case 0x32:
-    case 0x43:  // dBase IV SQL
-    case 0x63:
-    case 0x83:  // dBase III with memo
-    case 0x8B:  // dBase IV with memo
-    case 0xCB:
-    case 0xF5:  // FoxPro with memo
-    case 0xFB:
-      return true;
-    default:
-      return false;
+void PrintDescription(const FileDescription& d, std::FILE* out) {
+  if (d.kind == FileDescription::Kind::kPhonebook) {
+    PrintLine(out, "annuaire version " + std::to_string(d.phonebookVersion));
+    PrintLine(out, "fiches " + std::to_string(d.phonebookRecords));
+    PrintLine(out, "début des données " + std::to_string(d.dataOffset));
+    PrintLine(out, "taille d'une fiche " + std::to_string(d.recordSize));
+    return;
   }
-}
-
-template <typename Phonebook>
-bool DescribePhonebook(const std::filesystem::path& file, int version, std::FILE* out) {
-  Phonebook phonebook;
-  (void)phonebook.Init(file);
-  try {
-    if (!phonebook.Open()) return false;
-  } catch (const RuntimeError&) {
-    return false;  // too short for a header: perhaps a small dBase file
+  PrintLine(out,
+            "dBase octet de version " + std::to_string(d.versionByte) + " (" + d.variant + ")");
+  PrintLine(out, "fiches " + std::to_string(d.dbfRecords));
+  PrintLine(out, "fiches supprimées " + std::to_string(d.deletedRecords));
+  PrintLine(out, "longueur d'en-tête " + std::to_string(d.headerLength));
+  PrintLine(out, "longueur de fiche " + std::to_string(d.recordLength));
+  if (d.hasMemoFields) {
+    PrintLine(out, "fichier mémo " +
+                       (d.memoFile ? d.memoFile->filename().string() : std::string("introuvable")));
   }
-  PrintLine(out, "annuaire version " + std::to_string(version));
-  PrintLine(out, "fiches " + std::to_string(phonebook.Count()));
-  PrintLine(out, "début des données " + std::to_string(phonebook.DataOffset()));
-  PrintLine(out, "taille d'une fiche " + std::to_string(phonebook.RecordSize()));
-  phonebook.Close();
-  return true;
-}
-
-bool DescribeDbf(const std::filesystem::path& file, std::FILE* out) {
-  DbfFile dbf;
-  dbf.Init(file);
-  try {
-    dbf.Open();
-  } catch (const RuntimeError&) {
-    return false;
-  }
-  if (!IsDbaseVersionByte(dbf.VersionByte())) return false;
-  PrintLine(out, "dBase octet de version " + std::to_string(dbf.VersionByte()));
-  PrintLine(out, "fiches " + std::to_string(static_cast<std::uint32_t>(dbf.RecordCount())));
-  PrintLine(out, "longueur d'en-tête " + std::to_string(dbf.HeaderLength()));
-  PrintLine(out, "longueur de fiche " + std::to_string(dbf.RecordLength()));
-  PrintLine(out, "champs " + std::to_string(dbf.FieldCount()));
-  for (int k = 1; k <= dbf.FieldCount(); ++k) {
-    const char type = dbf.FieldType(k);
+  PrintLine(out, "champs " + std::to_string(d.fields.size()));
+  int k = 0;
+  for (const FileDescription::Field& field : d.fields) {
+    const char type = field.type;
     const std::string typeWord =
         (type > ' ' && static_cast<unsigned char>(type) < 0x7F) ? std::string(1, type) : "?";
-    const std::string name = AnsiToUtf8(dbf.FieldName(k));
-    PrintLine(out, "champ " + std::to_string(k) + " " + (name.empty() ? "?" : name) + " " +
-                       typeWord + " " + std::to_string(dbf.FieldLength(k)));
+    const std::string name = AnsiToUtf8(field.name);
+    PrintLine(out, "champ " + std::to_string(++k) + " " + (name.empty() ? "?" : name) + " " +
+                       typeWord + " " + std::to_string(field.length));
   }
-  dbf.Close();
-  return true;
 }
 
 int Info(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::filesystem::path file = Absolute(invocation.source);
-  // A missing or unreadable file is told as such, not as an unknown format.
-  fileio::InputFile::Open(file).Close();
-  if (DescribePhonebook<Phonebook3File>(file, 3, console.out) ||
-      DescribePhonebook<Phonebook5File>(file, 5, console.out) || DescribeDbf(file, console.out)) {
-    return kExitOk;
+  const FileDescription description = DescribeFile(file, invocation.page);
+  if (description.kind == FileDescription::Kind::kUnrecognised) {
+    user.PrintError(file.string() + " : format non reconnu");
+    return kExitFailed;
   }
-  user.PrintError(file.string() + " : format non reconnu");
-  return kExitFailed;
+  PrintDescription(description, console.out);
+  return kExitOk;
 }
 
 int Dispatch(const Invocation& invocation, const Console& console, TerminalUser& user) {

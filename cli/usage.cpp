@@ -36,17 +36,22 @@ constexpr char kReplaceOptions[] =
 )";
 
 constexpr char kDbfToDan[] =
-    R"(Usage : morvil-cli dbf2dan SOURCE [--settings FICHIER] [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dbf2dan SOURCE [--settings FICHIER] [--sans-supprimees] [--yes|--no]
+                        [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (extension du fichier remplacée) à côté du
 fichier dBase SOURCE, une fiche par enregistrement, y compris les
-enregistrements marqués supprimés. Les champs de l'annuaire reçoivent les
-champs dBase que leur donne l'affectation de morvil.ini (voir « map »), qui
-est seulement lue. Les fichiers annexes de l'ancien annuaire (.CRT .ADR .I01
-.I02 .GRP) sont supprimés une fois le nouvel annuaire en place.
+enregistrements marqués supprimés (sauf avec --sans-supprimees). Les champs
+mémo sont lus dans le fichier mémo voisin (.DBT ou .FPT), les dates écrites
+JJ/MM/AAAA et les champs logiques Oui ou Non. Les champs de l'annuaire
+reçoivent les champs dBase que leur donne l'affectation de morvil.ini (voir
+« map »), qui est seulement lue. Les fichiers annexes de l'ancien annuaire
+(.CRT .ADR .I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en
+place.
 
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
 )";
 
 constexpr char kDanToDbf[] =

@@ -1,13 +1,16 @@
 #include "formats/dbf.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
 
 #include "formats/byte_order.h"
+#include "formats/dbf_values.h"
 #include "formats/runtime_error.h"
 
 namespace morvil {
@@ -110,6 +113,23 @@ void DbfFile::Reset() noexcept {
   recordCount_ = 0;
   offsets_.fill(static_cast<int>(kDbfDeletionFlagSize));
   lengths_.fill(0);
+  read_.clear();
+  for (AnsiString& name : names_) name.clear();
+  types_.fill(0);
+  decimals_.fill(0);
+  kinds_.fill(Kind::kText);
+  nullBits_.fill(-1);
+  lengthBits_.fill(-1);
+  nullFlagsOffset_ = -1;
+  nullFlagsLength_ = 0;
+  dialect_ = DbfDialect::kDbase3;
+  headerSize_ = static_cast<int>(kDbfHeaderSize);
+  hasMemoFields_ = false;
+  memoLooked_ = false;
+  memoProblemNoted_ = false;
+  memoProblem_.clear();
+  memo_.reset();
+  notes_.clear();
   byte_order::PutU16(&header_[kDbfHeaderLengthOffset],
                      static_cast<std::uint16_t>(kDbfMinHeaderLength));
   byte_order::PutU16(&header_[kDbfRecordLengthOffset],
@@ -145,6 +165,8 @@ void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
       static_cast<unsigned char>(type >= 'a' && type <= 'z' ? type - 'a' + 'A' : type);
   d[kDbfLengthOffset] = length;
   lengths_[static_cast<std::size_t>(k)] = length;
+  names_[static_cast<std::size_t>(k)] = upper;
+  types_[static_cast<std::size_t>(k)] = static_cast<char>(d[kDbfTypeOffset]);
   d[kDbfWorkAreaOffset] = kDbfDescriptorWorkArea;
   d[kDbfOrdinalOffset] = static_cast<unsigned char>(k);
 
@@ -243,11 +265,68 @@ void DbfFile::Open() {
   }
 }
 
+namespace {
+
+// The most of a memo read for one value: far more than any phonebook field
+// keeps, so that a cut made later is the usual cut of a long value.
+constexpr std::size_t kMemoReadLimit = 4096;
+
+// Visual FoxPro's hidden columns, and the null flags any writer names alike.
+bool IsSystemField(DbfDialect dialect, char type, unsigned char flags) {
+  return type == kDbfNullFlagsType ||
+         (dialect == DbfDialect::kVisualFoxPro && (flags & kDbfFieldSystem) != 0);
+}
+
+}  // namespace
+
+void DbfFile::CheckVersion(std::size_t headerBytes) {
+  const unsigned char version = header_[kDbfVersionOffset];
+  const std::optional<DbfDialect> dialect = DialectOf(version);
+  const bool complete = headerBytes == kDbfHeaderSize;
+  // A date no writer puts there tells a text or another format that happens
+  // to start with a version byte.
+  const bool dateFits = headerBytes <= kDbfMonthOffset ||
+                        (header_[kDbfMonthOffset] <= 12 &&
+                         (headerBytes <= kDbfDayOffset || header_[kDbfDayOffset] <= 31));
+  if (dialect && dateFits) {
+    dialect_ = *dialect;
+    return;
+  }
+  if (!dialect && complete && dateFits) {
+    // A header of the usual shape around an unknown version byte: a dBase
+    // writer of some other kind, rather than no dBase file at all.
+    const int headerLength = byte_order::GetU16(&header_[kDbfHeaderLengthOffset]);
+    const int recordLength = byte_order::GetU16(&header_[kDbfRecordLengthOffset]);
+    unsigned char terminator = 0;
+    if (headerLength > kDbfMinHeaderLength && recordLength > 0 &&
+        (headerLength - kDbfMinHeaderLength) % kDbfDescriptorSize == 0 &&
+        input_->ReadAt(headerLength - 1, &terminator, 1) == 1 &&
+        terminator == kDbfHeaderTerminator) {
+      throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(version));
+    }
+  }
+  ThrowRefusal(NotDbaseMessage(path_.string()));
+}
+
 void DbfFile::ReadHeader() {
   input_ = fileio::InputFile::Open(path_);
-  input_->ReadExactAt(0, header_.data(), header_.size());
+  const std::size_t got = input_->ReadAt(0, header_.data(), header_.size());
+  if (got > 0) CheckVersion(got);
+  if (got < header_.size()) throw RuntimeError(kReadBeyondEnd);
   recordCount_ = byte_order::GetI32(&header_[kDbfRecordCountOffset]);
-  const int headerLength = byte_order::GetU16(&header_[kDbfHeaderLengthOffset]);
+  if (dialect_ == DbfDialect::kDbase7) {
+    ReadLevel7Descriptors();
+  } else {
+    ReadDescriptors();
+  }
+  LayOutFields();
+  const std::size_t perWindow =
+      std::max<std::size_t>(1, kReadWindowBytes / static_cast<std::size_t>(RecordLength()));
+  window_.resize(perWindow * static_cast<std::size_t>(RecordLength()));
+}
+
+void DbfFile::ReadDescriptors() {
+  const int headerLength = HeaderLength();
   if (headerLength < kDbfMinHeaderLength) ThrowOverflowError();
   const int announced = (headerLength - kDbfMinHeaderLength) / static_cast<int>(kDbfDescriptorSize);
   if (announced > kDbfMaxFields) ThrowRangeError();
@@ -263,12 +342,14 @@ void DbfFile::ReadHeader() {
     const std::size_t at = kDbfDescriptorSize * static_cast<std::size_t>(count);
     if (got > at && area[at] == kDbfHeaderTerminator) break;
     if (got < at + kDbfDescriptorSize) throw RuntimeError(kReadBeyondEnd);
-    std::memcpy(descriptors_[static_cast<std::size_t>(count) + 1].data(), &area[at],
-                kDbfDescriptorSize);
+    const unsigned char* d = &area[at];
+    const auto* name = reinterpret_cast<const char*>(d + kDbfNameOffset);
+    read_.push_back({AnsiString(name, strnlen(name, kDbfNameSize)),
+                     static_cast<char>(d[kDbfTypeOffset]), d[kDbfLengthOffset],
+                     d[kDbfDecimalsOffset], d[kDbfFieldFlagsOffset], 0});
     ++count;
   }
   if (count == announced && got < wanted) throw RuntimeError(kReadBeyondEnd);
-  fieldCount_ = count;
 
   // Clipper keeps the length of a character field above 255 in the byte of
   // the decimal places. Read that way only where it makes the fields fill the
@@ -277,41 +358,161 @@ void DbfFile::ReadHeader() {
   const int recordLength = RecordLength();
   int plainSum = static_cast<int>(kDbfDeletionFlagSize);
   int wideSum = plainSum;
-  for (int k = 1; k <= fieldCount_; ++k) {
-    const auto& d = descriptors_[static_cast<std::size_t>(k)];
-    plainSum += d[kDbfLengthOffset];
-    wideSum += d[kDbfLengthOffset] + (d[kDbfTypeOffset] == 'C' ? d[kDbfDecimalsOffset] << 8 : 0);
+  for (const ReadField& f : read_) {
+    plainSum += f.length;
+    wideSum += f.length + (f.type == 'C' ? f.decimals << 8 : 0);
   }
-  const bool wide = plainSum != recordLength && wideSum == recordLength;
-  int offset = static_cast<int>(kDbfDeletionFlagSize);
-  for (int k = 1; k <= fieldCount_; ++k) {
-    const auto& d = descriptors_[static_cast<std::size_t>(k)];
-    int length = d[kDbfLengthOffset];
-    if (wide && d[kDbfTypeOffset] == 'C') length += d[kDbfDecimalsOffset] << 8;
-    lengths_[static_cast<std::size_t>(k)] = length;
-    offsets_[static_cast<std::size_t>(k)] = offset;
-    offset += length;
+  if (plainSum != recordLength && wideSum == recordLength) {
+    for (ReadField& f : read_) {
+      if (f.type == 'C') {
+        f.length += f.decimals << 8;
+        f.decimals = 0;
+      }
+    }
   }
-  std::fill(offsets_.begin() + fieldCount_ + 1, offsets_.end(), offset);
-  // Fields that run past the record length would read the next record's bytes
-  // as this one's: refuse the file rather than garble every record after it.
-  if (offset > recordLength) ThrowRangeError();
-
-  const std::size_t perWindow =
-      std::max<std::size_t>(1, kReadWindowBytes / static_cast<std::size_t>(recordLength));
-  window_.resize(perWindow * static_cast<std::size_t>(recordLength));
 }
 
-const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
+// Level 7 descriptors are 48 bytes with 32-byte names, after a 68-byte
+// header; whatever does not hold together there is a file of that kind that
+// cannot be read, not a range or overflow error of some other file.
+void DbfFile::ReadLevel7Descriptors() {
+  const auto refuse = [this] {
+    throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(VersionByte()));
+  };
+  const int headerLength = HeaderLength();
+  headerSize_ = static_cast<int>(kDbf7HeaderSize);
+  if (headerLength < static_cast<int>(kDbf7HeaderSize) + 1) refuse();
+  std::vector<unsigned char> area(static_cast<std::size_t>(headerLength) - kDbf7HeaderSize);
+  if (input_->ReadAt(kDbf7HeaderSize, area.data(), area.size()) != area.size()) refuse();
+  std::size_t at = 0;
+  while (true) {
+    if (at < area.size() && area[at] == kDbfHeaderTerminator) break;
+    if (at + kDbf7DescriptorSize > area.size()) refuse();  // no terminator in the header
+    if (read_.size() == kDbfMaxFields) refuse();
+    const unsigned char* d = &area[at];
+    const auto* name = reinterpret_cast<const char*>(d);
+    read_.push_back({AnsiString(name, strnlen(name, kDbf7NameSize)),
+                     static_cast<char>(d[kDbf7TypeOffset]), d[kDbf7LengthOffset],
+                     d[kDbf7DecimalsOffset], 0, 0});
+    at += kDbf7DescriptorSize;
+  }
+  int sum = static_cast<int>(kDbfDeletionFlagSize);
+  for (const ReadField& f : read_) {
+    if (f.length == 0 || f.type < ' ') refuse();
+    sum += f.length;
+  }
+  if (sum > RecordLength()) refuse();
+}
+
+// Offsets of every descriptor, then the numbering the user sees: hidden
+// system fields take their bytes in the record but no number.
+void DbfFile::LayOutFields() {
+  int offset = static_cast<int>(kDbfDeletionFlagSize);
+  for (ReadField& f : read_) {
+    f.offset = offset;
+    offset += f.length;
+  }
+  // Fields that run past the record length would read the next record's bytes
+  // as this one's: refuse the file rather than garble every record after it.
+  if (offset > RecordLength()) ThrowRangeError();
+  const bool foxPro = dialect_ == DbfDialect::kVisualFoxPro;
+  int bit = 0;
+  int k = 0;
+  for (const ReadField& f : read_) {
+    if (IsSystemField(dialect_, f.type, f.flags)) {
+      if (f.type == kDbfNullFlagsType && nullFlagsOffset_ < 0) {
+        nullFlagsOffset_ = f.offset;
+        nullFlagsLength_ = f.length;
+      }
+      continue;
+    }
+    const auto i = static_cast<std::size_t>(++k);
+    names_[i] = f.name;
+    types_[i] = f.type;
+    decimals_[i] = f.decimals;
+    lengths_[i] = f.length;
+    offsets_[i] = f.offset;
+    nullBits_[i] = lengthBits_[i] = -1;
+    Kind kind = Kind::kOther;
+    const auto sized = [&](int bytes, Kind ifSo) {
+      return f.length == bytes ? ifSo : Kind::kBinary;
+    };
+    switch (f.type) {
+      case 'C':
+      case 'N':
+      case 'F':
+        kind = Kind::kText;
+        break;
+      case 'V':
+        kind = foxPro ? Kind::kVarchar : Kind::kText;
+        break;
+      case 'D':
+        kind = f.length == 8 ? Kind::kDate : Kind::kOther;
+        break;
+      case 'L':
+        kind = Kind::kLogical;
+        break;
+      case 'M':
+        kind = Kind::kMemo;
+        break;
+      case 'G':  // FoxPro's general fields, Visual FoxPro's blobs: text when
+      case 'W':  // their memo block says so
+        kind = PrefersFpt(dialect_) ? Kind::kMemo : Kind::kBinary;
+        break;
+      case 'B':  // a double in Visual FoxPro, a binary memo in dBase
+        kind = foxPro ? sized(8, Kind::kDouble) : Kind::kBinary;
+        break;
+      case 'I':
+        kind = dialect_ == DbfDialect::kDbase7 ? sized(4, Kind::kLevel7Integer)
+                                               : sized(4, Kind::kInteger);
+        break;
+      case '+':
+        kind = dialect_ == DbfDialect::kDbase7 ? sized(4, Kind::kLevel7Integer) : Kind::kBinary;
+        break;
+      case 'O':
+        kind = dialect_ == DbfDialect::kDbase7 ? sized(8, Kind::kLevel7Double) : Kind::kBinary;
+        break;
+      case '@':
+        kind = dialect_ == DbfDialect::kDbase7 ? sized(8, Kind::kLevel7Timestamp) : Kind::kBinary;
+        break;
+      case 'Y':
+        kind = sized(8, Kind::kCurrency);
+        break;
+      case 'T':
+        kind = sized(8, Kind::kDateTime);
+        break;
+      case 'P':
+      case 'Q':
+        kind = Kind::kBinary;
+        break;
+      default:
+        break;
+    }
+    kinds_[i] = kind;
+    if (kind == Kind::kMemo) hasMemoFields_ = true;
+    // Visual FoxPro gives a variable-length field its length bit, then a
+    // nullable field its null bit, in field order.
+    if (foxPro && kind == Kind::kVarchar) lengthBits_[i] = static_cast<std::int16_t>(bit++);
+    if (foxPro && (f.flags & kDbfFieldNullable) != 0)
+      nullBits_[i] = static_cast<std::int16_t>(bit++);
+  }
+  fieldCount_ = k;
+  std::fill(offsets_.begin() + fieldCount_ + 1, offsets_.end(), offset);
+  // Bits past the flags the record holds are never set.
+  if (nullFlagsOffset_ < 0) {
+    for (int i = 1; i <= fieldCount_; ++i) nullBits_[static_cast<std::size_t>(i)] = -1;
+    for (int i = 1; i <= fieldCount_; ++i) lengthBits_[static_cast<std::size_t>(i)] = -1;
+  }
+}
+
+const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::size_t length) {
   if (!input_) throw RuntimeError(kFileNotOpen);
   // The signed arithmetic below would turn a negative number into a read of
   // the header or of another record.
   if (recNo < 0) ThrowRangeError();
-  const auto k = static_cast<std::size_t>(fieldNo);
-  const auto length = static_cast<std::size_t>(lengths_[k]);
   const std::int32_t recordStart = Checked32(
       HeaderLength() + static_cast<std::int64_t>(Checked32(std::int64_t{recNo} * RecordLength())));
-  const std::int32_t position = Checked32(std::int64_t{recordStart} + offsets_[k]);
+  const std::int32_t position = Checked32(std::int64_t{recordStart} + offset);
   const auto inWindow = [&] {
     return windowStart_ >= 0 && position >= windowStart_ &&
            position + static_cast<std::int64_t>(length) <=
@@ -328,6 +529,17 @@ const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
   return window_.data() + (position - windowStart_);
 }
 
+const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
+  const auto k = static_cast<std::size_t>(fieldNo);
+  return RecordBytes(recNo, offsets_[k], static_cast<std::size_t>(lengths_[k]));
+}
+
+void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const {
+  out.resize(n);  // the same length each time a loop reuses `out`
+  ConvertCopyUpToNul(bytes, reinterpret_cast<unsigned char*>(out.data()), n,
+                     [this](unsigned char c) { return page_.OemToAnsiChar(c); });
+}
+
 void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
   const auto length = static_cast<std::size_t>(lengths_[k]);
@@ -335,10 +547,162 @@ void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {
     out.clear();
     return;
   }
-  const unsigned char* bytes = FieldBytes(recNo, fieldNo);
-  out.resize(length);  // the same length each time a loop reuses `out`
-  ConvertCopyUpToNul(bytes, reinterpret_cast<unsigned char*>(out.data()), length,
-                     [this](unsigned char c) { return page_.OemToAnsiChar(c); });
+  DecodeText(FieldBytes(recNo, fieldNo), length, out);
+}
+
+bool DbfFile::IsDeleted(std::int32_t recNo) {
+  return *RecordBytes(recNo, 0, kDbfDeletionFlagSize) == kDbfRecordDeleted;
+}
+
+std::vector<std::string> DbfFile::TakeNotes() { return std::exchange(notes_, {}); }
+
+void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
+  const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
+  const auto length = static_cast<std::size_t>(lengths_[k]);
+  if (length == 0) {
+    out.clear();
+    return;
+  }
+  bool shorter = false;
+  if (nullBits_[k] >= 0 || lengthBits_[k] >= 0) {
+    const unsigned char* flags =
+        RecordBytes(recNo, nullFlagsOffset_, static_cast<std::size_t>(nullFlagsLength_));
+    const auto isSet = [&](int bit) {
+      return bit >= 0 && bit / 8 < nullFlagsLength_ && ((flags[bit / 8] >> (bit % 8)) & 1) != 0;
+    };
+    if (isSet(nullBits_[k])) {
+      out.clear();
+      return;
+    }
+    shorter = isSet(lengthBits_[k]);
+  }
+  const unsigned char* p = FieldBytes(recNo, fieldNo);
+  switch (kinds_[k]) {
+    case Kind::kText:
+      DecodeText(p, length, out);
+      return;
+    case Kind::kVarchar:
+      DecodeText(p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out);
+      return;
+    case Kind::kDate:
+      dbf_values::Date(p, length, out);
+      return;
+    case Kind::kLogical:
+      dbf_values::Logical(p[0], out);
+      return;
+    case Kind::kMemo:
+      ReadMemo(recNo, fieldNo, p, out);
+      return;
+    case Kind::kBinary:
+      out.clear();
+      return;
+    case Kind::kInteger:
+      dbf_values::Integer(byte_order::GetI32(p), out);
+      return;
+    case Kind::kCurrency:
+      dbf_values::Currency(static_cast<std::int64_t>(byte_order::GetU64(p)), out);
+      return;
+    case Kind::kDouble:
+      dbf_values::Double(std::bit_cast<double>(byte_order::GetU64(p)), out);
+      return;
+    case Kind::kDateTime:
+      dbf_values::DateTime(byte_order::GetU32(p), byte_order::GetU32(p + 4), out);
+      return;
+    case Kind::kLevel7Integer:
+      dbf_values::Integer(dbf_values::Level7Integer(p), out);
+      return;
+    case Kind::kLevel7Double:
+      dbf_values::Double(dbf_values::Level7Double(p), out);
+      return;
+    case Kind::kLevel7Timestamp: {
+      // Milliseconds since the start of the Julian day count.
+      const double ms = dbf_values::Level7Double(p);
+      constexpr double kDayMs = 86400000.0;
+      if (!(ms >= kDayMs && ms < 5373485.0 * kDayMs)) {
+        out.clear();
+        return;
+      }
+      const double day = std::floor(ms / kDayMs);
+      dbf_values::DateTime(static_cast<std::uint32_t>(day),
+                           static_cast<std::uint32_t>(ms - day * kDayMs), out);
+      return;
+    }
+    case Kind::kOther:
+      DecodeText(p, length, out);
+      dbf_values::BlankControls(out);
+      return;
+  }
+}
+
+void DbfFile::OpenMemo() {
+  memoLooked_ = true;
+  const std::optional<std::filesystem::path> found = MemoFile::Find(path_, dialect_);
+  if (!found) {
+    memoProblem_ = "fichier mémo introuvable à côté de " + path_.filename().string() +
+                   " (.DBT ou .FPT) : les champs mémo restent vides";
+    return;
+  }
+  try {
+    memo_ = MemoFile::Open(*found, dialect_);
+  } catch (const RuntimeError& error) {
+    memoProblem_ = "fichier mémo " + found->filename().string() + " illisible (" + error.text() +
+                   ") : les champs mémo restent vides";
+  }
+}
+
+void DbfFile::ReadMemo(std::int32_t recNo, int fieldNo, const unsigned char* ref, AnsiString& out) {
+  (void)recNo;
+  out.clear();
+  const auto k = static_cast<std::size_t>(fieldNo);
+  const auto length = static_cast<std::size_t>(lengths_[k]);
+  std::uint32_t block = 0;
+  if (length == 4) {
+    // Visual FoxPro keeps the block number in binary.
+    block = byte_order::GetU32(ref);
+  } else {
+    // Digits, blanks around them; blanks (or bytes 0) alone: no memo.
+    std::size_t i = 0;
+    while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
+    std::uint64_t n = 0;
+    bool digits = false;
+    for (; i < length && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+      n = n * 10 + (ref[i] - '0');
+      digits = true;
+      if (n > UINT32_MAX) break;
+    }
+    while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
+    if (i < length || n > UINT32_MAX) {
+      notes_.push_back("le champ mémo " + AnsiToUtf8(names_[k]) +
+                       " ne donne pas de numéro de bloc lisible : valeur vide");
+      return;
+    }
+    if (!digits) return;
+    block = static_cast<std::uint32_t>(n);
+  }
+  if (block == 0) return;
+  if (!memoLooked_) OpenMemo();
+  if (!memo_) {
+    if (!memoProblemNoted_) notes_.push_back(memoProblem_);
+    memoProblemNoted_ = true;
+    return;
+  }
+  switch (memo_->Read(block, kMemoReadLimit, memoBytes_)) {
+    case MemoStatus::kText:
+      DecodeText(reinterpret_cast<const unsigned char*>(memoBytes_.data()), memoBytes_.size(), out);
+      dbf_values::BlankControls(out);
+      return;
+    case MemoStatus::kNone:
+    case MemoStatus::kBinary:
+      return;
+    case MemoStatus::kBlockOutside:
+      notes_.push_back("le mémo du champ " + AnsiToUtf8(names_[k]) + " renvoie au bloc " +
+                       std::to_string(block) + ", au-delà de la fin du fichier mémo : valeur vide");
+      return;
+    case MemoStatus::kLengthOutside:
+      notes_.push_back("le mémo du champ " + AnsiToUtf8(names_[k]) + " (bloc " +
+                       std::to_string(block) + ") dépasse la fin du fichier mémo : valeur vide");
+      return;
+  }
 }
 
 AnsiString DbfFile::GetField(std::int32_t recNo, int fieldNo) {
@@ -364,14 +728,15 @@ void DbfFile::Close() {
 }
 
 AnsiString DbfFile::FieldName(int k) const {
-  const auto& d = descriptors_[static_cast<std::size_t>(CheckedFieldNumber(k))];
-  const auto* name = reinterpret_cast<const char*>(&d[kDbfNameOffset]);
-  return AnsiString(name, strnlen(name, kDbfNameSize));
+  return names_[static_cast<std::size_t>(CheckedFieldNumber(k))];
 }
 
 char DbfFile::FieldType(int k) const {
-  return static_cast<char>(
-      descriptors_[static_cast<std::size_t>(CheckedFieldNumber(k))][kDbfTypeOffset]);
+  return types_[static_cast<std::size_t>(CheckedFieldNumber(k))];
+}
+
+int DbfFile::FieldDecimals(int k) const {
+  return decimals_[static_cast<std::size_t>(CheckedFieldNumber(k))];
 }
 
 int DbfFile::FieldLength(int k) const {

@@ -4,18 +4,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/ansi_text.h"
 #include "formats/codepage.h"
 #include "formats/dbf_layout.h"
+#include "formats/dbf_memo.h"
+#include "formats/dbf_variant.h"
 #include "formats/fileio.h"
 #include "formats/output_names.h"
 #include "formats/transfer_user.h"
 
 namespace morvil {
 
-// One dBase III file (no memo fields), for one use: creation or reading.
+// One dBase file, for one use: creation (dBase III, no memo fields) or
+// reading (the dBase, FoxPro and Visual FoxPro variants, with their memo
+// files; hidden system fields are left out of the numbering).
 class DbfFile {
  public:
   explicit DbfFile(OemCodePage page = OemCodePage::kCp850);
@@ -42,6 +47,16 @@ class DbfFile {
   [[nodiscard]] AnsiString GetField(std::int32_t recNo, int fieldNo);
   // The same into a caller's buffer, so that a record loop allocates nothing.
   void GetField(std::int32_t recNo, int fieldNo, AnsiString& out);
+  // The value as a person reads it: text as GetField gives it, dates as
+  // JJ/MM/AAAA, logicals as Oui/Non, memos from the memo file, binary numbers
+  // written out; a null value is empty. What went wrong on the way (a missing
+  // or damaged memo file) is kept for TakeNotes, and the value is empty.
+  void GetValue(std::int32_t recNo, int fieldNo, AnsiString& out);
+  // Whether record `recNo` carries the deletion mark.
+  [[nodiscard]] bool IsDeleted(std::int32_t recNo);
+  // The warnings GetValue gathered since the last call (UTF-8), oldest first.
+  [[nodiscard]] bool HasNotes() const noexcept { return !notes_.empty(); }
+  [[nodiscard]] std::vector<std::string> TakeNotes();
 
   // After writing: end byte, record count, commit. After reading: only closes.
   void Close();
@@ -55,13 +70,27 @@ class DbfFile {
   [[nodiscard]] int HeaderLength() const noexcept;
   [[nodiscard]] int RecordLength() const noexcept;
   [[nodiscard]] unsigned char VersionByte() const noexcept { return header_[0]; }
+  // After Open: the family the version byte tells.
+  [[nodiscard]] DbfDialect Dialect() const noexcept { return dialect_; }
+  [[nodiscard]] int FieldDecimals(int k) const;
+  // Whether a field reads from the memo file.
+  [[nodiscard]] bool HasMemoFields() const noexcept { return hasMemoFields_; }
   [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path_; }
 
  private:
   void Reset() noexcept;
   void FinishWriting();
   void ReadHeader();
+  void CheckVersion(std::size_t headerBytes);
+  void ReadDescriptors();
+  void ReadLevel7Descriptors();
+  void LayOutFields();
+  [[nodiscard]] const unsigned char* RecordBytes(std::int32_t recNo, int offset,
+                                                 std::size_t length);
   [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
+  void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const;
+  void ReadMemo(std::int32_t recNo, int fieldNo, const unsigned char* ref, AnsiString& out);
+  void OpenMemo();
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
 
   const CodePage& page_;
@@ -73,6 +102,54 @@ class DbfFile {
   std::array<int, kDbfMaxFields + 2> offsets_{};
   // Field lengths by number, 0 past FieldCount.
   std::array<int, kDbfMaxFields + 1> lengths_{};
+
+  // How a field's bytes become text.
+  enum class Kind : std::uint8_t {
+    kText,
+    kVarchar,  // Visual FoxPro: shorter values keep their length in the last byte
+    kDate,
+    kLogical,
+    kMemo,
+    kBinary,  // pictures, OLE objects, binary memos: nothing a person reads
+    kInteger,
+    kCurrency,
+    kDouble,
+    kDateTime,
+    kLevel7Integer,
+    kLevel7Double,
+    kLevel7Timestamp,
+    kOther,  // a type letter of no known writer: text with its controls blanked
+  };
+  // Reading: what each field is, as the numbering the user sees gives them.
+  struct ReadField {
+    AnsiString name;
+    char type = 0;
+    int length = 0;
+    int decimals = 0;
+    unsigned char flags = 0;
+    int offset = 0;
+  };
+  std::vector<ReadField> read_;  // every descriptor of the file, hidden ones included
+  std::array<AnsiString, kDbfMaxFields + 1> names_{};
+  std::array<char, kDbfMaxFields + 1> types_{};
+  std::array<int, kDbfMaxFields + 1> decimals_{};
+  std::array<Kind, kDbfMaxFields + 1> kinds_{};
+  // Bits of the _NullFlags column: the value is null, the value is shorter
+  // than its field; -1 where the field has none.
+  std::array<std::int16_t, kDbfMaxFields + 1> nullBits_{};
+  std::array<std::int16_t, kDbfMaxFields + 1> lengthBits_{};
+  int nullFlagsOffset_ = -1;
+  int nullFlagsLength_ = 0;
+  DbfDialect dialect_ = DbfDialect::kDbase3;
+  int headerSize_ = static_cast<int>(kDbfHeaderSize);
+  bool hasMemoFields_ = false;
+  // The memo file, opened at the first memo a record refers to.
+  bool memoLooked_ = false;
+  bool memoProblemNoted_ = false;
+  std::string memoProblem_;
+  std::optional<MemoFile> memo_;
+  std::string memoBytes_;
+  std::vector<std::string> notes_;
   int fieldCount_ = 0;
   std::int32_t recordCount_ = 0;
   // Writing: the record being built, RecordLength bytes.

@@ -23,6 +23,10 @@ enum RuntimeErrorCode : int {
   // overwrite its source): not run-time errors of the platform, but they travel
   // the same road to the one place where the event began.
   kRefused = 1000,
+  // A dBase file of a kind that is not read (its version byte, or a level 7
+  // header that does not hold together): told apart from a file of no known
+  // kind, which `info` reports as unrecognised.
+  kUnsupportedDbase = 1001,
 };
 
 // The one exception type of the system: a code and its French text (UTF-8).

@@ -79,17 +79,20 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   const FormScale scale = FormScale::ForScreen();
   EXPECT_EQ(dialog->size(), scale.Size(750, 400));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-  ExpectControls(*dialog, {
-                              {"Chemin", {10, 10, 511, 31}, 0, ""},
-                              {"Source", {530, 7, 212, 37}, 12, "<-    &Source"},
-                              {"ChampsWinfax", {10, 45, 321, 346}, 0, " Champs Winfax "},
-                              {"ChampsDBF", {335, 45, 187, 346}, 100, " Champs dBase"},
-                              {"ListeChamps", {10, 25, 166, 311}, 200, ""},
-                              {"Lancer", {530, 55, 212, 37}, 1, "&Lancer le transfert"},
-                              {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
-                              {"Aide", {530, 355, 212, 37}, 99, "A&ide"},
-                              {"Progression", {530, 105, 211, 36}, 0, ""},
-                          });
+  ExpectControls(
+      *dialog,
+      {
+          {"Chemin", {10, 10, 511, 31}, 0, ""},
+          {"Source", {530, 7, 212, 37}, 12, "<-    &Source"},
+          {"ChampsWinfax", {10, 45, 321, 346}, 0, " Champs Winfax "},
+          {"ChampsDBF", {335, 45, 187, 346}, 100, " Champs dBase"},
+          {"ListeChamps", {10, 25, 166, 311}, 200, ""},
+          {"Lancer", {530, 55, 212, 37}, 1, "&Lancer le transfert"},
+          {"SansSupprimees", {530, 250, 212, 45}, 0, "Ne pas transférer\nles fiches supprimées"},
+          {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
+          {"Aide", {530, 355, 212, 37}, 99, "A&ide"},
+          {"Progression", {530, 105, 211, 36}, 0, ""},
+      });
   EXPECT_TRUE(dialog->Chemin->text().isEmpty());
   // The first control in tab order that takes the focus has it.
   EXPECT_EQ(QApplication::focusWidget(), dialog->Source)
@@ -121,9 +124,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   EXPECT_EQ(dialog->Progression->BackColor(), clBtnFace);
   EXPECT_EQ(dialog->Progression->ForeColor(), clBtnText);
 
-  EXPECT_EQ(
-      testing::TabOrder(*dialog, dialog->Source),
-      (std::vector<QString>{"Source", "Qualité", "ListeChamps", "Lancer", "Annuler", "Aide"}));
+  EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
+            (std::vector<QString>{"Source", "Qualité", "ListeChamps", "Lancer", "SansSupprimees",
+                                  "Annuler", "Aide"}));
 
   EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase"));
   EXPECT_EQ(dialog->OuvrirSource.filters,

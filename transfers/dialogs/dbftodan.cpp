@@ -1,5 +1,6 @@
 #include "transfers/dialogs/dbftodan.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +54,14 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   Lancer->setGeometry(scale_.Rect(530, 55, 212, 37));
   Lancer->setToolTip(QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax"));
   Lancer->setDefault(true);
+  // Two lines: the column of buttons is narrower than the sentence.
+  SansSupprimees = new QCheckBox(QStringLiteral("Ne pas transférer\nles fiches supprimées"), this);
+  SansSupprimees->setObjectName(QStringLiteral("SansSupprimees"));
+  SansSupprimees->setGeometry(scale_.Rect(530, 250, 212, 45));
+  SansSupprimees->setChecked(false);
+  SansSupprimees->setToolTip(QStringLiteral(
+      "Cocher pour laisser de côté les fiches dBase marquées supprimées ;\nsinon elles sont "
+      "transférées comme les autres."));
   Annuler->setGeometry(scale_.Rect(530, 310, 212, 37));
   Aide->setGeometry(scale_.Rect(530, 355, 212, 37));
   Progression->setGeometry(scale_.Rect(530, 105, 211, 36));
@@ -65,7 +74,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   }
   setTabOrder(ChampsWinfax->Item(ChampsWinfax->ItemCount() - 1), ListeChamps);
   setTabOrder(ListeChamps, Lancer);
-  setTabOrder(Lancer, Annuler);
+  setTabOrder(Lancer, SansSupprimees);
+  setTabOrder(SansSupprimees, Annuler);
   setTabOrder(Annuler, Aide);
 
   OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
@@ -114,8 +124,10 @@ void TDBFDAN5::SourceClick() {
 }
 
 void TDBFDAN5::LancerClick() {
-  Launch([this](TransferUser& user) {
-    return RunDbfToPhonebook(SourcePath(), fieldMap_, user, OemCodePage::kCp850, &ini);
+  TransferOptions options;
+  options.skipDeleted = SansSupprimees->isChecked();
+  Launch([this, options](TransferUser& user) {
+    return RunDbfToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "transfers/dialogs/transfer_dialog.h"
 #include "transfers/drivers/field_map.h"
 
+class QCheckBox;
 class QGroupBox;
 
 namespace morvil {
@@ -23,6 +24,8 @@ class TDBFDAN5 : public TTransferDialog {
   TRadioGroup* ChampsWinfax;
   QGroupBox* ChampsDBF;
   TListBox* ListeChamps;
+  // Leaves out the records marked deleted; unticked, they are transferred.
+  QCheckBox* SansSupprimees;
   TProfile ini;
 
   [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }

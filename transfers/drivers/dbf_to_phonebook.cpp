@@ -75,21 +75,33 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
   }
   Phonebook5Values values;
+  std::int32_t written = 0;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
+    if (dbf.IsDeleted(j - 1)) {
+      if (options.skipDeleted) {
+        ++result.report.deletedLeftOut;
+        continue;
+      }
+      ++result.report.deletedTransferred;
+    }
     for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-      dbf.GetField(j - 1, fieldOf[v], values[v]);
+      dbf.GetValue(j - 1, fieldOf[v], values[v]);
+    }
+    if (dbf.HasNotes()) {
+      for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
     }
     phonebook.FillRecord(values);
     phonebook.AppendRecord();
+    ++written;
   }
   dbf.Close();
   phonebook.Close();
 
   result.outcome = TransferOutcome::kTransferred;
-  result.records = count;
-  user.ShowMessage(MessageType::kInformation, DbfToPhonebookClosingMessage(count, source));
+  result.records = written;
+  user.ShowMessage(MessageType::kInformation, DbfToPhonebookClosingMessage(written, source));
   result.closingMessageShown = true;
   return result;
 }

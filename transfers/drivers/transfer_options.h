@@ -14,6 +14,9 @@ struct TransferOptions {
   // The phonebook's code page; also the page of a dBase file that declares
   // none.
   OemCodePage page = OemCodePage::kCp850;
+  // dBase to phonebook: leave out the records marked deleted (by default
+  // they are transferred like the others).
+  bool skipDeleted = false;
 };
 
 }  // namespace morvil

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/file_description.h"
+
+#include <algorithm>
+
+#include "formats/dbf.h"
+#include "formats/dbf_memo.h"
+#include "formats/dbf_variant.h"
+#include "formats/fileio.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+
+namespace morvil {
+
+namespace {
+
+template <typename Phonebook>
+bool DescribePhonebook(const std::filesystem::path& file, int version, OemCodePage page,
+                       FileDescription& out) {
+  Phonebook phonebook(page);
+  (void)phonebook.Init(file);
+  try {
+    if (!phonebook.Open()) return false;
+  } catch (const RuntimeError&) {
+    return false;  // too short for a header: perhaps a small dBase file
+  }
+  out.kind = FileDescription::Kind::kPhonebook;
+  out.phonebookVersion = version;
+  out.phonebookRecords = phonebook.Count();
+  out.dataOffset = phonebook.DataOffset();
+  out.recordSize = phonebook.RecordSize();
+  phonebook.Close();
+  return true;
+}
+
+bool DescribeDbf(const std::filesystem::path& file, OemCodePage page, FileDescription& out) {
+  DbfFile dbf(page);
+  dbf.Init(file);
+  try {
+    dbf.Open();
+  } catch (const RuntimeError& error) {
+    if (error.code() == kUnsupportedDbase) throw;
+    return false;
+  }
+  out.kind = FileDescription::Kind::kDbase;
+  out.versionByte = dbf.VersionByte();
+  out.variant = DialectName(dbf.Dialect());
+  out.dbfRecords = static_cast<std::uint32_t>(dbf.RecordCount());
+  out.headerLength = dbf.HeaderLength();
+  out.recordLength = dbf.RecordLength();
+  for (int k = 1; k <= dbf.FieldCount(); ++k) {
+    out.fields.push_back(
+        {dbf.FieldName(k), dbf.FieldType(k), dbf.FieldLength(k), dbf.FieldDecimals(k)});
+  }
+  out.hasMemoFields = dbf.HasMemoFields();
+  if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect());
+  // Deleted records among those there: a header counting more than the file
+  // holds is counted up to where the file ends.
+  const std::int64_t size = fileio::InputFile::Open(file).Size();
+  const std::int64_t held =
+      dbf.RecordLength() > 0
+          ? std::max<std::int64_t>(0, size - dbf.HeaderLength()) / dbf.RecordLength()
+          : 0;
+  const std::int64_t records = std::min<std::int64_t>(held, out.dbfRecords);
+  for (std::int64_t r = 0; r < records; ++r) {
+    if (dbf.IsDeleted(static_cast<std::int32_t>(r))) ++out.deletedRecords;
+  }
+  dbf.Close();
+  return true;
+}
+
+}  // namespace
+
+FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page) {
+  // A missing or unreadable file is told as such, not as an unknown format.
+  fileio::InputFile::Open(file).Close();
+  FileDescription out;
+  if (DescribePhonebook<Phonebook3File>(file, 3, page, out) ||
+      DescribePhonebook<Phonebook5File>(file, 5, page, out) || DescribeDbf(file, page, out)) {
+    return out;
+  }
+  return FileDescription{};
+}
+
+}  // namespace morvil

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/ansi_text.h"
+#include "formats/codepage.h"
+
+namespace morvil {
+
+// What a file is, as `morvil-cli info` tells it: a phonebook, a dBase file, or
+// neither. Front ends print it in their own form.
+struct FileDescription {
+  enum class Kind { kUnrecognised, kPhonebook, kDbase };
+  Kind kind = Kind::kUnrecognised;
+
+  // kPhonebook
+  int phonebookVersion = 0;  // 3 or 5
+  std::uint32_t phonebookRecords = 0;
+  std::int32_t dataOffset = 0;
+  int recordSize = 0;
+
+  // kDbase
+  struct Field {
+    AnsiString name;  // Windows-1252 bytes
+    char type = 0;
+    int length = 0;
+    int decimals = 0;
+  };
+  unsigned char versionByte = 0;
+  std::string variant;  // "dBase III", "Visual FoxPro", ...
+  // The header's count, read unsigned as the user knows it.
+  std::uint32_t dbfRecords = 0;
+  // Records marked deleted among those the file holds.
+  std::uint32_t deletedRecords = 0;
+  int headerLength = 0;
+  int recordLength = 0;
+  // The fields as the assignment numbers them (hidden system fields left out).
+  std::vector<Field> fields;
+  // Where memo fields read from; nothing when there are none, or no memo file.
+  bool hasMemoFields = false;
+  std::optional<std::filesystem::path> memoFile;
+};
+
+// Describes `file`. A missing or unreadable file is its RuntimeError, and so
+// is a dBase file of a kind that is not read ("Ce fichier dBase (version N)
+// n'est pas pris en charge."); any other file is kUnrecognised.
+[[nodiscard]] FileDescription DescribeFile(const std::filesystem::path& file,
+                                           OemCodePage page = OemCodePage::kCp850);
+
+}  // namespace morvil
