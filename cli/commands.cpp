@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <new>
 #include <system_error>
 
 #include "cli/usage.h"
@@ -29,8 +30,9 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 }
 
 // The transfer options every command shares, as typed.
-TransferOptions OptionsFor(const Invocation& invocation) {
+TransferOptions OptionsFor(const Invocation& invocation, const Console& console) {
   TransferOptions options;
+  options.fileSystem = console.fileSystem;
   options.page = invocation.page;
   options.skipDeleted = invocation.skipDeleted;
   return options;
@@ -111,14 +113,14 @@ int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser&
     user.PrintError(RangeErrorContext(error, settings));
     return kExitFailed;
   }
-  const TransferResult result =
-      RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user, OptionsFor(invocation));
+  const TransferResult result = RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user,
+                                                  OptionsFor(invocation, console));
   return ExitFor(result, user, console.out, false);
 }
 
 int Fields(const Invocation& invocation, const Console& console) {
   const std::vector<AnsiString> names =
-      ListDbfFields(Absolute(invocation.source), OptionsFor(invocation));
+      ListDbfFields(Absolute(invocation.source), OptionsFor(invocation, console));
   for (std::size_t i = 0; i < names.size(); ++i) {
     PrintLine(console.out, std::to_string(i) + " " + AnsiToUtf8(names[i]));
   }
@@ -255,11 +257,12 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kDbfToDan:
       return DbfToDan(invocation, console, user);
     case Command::kDanToDbf:
-      return ExitFor(RunPhonebookToDbf(Absolute(invocation.source), user, OptionsFor(invocation)),
-                     user, console.out, true);
+      return ExitFor(
+          RunPhonebookToDbf(Absolute(invocation.source), user, OptionsFor(invocation, console)),
+          user, console.out, true);
     case Command::kDanToPkg:
       return ExitFor(RunPhonebookToWinPhone(Absolute(invocation.source), invocation.secondLine,
-                                            user, OptionsFor(invocation)),
+                                            user, OptionsFor(invocation, console)),
                      user, console.out, true);
     case Command::kFields:
       return Fields(invocation, console);
@@ -280,9 +283,13 @@ int RunCommand(const Invocation& invocation, const Console& console) {
     std::fflush(console.out);
     return status;
   } catch (const RuntimeError& error) {
-    user.PrintError(error.text());
+    // As cp says it: the file first, then what went wrong with it.
+    user.PrintError(error.file().empty() ? error.text() : error.file() + " : " + error.text());
   } catch (const UsageError&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    // Unwinding has removed the temporary file already.
+    user.PrintError(RuntimeErrorText(kOutOfMemory));
   } catch (const std::exception& error) {
     user.PrintError(error.what());
   }

@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/terminal_user.h"
+#include "formats/file_system.h"
 
 namespace morvil::cli {
 
@@ -12,6 +13,8 @@ enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitDecli
 struct Console {
   std::FILE* out = stdout;
   TerminalUser::Streams streams;
+  // Where the files are read and written.
+  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
 };
 
 // Runs one parsed command; run-time errors are reported here, where the

@@ -17,12 +17,6 @@ namespace morvil {
 
 namespace {
 
-// The run time's "file not open": a record written or read with no file.
-constexpr int kFileNotOpen = 103;
-
-// Reading pulls in this many bytes of whole records at a time.
-constexpr std::size_t kReadWindowBytes = 64 * 1024;
-
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
@@ -97,7 +91,10 @@ std::int32_t Checked32(std::int64_t v) {
 
 }  // namespace
 
-DbfFile::DbfFile(OemCodePage page) : page_(CodePage::Oem(page)) { Reset(); }
+DbfFile::DbfFile(OemCodePage page, fileio::FileSystem& fileSystem)
+    : page_(CodePage::Oem(page)), fileSystem_(&fileSystem) {
+  Reset();
+}
 
 int DbfFile::CheckedFieldNumber(int fieldNo) {
   if (fieldNo < 0 || fieldNo > kDbfMaxFields) ThrowRangeError();
@@ -184,7 +181,7 @@ bool DbfFile::Create(TransferUser& user) {
   output_.reset();
   if (!outputNames_) outputNames_ = OutputNames::Dbf(path_);
   const std::filesystem::path& target = outputNames_->main();
-  if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable &&
+  if (fileio::CheckTarget(target, *fileSystem_) == fileio::TargetState::kReplaceable &&
       !user.AskYesNo("ATTENTION", "Le fichier " + outputNames_->display() +
                                       " existe déjà\r\nVoulez-vous l'écraser ?")) {
     return false;
@@ -200,7 +197,7 @@ bool DbfFile::Create(TransferUser& user) {
   header_[kDbfDayOffset] = static_cast<unsigned char>(local.tm_mday);
   byte_order::PutI32(&header_[kDbfRecordCountOffset], recordCount_);
 
-  output_ = fileio::OutputFile::Create(target);
+  output_ = fileio::OutputFile::Create(target, *fileSystem_);
   try {
     output_->Append(header_.data(), header_.size());
     for (int k = 1; k <= fieldCount_; ++k) {
@@ -309,7 +306,7 @@ void DbfFile::CheckVersion(std::size_t headerBytes) {
 }
 
 void DbfFile::ReadHeader() {
-  input_ = fileio::InputFile::Open(path_);
+  input_ = fileio::InputFile::Open(path_, *fileSystem_);
   const std::size_t got = input_->ReadAt(0, header_.data(), header_.size());
   if (got > 0) CheckVersion(got);
   if (got < header_.size()) throw RuntimeError(kReadBeyondEnd);
@@ -321,7 +318,7 @@ void DbfFile::ReadHeader() {
   }
   LayOutFields();
   const std::size_t perWindow =
-      std::max<std::size_t>(1, kReadWindowBytes / static_cast<std::size_t>(RecordLength()));
+      std::max<std::size_t>(1, fileio::kFileBufferSize / static_cast<std::size_t>(RecordLength()));
   window_.resize(perWindow * static_cast<std::size_t>(RecordLength()));
 }
 

@@ -23,7 +23,8 @@ namespace morvil {
 // files; hidden system fields are left out of the numbering).
 class DbfFile {
  public:
-  explicit DbfFile(OemCodePage page = OemCodePage::kCp850);
+  explicit DbfFile(OemCodePage page = OemCodePage::kCp850,
+                   fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;
 
@@ -94,6 +95,7 @@ class DbfFile {
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
 
   const CodePage& page_;
+  fileio::FileSystem* fileSystem_;
   std::filesystem::path path_;
   std::array<unsigned char, kDbfHeaderSize> header_{};
   std::array<std::array<unsigned char, kDbfDescriptorSize>, kDbfMaxFields + 1> descriptors_{};

@@ -15,8 +15,6 @@ namespace morvil {
 
 namespace {
 
-constexpr std::size_t kWindowBytes = 64 * 1024;
-
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -82,7 +80,7 @@ const unsigned char* MemoFile::At(std::int64_t offset, std::size_t n) {
                windowStart_ + static_cast<std::int64_t>(windowSize_);
   };
   if (!inWindow()) {
-    window_.resize(std::max(kWindowBytes, n));
+    window_.resize(std::max(fileio::kFileBufferSize, n));
     windowStart_ = -1;
     windowSize_ = file_.ReadAt(offset, window_.data(), window_.size());
     windowStart_ = offset;

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <string>
 #include <vector>
+
+#include "formats/file_system.h"
 
 namespace morvil::fileio {
 
@@ -12,8 +14,11 @@ namespace morvil::fileio {
 // the format objects do on top of it. Move-only; the destructor closes quietly.
 class InputFile {
  public:
-  // Throws RuntimeError ("Fichier non trouvé", "Accès au fichier refusé", ...).
-  [[nodiscard]] static InputFile Open(const std::filesystem::path& path);
+  // Throws RuntimeError ("Fichier non trouvé", "Accès au fichier refusé", ...)
+  // naming the file. Only a regular file is a source: a FIFO or a device is
+  // "n'est pas un fichier ordinaire", found without waiting for a writer.
+  [[nodiscard]] static InputFile Open(const std::filesystem::path& path,
+                                      FileSystem& fileSystem = SystemFileSystem());
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -32,8 +37,9 @@ class InputFile {
   void Close();
 
  private:
-  explicit InputFile(int fd) noexcept : fd_(fd) {}
+  InputFile(int fd, std::string shownName) noexcept : fd_(fd), shownName_(std::move(shownName)) {}
   int fd_ = -1;
+  std::string shownName_;  // the file as error messages name it
 };
 
 // An output written whole or not at all: the bytes go to a temporary file in
@@ -42,8 +48,11 @@ class InputFile {
 // object destroyed without Commit() removes its temporary file.
 class OutputFile {
  public:
-  // Creates the temporary file beside `target`. Throws RuntimeError.
-  [[nodiscard]] static OutputFile Create(const std::filesystem::path& target);
+  // Creates the temporary file beside `target`, after removing the leftovers
+  // of runs on the same target that were killed (older than this program and
+  // held by no process). Throws RuntimeError naming the target.
+  [[nodiscard]] static OutputFile Create(const std::filesystem::path& target,
+                                         FileSystem& fileSystem = SystemFileSystem());
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -58,23 +67,30 @@ class OutputFile {
   // Bytes written so far.
   [[nodiscard]] std::int64_t Size() const noexcept { return size_; }
   [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
-  [[nodiscard]] const std::filesystem::path& temporaryPath() const noexcept { return temp_; }
   [[nodiscard]] bool IsOpen() const noexcept { return fd_ >= 0; }
 
   // Flushes, syncs, closes and renames over the target. Throws RuntimeError;
   // on failure the temporary file is removed and the target left as it was.
+  // A replaced target's permissions pass to the new file, less setuid,
+  // setgid and sticky: the new bytes are not the program someone trusted.
   void Commit();
   // Removes the temporary file; never throws.
   void Discard() noexcept;
 
  private:
-  OutputFile(int fd, std::filesystem::path target, std::filesystem::path temp);
+  OutputFile(int fd, std::filesystem::path target, std::filesystem::path temp,
+             FileSystem& fileSystem);
   void Flush();
+  void WriteAllAt(std::int64_t offset, const unsigned char* data, std::size_t size);
+  [[noreturn]] void Fail(int err) const;
 
+  FileSystem* fileSystem_;
   int fd_ = -1;
+  int pendingSlot_ = -1;  // where a signal handler finds the temporary file
   std::filesystem::path target_;
   std::filesystem::path temp_;
   std::vector<unsigned char> buffer_;
+  std::size_t bufferCapacity_ = kFileBufferSize;
   std::int64_t flushed_ = 0;  // bytes already handed to the file
   std::int64_t size_ = 0;     // bytes written so far, buffered included
 };
@@ -85,29 +101,15 @@ enum class TargetState { kAbsent, kReplaceable };
 // Tells whether `target` exists, before the replacement question is asked. An
 // existing target that could not be written is "Accès au fichier refusé"
 // (thrown), so the user is never asked about a file that cannot be replaced.
-[[nodiscard]] TargetState CheckTarget(const std::filesystem::path& target);
+[[nodiscard]] TargetState CheckTarget(const std::filesystem::path& target,
+                                      FileSystem& fileSystem = SystemFileSystem());
 
 // Removes a file if it is there; failures are passed over (side files).
-void RemoveQuietly(const std::filesystem::path& path) noexcept;
+void RemoveQuietly(const std::filesystem::path& path,
+                   FileSystem& fileSystem = SystemFileSystem()) noexcept;
 
 // The same file, however it is named (links, ".." and relative names).
-[[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
-// Test-only switch: make the n-th write (counted from 1 over every write
-// system call of OutputFile, WriteAt included) or the rename of Commit fail
-// with the given errno. Tests and the hardening runs use it to prove that a
-// failed write never costs the user data.
-namespace testing {
-struct FaultPlan {
-  int failWriteNumber = 0;  // 0: no write fails
-  bool failRename = false;
-  int error = 0;  // errno to report, ENOSPC for instance
-};
-void SetFaultPlan(std::optional<FaultPlan> plan) noexcept;
-// Writes performed since the plan was set (to learn how many positions to try).
-[[nodiscard]] int WritesSoFar() noexcept;
-// Size of the write buffer; tests make it small so that every record is one write.
-void SetWriteBufferSize(std::size_t bytes) noexcept;
-}  // namespace testing
+[[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b,
+                            FileSystem& fileSystem = SystemFileSystem());
 
 }  // namespace morvil::fileio

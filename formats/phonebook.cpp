@@ -10,15 +10,8 @@
 
 namespace morvil {
 
-namespace {
-
-// Large enough to make the system calls cheap beside the decoding, small
-// enough to stay in the processor's cache.
-constexpr std::size_t kReadWindowSize = 64 * 1024;
-
-}  // namespace
-
-PhonebookFile::PhonebookFile(OemCodePage page) : page_(CodePage::Oem(page)) {}
+PhonebookFile::PhonebookFile(OemCodePage page, fileio::FileSystem& fileSystem)
+    : page_(CodePage::Oem(page)), fileSystem_(&fileSystem) {}
 
 std::int32_t PhonebookFile::DataOffset() const noexcept {
   return byte_order::GetI32(header_.data() + kHeaderDataOffsetOffset);
@@ -41,7 +34,7 @@ void PhonebookFile::InitState(const std::filesystem::path& name) {
 bool PhonebookFile::OpenVersion(char version) {
   input_.reset();
   output_.reset();
-  fileio::InputFile file = fileio::InputFile::Open(name_);
+  fileio::InputFile file = fileio::InputFile::Open(name_, *fileSystem_);
   file.ReadExactAt(0, header_.data(), header_.size());
   count_ = byte_order::GetU16(header_.data() + kHeaderCountOffset);
   // A record size of 0 would make every record the same zero bytes: a header
@@ -51,14 +44,14 @@ bool PhonebookFile::OpenVersion(char version) {
     return false;
   }
   input_.emplace(std::move(file));
-  window_.resize(kReadWindowSize);
+  window_.resize(fileio::kFileBufferSize);
   windowStart_ = 0;
   windowSize_ = 0;
   return true;
 }
 
 void PhonebookFile::LoadRecord(std::uint16_t n) {
-  if (!input_) throw RuntimeError(phonebook_codec::kFileNotOpen);
+  if (!input_) throw RuntimeError(kFileNotOpen);
   // A negative data offset points before the file: no arithmetic of the
   // format gives it, so it is refused as the overflow it stands for.
   const std::int64_t dataOffset = DataOffset();
@@ -100,7 +93,7 @@ void PhonebookFile::Close() {
     // a failure before this point leaves the previous set whole.
     if (outputNames_) {
       for (const std::filesystem::path& side : outputNames_->sideFiles()) {
-        fileio::RemoveQuietly(side);
+        fileio::RemoveQuietly(side, *fileSystem_);
       }
     }
   }

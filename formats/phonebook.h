@@ -31,7 +31,8 @@ using Phonebook5Values = std::array<AnsiString, kPhonebook5ValueCount>;
 // it was.
 class PhonebookFile {
  public:
-  explicit PhonebookFile(OemCodePage page = OemCodePage::kCp850);
+  explicit PhonebookFile(OemCodePage page = OemCodePage::kCp850,
+                         fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
   virtual ~PhonebookFile() = default;
   PhonebookFile(const PhonebookFile&) = delete;
   PhonebookFile& operator=(const PhonebookFile&) = delete;
@@ -64,6 +65,7 @@ class PhonebookFile {
   void DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const;
 
   const CodePage& page_;
+  fileio::FileSystem* fileSystem_;
   std::filesystem::path name_;
   std::array<unsigned char, kPhonebookHeaderSize> header_{};
   std::array<unsigned char, kPhonebookRecordSize> record_{};

@@ -13,10 +13,6 @@ namespace morvil::phonebook_codec {
 using byte_order::PutU16;
 using byte_order::PutU32;
 
-// "File not open": what the run time says when a file object is used before
-// Open or Create.
-inline constexpr int kFileNotOpen = 103;
-
 using HeaderImage = std::array<unsigned char, kPhonebookHeaderSize>;
 
 // The header of a new version 5 set, record count 0.

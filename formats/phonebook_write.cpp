@@ -26,12 +26,12 @@ bool Phonebook5File::Create(TransferUser& user) {
   const std::filesystem::path& target = outputNames_->main();
   // Throws "Accès au fichier refusé" for a main file that could not be
   // replaced anyway, before anyone is asked about it.
-  if (fileio::CheckTarget(target) == fileio::TargetState::kReplaceable) {
+  if (fileio::CheckTarget(target, *fileSystem_) == fileio::TargetState::kReplaceable) {
     const std::string question =
         "Le fichier " + outputNames_->display() + " existe déjà.\r\nVoulez-vous l'écraser ?";
     if (!user.AskYesNo("ATTENTION", question)) return false;
   }
-  fileio::OutputFile out = fileio::OutputFile::Create(target);
+  fileio::OutputFile out = fileio::OutputFile::Create(target, *fileSystem_);
   header_ = kWrittenHeader;
   out.Append(header_.data(), header_.size());
   output_.emplace(std::move(out));
@@ -71,7 +71,7 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
 }
 
 void Phonebook5File::AppendRecord() {
-  if (!output_) throw RuntimeError(phonebook_codec::kFileNotOpen);
+  if (!output_) throw RuntimeError(kFileNotOpen);
   if (count_ >= kPhonebookMaxRecords) ThrowRefusal(TooManyRecordsMessage(count_ + 1ull));
   output_->Append(record_.data(), record_.size());
   ++count_;

@@ -9,6 +9,11 @@ RuntimeError::RuntimeError(int code) : code_(code), text_(RuntimeErrorText(code)
 
 RuntimeError::RuntimeError(int code, std::string text) : code_(code), text_(std::move(text)) {}
 
+RuntimeError& RuntimeError::AboutFile(std::string file) {
+  if (file_.empty()) file_ = std::move(file);
+  return *this;
+}
+
 std::string RuntimeErrorText(int code) {
   switch (code) {
     case kFileNotFound:
@@ -27,6 +32,8 @@ std::string RuntimeErrorText(int code) {
       return "Disque plein";
     case kInvalidNumericInput:
       return "Saisie numérique incorrecte";
+    case kOutOfMemory:
+      return "Mémoire insuffisante";
     case kRangeCheck:
       return "Erreur de vérification d'étendue";
     case kIntegerOverflow:
@@ -77,6 +84,10 @@ void ThrowRangeError() { throw RuntimeError(kRangeCheck); }
 void ThrowOverflowError() { throw RuntimeError(kIntegerOverflow); }
 
 void ThrowFromErrno(int err) { throw RuntimeErrorFromErrno(err); }
+
+void ThrowFromErrno(int err, std::string file) {
+  throw RuntimeErrorFromErrno(err).AboutFile(std::move(file));
+}
 
 void ThrowRefusal(std::string text) { throw RuntimeError(kRefused, std::move(text)); }
 

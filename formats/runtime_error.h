@@ -15,9 +15,11 @@ enum RuntimeErrorCode : int {
   kFileAccessDenied = 5,
   kInvalidDrive = 15,
   kReadBeyondEnd = 100,
+  kFileNotOpen = 103,  // a record written or read with no file open
   kDiskFull = 101,
   kInvalidNumericInput = 106,
   kRangeCheck = 201,
+  kOutOfMemory = 203,  // the run time's heap overflow: "Mémoire insuffisante"
   kIntegerOverflow = 215,
   // Refusals that protect the user's data (record limit, output that would
   // overwrite its source): not run-time errors of the platform, but they travel
@@ -39,10 +41,16 @@ class RuntimeError : public std::exception {
   [[nodiscard]] int code() const noexcept { return code_; }
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
   const char* what() const noexcept override { return text_.c_str(); }
+  // The file the failed operation was about, as messages show it; empty when
+  // the error is no file's. The user is told "FILE : TEXT", as cp does.
+  [[nodiscard]] const std::string& file() const noexcept { return file_; }
+  // Names the file, unless a closer operation named one already.
+  RuntimeError& AboutFile(std::string file);
 
  private:
   int code_;
   std::string text_;
+  std::string file_;
 };
 
 // The French text of a run-time error code ("Erreur E/S %d" for unknown codes).
@@ -56,6 +64,8 @@ RuntimeError RuntimeErrorFromErrno(int err);
 [[noreturn]] void ThrowRangeError();
 [[noreturn]] void ThrowOverflowError();
 [[noreturn]] void ThrowFromErrno(int err);
+// The same, naming the file (as messages show it).
+[[noreturn]] void ThrowFromErrno(int err, std::string file);
 [[noreturn]] void ThrowRefusal(std::string text);
 
 }  // namespace morvil

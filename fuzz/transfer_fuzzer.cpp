@@ -23,6 +23,7 @@
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/faulty_file_system.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
@@ -144,9 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Small writes give a fault many places to strike; without one, the usual
   // buffer keeps long transfers quick.
-  morvil::fileio::testing::SetWriteBufferSize(fault.planned() ? 768 : 64 * 1024);
-  morvil::fileio::testing::SetFaultPlan(
-      morvil::fileio::testing::FaultPlan{fault.write, fault.rename, fault.error});
+  morvil::testing::FaultyFileSystem fileSystem;
+  fileSystem.SetWriteBufferSize(fault.planned() ? 768 : 0);
+  if (fault.write != 0) {
+    fileSystem.Add(
+        {.op = morvil::testing::FileOp::kWrite, .call = fault.write, .error = fault.error});
+  }
+  if (fault.rename) fileSystem.Add({.op = morvil::testing::FileOp::kRename, .error = fault.error});
+  morvil::TransferOptions options;
+  options.page = page;
+  options.fileSystem = &fileSystem;
 
   morvil::fuzz::YesUser user;
   morvil::TransferResult result;
@@ -155,16 +163,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     switch (kind) {
       case Kind::kDanToDbf:
-        result = morvil::RunPhonebookToDbf(source, user, page);
+        result = morvil::RunPhonebookToDbf(source, user, options);
         break;
       case Kind::kDanToPkg:
-        result = morvil::RunPhonebookToWinPhone(source, secondLine, user, page);
+        result = morvil::RunPhonebookToWinPhone(source, secondLine, user, options);
         break;
       case Kind::kDbfToDan:
-        result = morvil::RunDbfToPhonebook(source, FuzzFieldMap(), user, page);
+        result = morvil::RunDbfToPhonebook(source, FuzzFieldMap(), user, options);
         break;
       case Kind::kFields:
-        (void)morvil::ListDbfFields(source, page);
+        (void)morvil::ListDbfFields(source, options);
         break;
     }
   } catch (const morvil::RuntimeError& error) {
@@ -172,8 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     errorText = error.text();
   }
   const bool faultStruck =
-      fault.write != 0 && morvil::fileio::testing::WritesSoFar() >= fault.write;
-  morvil::fileio::testing::SetFaultPlan(std::nullopt);
+      fault.write != 0 && fileSystem.Calls(morvil::testing::FileOp::kWrite) >= fault.write;
 
   Check(user.busyDepth == 0, "the hourglass outlived the transfer");
   Check(morvil::fuzz::ReadFile(source) == sourceBytes, "a transfer changed its source");

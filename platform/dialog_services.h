@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "formats/file_system.h"
 #include "platform/message_dialogs.h"
 #include "platform/open_file_dialog.h"
 
@@ -18,6 +19,8 @@ struct DialogServices {
   std::function<int(QWidget* owner, const MessageRequest& request)> showMessage;
   std::function<std::optional<QString>(QWidget* owner, const TOpenDialog& request)> chooseFile;
   std::function<void(QWidget* owner, const QString& topic)> showHelp;
+  // Where the windows' transfers and settings read and write their files.
+  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
 
   // The real dialogs and the help window.
   [[nodiscard]] static DialogServices Interactive();

@@ -262,7 +262,8 @@ AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry, AnsiView de
 }
 
 bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
-                               const std::string& fileName) noexcept {
+                               const std::string& fileName,
+                               fileio::FileSystem& fileSystem) noexcept {
   try {
     section = Trim(UpToNul(section));
     entry = Trim(UpToNul(entry));
@@ -326,7 +327,7 @@ bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
     // would read back as UTF-8, and its other entries with other texts.
     if (!ini.utf8 && LooksLikeUtf8(out)) return false;
 
-    fileio::OutputFile file = fileio::OutputFile::Create(WriteTarget(path));
+    fileio::OutputFile file = fileio::OutputFile::Create(WriteTarget(path), fileSystem);
     file.Append(out.data(), out.size());
     file.Commit();
     return true;

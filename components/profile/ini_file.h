@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/ansi_text.h"
+#include "formats/file_system.h"
 
 namespace morvil::ini {
 
@@ -43,7 +44,8 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // that would break the file's lines (line breaks, "=" in an entry name, "]" in
 // a section name) is refused, and so are a foreign file (IsForeignFile) and a
 // change that would make a Windows-1252 file read as UTF-8.
-[[nodiscard]] bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
-                                             const std::string& fileName) noexcept;
+[[nodiscard]] bool WritePrivateProfileString(
+    AnsiView section, AnsiView entry, AnsiView text, const std::string& fileName,
+    fileio::FileSystem& fileSystem = fileio::SystemFileSystem()) noexcept;
 
 }  // namespace morvil::ini

@@ -99,7 +99,8 @@ AnsiString TProfile::Text() {
 void TProfile::SetText(AnsiView text) {
   const AnsiString cut = Cut(text);
   if (cut == lastText_ || !Addressed()) return;
-  if (ini::WritePrivateProfileString(section_, entry_, cut, fileName_)) lastText_ = cut;
+  if (ini::WritePrivateProfileString(section_, entry_, cut, fileName_, *fileSystem_))
+    lastText_ = cut;
 }
 
 bool TProfile::State() { return profile_text::IsTrue(Text()); }

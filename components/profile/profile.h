@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/ansi_text.h"
+#include "formats/file_system.h"
 
 namespace morvil {
 
@@ -48,6 +49,9 @@ class TProfile {
   // Writes the decimal text.
   void SetValue(std::int32_t value);
 
+  // Where the file is written: the system's own unless a test says otherwise.
+  void SetFileSystem(fileio::FileSystem& fileSystem) noexcept { fileSystem_ = &fileSystem; }
+
  private:
   [[nodiscard]] bool Addressed() const noexcept;
 
@@ -56,6 +60,7 @@ class TProfile {
   std::string fileName_ = "WIN.INI";
   AnsiString section_;
   AnsiString lastText_;
+  fileio::FileSystem* fileSystem_ = &fileio::SystemFileSystem();
 };
 
 // The conversions behind State and Value, on their own.

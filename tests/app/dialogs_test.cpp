@@ -20,6 +20,7 @@
 #include "platform/radio_group.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/app/scripted_desk.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
 #include "transfers/dialogs/dantodbf.h"
@@ -42,13 +43,14 @@ const QString kNoSource =
 class DialogTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    fileio::testing::SetFaultPlan(std::nullopt);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass was left on";
   }
 
   template <typename Dialog>
-  std::unique_ptr<Dialog> Open() {
-    auto dialog = std::make_unique<Dialog>(nullptr, desk.Services());
+  std::unique_ptr<Dialog> Open(fileio::FileSystem* fileSystem = nullptr) {
+    DialogServices services = desk.Services();
+    if (fileSystem != nullptr) services.fileSystem = fileSystem;
+    auto dialog = std::make_unique<Dialog>(nullptr, services);
     dialog->show();
     dialog->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -329,27 +331,30 @@ TEST_F(DialogTest, DeclinedReplacementClosesSilentlyAndKeepsTheOldPhonebook) {
 TEST_F(DialogTest, FailedWriteShowsTheErrorBoxAndTheDialogStaysOpen) {
   const std::filesystem::path source = WriteClients();
   const std::string before = ReadAll(source);
-  const auto launch = [&](std::optional<fileio::testing::FaultPlan> plan) {
-    auto dialog = Open<TDBFDAN5>();
+  const auto launch = [&](testing::FaultyFileSystem& fileSystem) {
+    auto dialog = Open<TDBFDAN5>(&fileSystem);
     desk.Choose(source);
     QTest::mouseClick(dialog->Source, Qt::LeftButton);
-    fileio::testing::SetFaultPlan(plan);
     QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
     return dialog;
   };
   // The settings are written first and their failures are silent: the last
   // write of a launch is the phonebook's own.
-  launch(fileio::testing::FaultPlan{});
-  const int writes = fileio::testing::WritesSoFar();
+  testing::FaultyFileSystem counting;
+  launch(counting);
+  const int writes = counting.Calls(testing::FileOp::kWrite);
   ASSERT_GT(writes, 0);
   std::filesystem::remove(dir / "clients.DAN");
   std::filesystem::remove(dir / "morvil.ini");
   desk.messages.clear();
 
-  auto dialog = launch(fileio::testing::FaultPlan{writes, false, ENOSPC});
-  fileio::testing::SetFaultPlan(std::nullopt);
+  testing::FaultyFileSystem fullDisk({{testing::FileOp::kWrite, writes, ENOSPC, {}}});
+  auto dialog = launch(fullDisk);
   ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Disque plein."));
+  // The file the failure was about, on a second line.
+  EXPECT_EQ(
+      desk.messages[0].request.text,
+      QStringLiteral("Disque plein.\n") + QString::fromStdString((dir / "clients.DAN").string()));
   EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
   EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);
   EXPECT_TRUE(dialog->isVisible());

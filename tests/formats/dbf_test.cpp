@@ -13,6 +13,7 @@
 
 #include "formats/fileio.h"
 #include "formats/runtime_error.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -234,12 +235,12 @@ TEST(DbfWriteTest, AsksBeforeReplacingAndNeverCutsThePath) {
   ScriptedUser none;
   ExpectError(
       kFileAccessDenied, [&] { (void)dbf.Create(none); }, "directory as target");
-  if (::geteuid() != 0) {
-    fs::permissions(target, fs::perms::owner_read);
-    dbf.Init(base);
-    ExpectError(
-        kFileAccessDenied, [&] { (void)dbf.Create(none); }, "read-only target");
-  }
+  // Read-only as a user without the rights sees it, root included.
+  testing::FaultyFileSystem readOnly({{testing::FileOp::kAccess, 0, EACCES, "/Carnet.DBF"}});
+  DbfFile guarded(OemCodePage::kCp850, readOnly);
+  guarded.Init(base);
+  ExpectError(
+      kFileAccessDenied, [&] { (void)guarded.Create(none); }, "read-only target");
   EXPECT_TRUE(none.questions.empty());
 }
 
@@ -249,8 +250,10 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
   TempDir dir;
   const fs::path target = dir / "out.DBF";
   const Bytes old = Text("previous file");
+  testing::FaultyFileSystem* fileSystem = nullptr;
   const auto writeAll = [&] {
-    DbfFile dbf;
+    fileSystem->SetWriteBufferSize(1);  // every Append is a write
+    DbfFile dbf(OemCodePage::kCp850, *fileSystem);
     dbf.Init(dir / "out");
     dbf.AddField("NOM", 'C', 8);
     ScriptedUser user;
@@ -262,24 +265,24 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
     }
     dbf.Close();
   };
-  fileio::testing::SetWriteBufferSize(1);  // every Append is a write
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{});
   WriteBytes(target, old);
+  testing::FaultyFileSystem counting;
+  fileSystem = &counting;
   writeAll();
-  const int writes = fileio::testing::WritesSoFar();
+  const int writes = counting.Calls(testing::FileOp::kWrite);
   ASSERT_GT(writes, 5);
   for (int failAt = 1; failAt <= writes; ++failAt) {
     WriteBytes(target, old);
-    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{failAt, false, ENOSPC});
+    testing::FaultyFileSystem failing({{testing::FileOp::kWrite, failAt, ENOSPC, {}}});
+    fileSystem = &failing;
     ExpectError(kDiskFull, writeAll, ("write " + std::to_string(failAt)).c_str());
     EXPECT_EQ(ReadBytes(target), old) << failAt;
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.DBF"}) << failAt;
   }
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{0, true, ENXIO});
+  testing::FaultyFileSystem renameFails({{testing::FileOp::kRename, 0, ENXIO, {}}});
+  fileSystem = &renameFails;
   ExpectError(ENXIO, writeAll, "rename");
   EXPECT_EQ(ReadBytes(target), old);
-  fileio::testing::SetFaultPlan(std::nullopt);
-  fileio::testing::SetWriteBufferSize(64 * 1024);
 
   {
     DbfFile dbf;

@@ -1,16 +1,22 @@
 #include "formats/fileio.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "formats/runtime_error.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil {
 namespace {
 
+namespace fs = std::filesystem;
 using fileio::InputFile;
 using fileio::OutputFile;
 using testing::Bytes;
@@ -86,6 +92,100 @@ TEST(InputFileTest, ReadsAndReportsMissingDirectoryAndShortReads) {
   }
 }
 
+// Only a regular file is a source. A FIFO is found out without waiting for
+// a writer (opening it the plain way blocks until one comes), a device
+// without reading it, and every refusal names the file.
+TEST(InputFileTest, SourcesOtherThanRegularFilesAreRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "F.DAN").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    fs::path path;
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"FIFO", dir / "F.DAN", kRefused, "n'est pas un fichier ordinaire"},
+      {"character device", "/dev/null", kRefused, "n'est pas un fichier ordinaire"},
+      {"directory", dir.path(), kFileAccessDenied, "Accès au fichier refusé"},
+      {"missing file", dir / "absent.DAN", kFileNotFound, "Fichier non trouvé"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)InputFile::Open(c.path);
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.name;
+      EXPECT_EQ(e.text(), c.text) << c.name;
+      EXPECT_EQ(e.file(), c.path.lexically_normal().string()) << c.name;
+    }
+  }
+  // A regular file is read as before, whatever its name's spelling.
+  WriteBytes(dir / "a.bin", Bytes{1, 2, 3});
+  fs::create_directory(dir / "sub");
+  InputFile in = InputFile::Open(dir / "sub" / ".." / "a.bin");
+  unsigned char buf[3] = {};
+  in.ReadExactAt(0, buf, 3);
+  EXPECT_EQ(buf[2], 3);
+}
+
+// A replaced file keeps its permissions, but not setuid, setgid or sticky:
+// the new bytes are not the program someone once trusted with them.
+TEST(OutputFileTest, ReplacementKeepsThePermissionsLessTheSpecialBits) {
+  struct Case {
+    const char* name;
+    mode_t before;
+    mode_t after;
+  };
+  const Case cases[] = {
+      {"plain owner-only", 0600, 0600}, {"group and others read", 0644, 0644},
+      {"setuid dropped", 04755, 0755},  {"setgid dropped", 02775, 0775},
+      {"sticky dropped", 01666, 0666},  {"all three dropped", 07750, 0750},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "out.bin", Bytes{9});
+    ASSERT_EQ(::chmod((dir / "out.bin").c_str(), c.before), 0) << c.name;
+    OutputFile out = OutputFile::Create(dir / "out.bin");
+    const unsigned char byte = 1;
+    out.Append(&byte, 1);
+    out.Commit();
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
+    EXPECT_EQ(ReadBytes(dir / "out.bin"), Bytes{1}) << c.name;
+  }
+}
+
+// A run killed outright leaves its temporary file; the next run on the same
+// target removes it, unless it is newer than that run or a live process
+// holds it.
+TEST(OutputFileTest, LeftoversOfKilledRunsOnTheSameTargetGo) {
+  TempDir dir;
+  const auto leftover = [&](const char* name, bool old) {
+    WriteBytes(dir / name, Bytes{7});
+    if (old) {
+      const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+      EXPECT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    }
+  };
+  leftover(".out.bin.morvil-AAAAAA", true);    // a killed run's
+  leftover(".out.bin.morvil-BBBBBB", true);    // held by a live run
+  leftover(".out.bin.morvil-CCCCCC", false);   // newer than this run
+  leftover(".autre.bin.morvil-DDDDDD", true);  // another target's
+  leftover(".out.bin.morvil-EEEEEEE", true);   // not of the pattern
+  const int held = ::open((dir / ".out.bin.morvil-BBBBBB").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  OutputFile out = OutputFile::Create(dir / "out.bin");
+  out.Commit();
+  ::close(held);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{
+                               ".autre.bin.morvil-DDDDDD", ".out.bin.morvil-BBBBBB",
+                               ".out.bin.morvil-CCCCCC", ".out.bin.morvil-EEEEEEE", "out.bin"}));
+}
+
 TEST(OutputFileTest, CommitReplacesTheTargetWholeAndLeavesNoTemporary) {
   TempDir dir;
   WriteBytes(dir / "out.bin", Bytes{9, 9});
@@ -120,36 +220,38 @@ TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
   TempDir dir;
   const Bytes previous{9, 9, 9};
   WriteBytes(dir / "out.bin", previous);
-  fileio::testing::SetWriteBufferSize(4);
-  struct Fault {
-    fileio::testing::FaultPlan plan;
+  struct Case {
+    const char* name;
+    testing::Fault fault;
     int code;
   };
-  const Fault faults[] = {
-      {{1, false, ENOSPC}, kDiskFull},
-      {{2, false, ENOSPC}, kDiskFull},
-      {{3, false, EIO}, EIO},
-      {{4, false, EACCES}, kFileAccessDenied},
-      {{0, true, EACCES}, kFileAccessDenied},
+  using testing::FileOp;
+  const Case cases[] = {
+      {"first write, disk full", {FileOp::kWrite, 1, ENOSPC, {}}, kDiskFull},
+      {"second write, disk full", {FileOp::kWrite, 2, ENOSPC, {}}, kDiskFull},
+      {"third write, I/O error", {FileOp::kWrite, 3, EIO, {}}, EIO},
+      {"patch of the header", {FileOp::kWrite, 4, EACCES, {}}, kFileAccessDenied},
+      {"rename refused", {FileOp::kRename, 0, EACCES, {}}, kFileAccessDenied},
+      {"temporary file refused", {FileOp::kCreate, 0, EACCES, {}}, kFileAccessDenied},
   };
-  for (const Fault& fault : faults) {
-    fileio::testing::SetFaultPlan(fault.plan);
+  for (const Case& c : cases) {
+    testing::FaultyFileSystem fileSystem({c.fault}, 4);
     try {
-      OutputFile out = OutputFile::Create(dir / "out.bin");
+      OutputFile out = OutputFile::Create(dir / "out.bin", fileSystem);
       const unsigned char data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
       for (unsigned char b : data) out.Append(&b, 1);
       const unsigned char patch = 0;
       out.WriteAt(0, &patch, 1);
       out.Commit();
-      ADD_FAILURE() << "no fault at write " << fault.plan.failWriteNumber;
+      ADD_FAILURE() << c.name << ": no fault";
     } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.code(), fault.code);
+      EXPECT_EQ(e.code(), c.code) << c.name;
+      // The error names the output, not its temporary file.
+      EXPECT_EQ(e.file(), (dir / "out.bin").string()) << c.name;
     }
-    EXPECT_EQ(ReadBytes(dir / "out.bin"), previous);
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.bin"}));
+    EXPECT_EQ(ReadBytes(dir / "out.bin"), previous) << c.name;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.bin"})) << c.name;
   }
-  fileio::testing::SetFaultPlan(std::nullopt);
-  fileio::testing::SetWriteBufferSize(64 * 1024);
 }
 
 TEST(OutputFileTest, AMissingDirectoryIsAnErrorBeforeAnythingIsWritten) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/runtime_error.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,14 +108,6 @@ struct ExistingSet {
     for (const char* ext : kSideExtensions) EXPECT_TRUE(fs::exists(Path(ext))) << ext;
   }
   fs::path base;
-};
-
-// Restores the file layer's test switches whatever the test does.
-struct FaultPlanGuard {
-  ~FaultPlanGuard() {
-    fileio::testing::SetFaultPlan(std::nullopt);
-    fileio::testing::SetWriteBufferSize(64 * 1024);
-  }
 };
 
 // ------------------------------------------------------------------ writing
@@ -338,32 +331,50 @@ TEST(PhonebookCreateTest, AnAcceptedReplacementSwapsTheWholeSetAtClose) {
 }
 
 TEST(PhonebookCreateTest, AMainFileThatCannotBeReplacedIsRefusedWithoutAsking) {
-  TempDir dir;
-  ScriptedUser user;
-  Phonebook5File book;
-  // Root may write anything; a directory in the main file's place it may not replace.
-  fs::create_directory(dir / "Dossier.DAN");
-  ASSERT_TRUE(book.Init(dir / "Dossier"));
-  EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied);
-  if (::geteuid() != 0) {
-    WriteBytes(dir / "Lecture.DAN", Bytes{'o'});
-    fs::permissions(dir / "Lecture.DAN", fs::perms::owner_read);
-    ASSERT_TRUE(book.Init(dir / "Lecture"));
-    EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied);
+  // The refusals come from the file system as a user without the rights
+  // sees it, so that they hold when the tests run as root too.
+  using testing::FileOp;
+  struct Case {
+    const char* name;
+    std::vector<testing::Fault> faults;
+    bool directoryInPlace;
+  };
+  const Case cases[] = {
+      {"a directory in the main file's place", {}, true},
+      {"a read-only main file", {{FileOp::kAccess, 0, EACCES, "/Clients.DAN"}}, false},
+      {"a directory that cannot be written", {{FileOp::kAccess, 0, EACCES, "/set"}}, false},
+      {"a main file that cannot be looked at", {{FileOp::kStat, 0, EACCES, "/Clients.DAN"}}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir / "set");
+    if (c.directoryInPlace) {
+      fs::create_directory(dir / "set" / "Clients.DAN");
+    } else {
+      WriteBytes(dir / "set" / "Clients.DAN", Bytes{'o'});
+    }
+    testing::FaultyFileSystem fileSystem(c.faults);
+    ScriptedUser user;
+    Phonebook5File book(OemCodePage::kCp850, fileSystem);
+    ASSERT_TRUE(book.Init(dir / "set" / "Clients"));
+    EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied) << c.name;
+    EXPECT_TRUE(user.questions.empty()) << c.name;
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir / "set")) {
+      entries.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"Clients.DAN"}) << c.name;
   }
-  EXPECT_TRUE(user.questions.empty());
-  EXPECT_EQ(dir.Entries().size(), ::geteuid() != 0 ? 2u : 1u);
 }
 
 // Every write of a new set is made to fail in turn, and the rename too: the
 // previous set must come out of each failure exactly as it was.
 TEST(PhonebookCreateTest, AFailureBeforeTheRenameLeavesThePreviousSetWhole) {
-  const FaultPlanGuard guard;
-  fileio::testing::SetWriteBufferSize(768);  // one write per record
-  const auto writeSet = [](const fs::path& base) {
+  const auto writeSet = [](const fs::path& base, testing::FaultyFileSystem& fileSystem) {
+    fileSystem.SetWriteBufferSize(768);  // one write per record
     ScriptedUser user;
     user.answers = {true};
-    Phonebook5File book;
+    Phonebook5File book(OemCodePage::kCp850, fileSystem);
     ASSERT_TRUE(book.Init(base));
     ASSERT_TRUE(book.Create(user));
     for (int i = 0; i < 3; ++i) {
@@ -377,9 +388,9 @@ TEST(PhonebookCreateTest, AFailureBeforeTheRenameLeavesThePreviousSetWhole) {
   {
     TempDir dir;
     const ExistingSet set(dir);
-    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{});
-    writeSet(set.base);
-    writes = fileio::testing::WritesSoFar();
+    testing::FaultyFileSystem fileSystem;
+    writeSet(set.base, fileSystem);
+    writes = fileSystem.Calls(testing::FileOp::kWrite);
   }
   ASSERT_EQ(writes, 5);  // header, three records, the count
 
@@ -387,15 +398,11 @@ TEST(PhonebookCreateTest, AFailureBeforeTheRenameLeavesThePreviousSetWhole) {
     TempDir dir;
     const ExistingSet set(dir);
     const auto entries = dir.Entries();
-    fileio::testing::FaultPlan plan;
-    plan.error = ENOSPC;
-    if (failAt <= writes) {
-      plan.failWriteNumber = failAt;
-    } else {
-      plan.failRename = true;
-    }
-    fileio::testing::SetFaultPlan(plan);
-    EXPECT_EQ(ErrorCode([&] { writeSet(set.base); }), kDiskFull) << "failure " << failAt;
+    testing::FaultyFileSystem fileSystem(
+        {failAt <= writes ? testing::Fault{testing::FileOp::kWrite, failAt, ENOSPC, {}}
+                          : testing::Fault{testing::FileOp::kRename, 0, ENOSPC, {}}});
+    EXPECT_EQ(ErrorCode([&] { writeSet(set.base, fileSystem); }), kDiskFull)
+        << "failure " << failAt;
     set.ExpectUntouched();
     EXPECT_EQ(dir.Entries(), entries) << "failure " << failAt;
   }
@@ -670,12 +677,12 @@ TEST(PhonebookReadTest, AMissingOrUnreadableFileIsAnOpenError) {
   fs::create_directory(dir / "Dossier.DAN");
   book.Init(dir / "Dossier.DAN");
   EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileAccessDenied);
-  if (::geteuid() != 0) {
-    WriteBytes(dir / "Ferme.DAN", MakePhonebook('3', 0));
-    fs::permissions(dir / "Ferme.DAN", fs::perms::none);
-    book.Init(dir / "Ferme.DAN");
-    EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileAccessDenied);
-  }
+  // Unreadable as a user without the rights sees it, root included.
+  WriteBytes(dir / "Ferme.DAN", MakePhonebook('3', 0));
+  testing::FaultyFileSystem fileSystem({{testing::FileOp::kOpen, 0, EACCES, "/Ferme.DAN"}});
+  Phonebook3File closed(OemCodePage::kCp850, fileSystem);
+  closed.Init(dir / "Ferme.DAN");
+  EXPECT_EQ(ErrorCode([&] { (void)closed.Open(); }), kFileAccessDenied);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "formats/fileio.h"
 #include "formats/runtime_error.h"
 #include "tests/hardening/harness.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfers.h"
@@ -65,7 +66,9 @@ void Prepare(const fs::path& dir, const Direction& d) {
   }
 }
 
-void RunDriver(const fs::path& dir, const Direction& d) {
+void RunDriver(const fs::path& dir, const Direction& d, testing::FaultyFileSystem& fileSystem) {
+  fileSystem.SetWriteBufferSize(kWriteBuffer);
+  const TransferOptions options{.fileSystem = &fileSystem};
   testing::ScriptedUser user;
   user.answers = {true};
   const std::string command = d.command;
@@ -73,32 +76,24 @@ void RunDriver(const fs::path& dir, const Direction& d) {
     FieldMap map;
     map.SetEntry(2, 1);
     map.SetEntry(1, 2);
-    (void)RunDbfToPhonebook(dir / d.source, map, user);
+    (void)RunDbfToPhonebook(dir / d.source, map, user, options);
   } else if (command == "dan2dbf") {
-    (void)RunPhonebookToDbf(dir / d.source, user);
+    (void)RunPhonebookToDbf(dir / d.source, user, options);
   } else {
-    (void)RunPhonebookToWinPhone(dir / d.source, false, user);
+    (void)RunPhonebookToWinPhone(dir / d.source, false, user, options);
   }
   EXPECT_EQ(user.busyDepth, 0);
 }
 
 class WriteFailure : public ::testing::Test {
  protected:
-  void SetUp() override { fileio::testing::SetWriteBufferSize(kWriteBuffer); }
-  void TearDown() override {
-    fileio::testing::SetFaultPlan(std::nullopt);
-    fileio::testing::SetWriteBufferSize(64 * 1024);
-  }
-
   // How many writes a clean run of `d` makes.
   static int WritesOf(const Direction& d) {
     TempDir dir;
     Prepare(dir.path(), d);
-    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{});
-    RunDriver(dir.path(), d);
-    const int writes = fileio::testing::WritesSoFar();
-    fileio::testing::SetFaultPlan(std::nullopt);
-    return writes;
+    testing::FaultyFileSystem counting;
+    RunDriver(dir.path(), d, counting);
+    return counting.Calls(testing::FileOp::kWrite);
   }
 };
 
@@ -114,14 +109,14 @@ TEST_F(WriteFailure, AtEveryWriteAndAtTheRenameTheDriversLoseNothing) {
         TempDir dir;
         Prepare(dir.path(), d);
         const Snapshot before = TakeSnapshot(dir.path());
-        fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{n, n == 0, f.error});
+        testing::FaultyFileSystem fileSystem(
+            {{n == 0 ? testing::FileOp::kRename : testing::FileOp::kWrite, n, f.error, {}}});
         std::string text;
         try {
-          RunDriver(dir.path(), d);
+          RunDriver(dir.path(), d, fileSystem);
         } catch (const RuntimeError& error) {
           text = error.text();
         }
-        fileio::testing::SetFaultPlan(std::nullopt);
         EXPECT_EQ(text, f.text);
         const Snapshot after = TakeSnapshot(dir.path());
         EXPECT_EQ(after, before) << Differences(before, after);
@@ -156,7 +151,10 @@ TEST_F(WriteFailure, AtEveryWriteAndAtTheRenameMorvilCliExitsWithOne) {
         ++positions;
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.out.find("fiches"), std::string::npos) << run.out;
-        EXPECT_NE(run.err.find(std::string("morvil-cli: ") + f.text), std::string::npos) << run.err;
+        // The error names the output the failure was about.
+        EXPECT_NE(run.err.find("morvil-cli: " + (dir / d.output).string() + " : " + f.text),
+                  std::string::npos)
+            << run.err;
         const Snapshot after = TakeSnapshot(dir.path());
         EXPECT_EQ(after, before) << Differences(before, after);
       }
@@ -178,7 +176,7 @@ TEST_F(WriteFailure, FileSizeLimitStopsTheTransferCleanly) {
       dir.path());
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("morvil-cli: Disque plein"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("annuaire.DBF : Disque plein"), std::string::npos) << run.err;
   const Snapshot after = TakeSnapshot(dir.path());
   EXPECT_EQ(after, before) << Differences(before, after);
 

@@ -7,6 +7,7 @@
 #include "components/profile/profile.h"
 #include "formats/fileio.h"
 #include "formats/runtime_error.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
@@ -70,11 +71,6 @@ void ExpectUnchanged(const std::filesystem::path& path, const Stamp& before) {
 
 class DbfToPhonebook : public ::testing::Test {
  protected:
-  void TearDown() override {
-    fileio::testing::SetFaultPlan(std::nullopt);
-    fileio::testing::SetWriteBufferSize(64 * 1024);
-  }
-
   // Three short fields: enough to show which value went where.
   void WriteSmallSource(const std::filesystem::path& path, int records = 2,
                         testing::DbfLayout layout = {}) {
@@ -292,15 +288,14 @@ TEST_F(DbfToPhonebook, FailedWriteAtAnyPointLeavesThePreviousSetAsItWas) {
   const std::vector<std::string> entries = dir_.Entries();
   std::vector<Stamp> before;
   for (const auto& name : entries) before.push_back(StampOf(dir_ / name));
-  fileio::testing::SetWriteBufferSize(768);  // one write per record
-
   int failures = 0;
   for (int n = 1; n < 50; ++n) {
-    fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{n, false, ENOSPC});
+    // One write per record.
+    testing::FaultyFileSystem fileSystem({{testing::FileOp::kWrite, n, ENOSPC, {}}}, 768);
     ScriptedUser user;
     user.answers = {true};
     try {
-      (void)RunDbfToPhonebook(source_, SmallMap(), user);
+      (void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &fileSystem});
       break;  // past the last write: the transfer went through
     } catch (const RuntimeError& error) {
       ++failures;
@@ -314,12 +309,69 @@ TEST_F(DbfToPhonebook, FailedWriteAtAnyPointLeavesThePreviousSetAsItWas) {
 
   // The same for a failed rename, the last step.
   WriteExistingSet();
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{0, true, EACCES});
+  testing::FaultyFileSystem renameFails({{testing::FileOp::kRename, 0, EACCES, {}}});
   ScriptedUser user;
   user.answers = {true};
-  EXPECT_THROW((void)RunDbfToPhonebook(source_, SmallMap(), user), RuntimeError);
+  EXPECT_THROW((void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &renameFails}),
+               RuntimeError);
   EXPECT_EQ(dir_.Entries(), entries);
   EXPECT_EQ(ReadBytes(phonebook_), Bytes(1536, 0x41));
+}
+
+// The checks a user without the rights meets, made through the file system
+// seam so that they hold when the suite runs as root (as CI does).
+TEST_F(DbfToPhonebook, FilesThatCannotBeWrittenAreRefusedBeforeTheQuestion) {
+  using testing::FileOp;
+  struct Case {
+    const char* name;
+    testing::Fault fault;
+  };
+  const Case cases[] = {
+      {"read-only phonebook", {FileOp::kAccess, 0, EACCES, "/clients.DAN"}},
+      {"directory that cannot be written", {FileOp::kAccess, 0, EACCES, dir_.path().string()}},
+      {"read-only file system", {FileOp::kAccess, 0, EROFS, "/clients.DAN"}},
+  };
+  WriteSmallSource(source_);
+  for (const Case& c : cases) {
+    WriteExistingSet();
+    const std::vector<std::string> entries = dir_.Entries();
+    testing::FaultyFileSystem fileSystem({c.fault});
+    ScriptedUser user;
+    try {
+      (void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &fileSystem});
+      ADD_FAILURE() << c.name << ": transferred";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.code(), kFileAccessDenied) << c.name;
+      EXPECT_EQ(error.file(), phonebook_.string()) << c.name;
+    }
+    EXPECT_TRUE(user.questions.empty()) << c.name;
+    EXPECT_EQ(dir_.Entries(), entries) << c.name;
+    EXPECT_EQ(ReadBytes(phonebook_), Bytes(1536, 0x41)) << c.name;
+  }
+}
+
+TEST_F(DbfToPhonebook, AReplacedPhonebookKeepsItsPermissions) {
+  WriteSmallSource(source_);
+  WriteExistingSet();
+  ASSERT_EQ(::chmod(phonebook_.c_str(), 0604), 0);
+  user_.answers = {true};
+  (void)RunDbfToPhonebook(source_, SmallMap(), user_);
+  struct stat st {};
+  ASSERT_EQ(::stat(phonebook_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadBytes(phonebook_).size(), 768u * 3);
+}
+
+TEST_F(DbfToPhonebook, ASourceOfTheMostRecordsAPhonebookHoldsIsTransferred) {
+  // One short field keeps the source small; the phonebook is 65536 x 768 bytes.
+  std::vector<std::vector<AnsiString>> values(65535, std::vector<AnsiString>{"n"});
+  testing::WriteDbf(source_, {{"NOM", 'C', 1}}, values);
+  FieldMap map;
+  map.SetEntry(2, 1);
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  EXPECT_EQ(result.records, 65535);
+  EXPECT_EQ(std::filesystem::file_size(phonebook_), 768u * 65536);
+  EXPECT_EQ(testing::PhonebookText(phonebook_, 65534, 277, 32), "n");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void TDANDBF::FormCreate() { SetSourcePath({}); }
 void TDANDBF::SourceClick() { ChooseSource(); }
 
 void TDANDBF::LancerClick() {
-  Launch([this](TransferUser& user) { return RunPhonebookToDbf(SourcePath(), user); });
+  Launch([this](TransferUser& user) { return RunPhonebookToDbf(SourcePath(), user, Options()); });
 }
 
 }  // namespace morvil

@@ -23,7 +23,7 @@ void TDANPKG::LancerClick() {
   // Read once: the box cannot change while the transfer runs anyway.
   const bool secondLine = SecondeLigne->isChecked();
   Launch([this, secondLine](TransferUser& user) {
-    return RunPhonebookToWinPhone(SourcePath(), secondLine, user);
+    return RunPhonebookToWinPhone(SourcePath(), secondLine, user, Options());
   });
 }
 

@@ -86,6 +86,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
 
   ini.SetDefaultText("0");
   ini.SetFileName("morvil.ini");
+  ini.SetFileSystem(*services_.fileSystem);
   ini.SetSection("champs annuaire");
 
   connect(Source, &QPushButton::clicked, this, &TDBFDAN5::SourceClick);
@@ -112,7 +113,7 @@ void TDBFDAN5::SourceClick() {
   if (!ChooseSource()) return;
   ListeChamps->Clear();
   try {
-    for (const AnsiString& name : ListDbfFields(SourcePath())) {
+    for (const AnsiString& name : ListDbfFields(SourcePath(), Options())) {
       ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
     }
   } catch (const RuntimeError& error) {
@@ -124,7 +125,7 @@ void TDBFDAN5::SourceClick() {
 }
 
 void TDBFDAN5::LancerClick() {
-  TransferOptions options;
+  TransferOptions options = Options();
   options.skipDeleted = SansSupprimees->isChecked();
   Launch([this, options](TransferUser& user) {
     return RunDbfToPhonebook(SourcePath(), fieldMap_, user, options, &ini);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <new>
 #include <system_error>
 
 #include "components/feedback/neato_meter.h"
@@ -94,6 +95,10 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     result = transfer(user);
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
+    return;
+  } catch (const std::bad_alloc&) {
+    // The temporary file went with the unwinding; the window stays usable.
+    services_.ShowError(this, RuntimeError(kOutOfMemory));
     return;
   }
   if (result.outcome != TransferOutcome::kNoSource) done(mrCancel);

@@ -9,6 +9,7 @@
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 #include "platform/open_file_dialog.h"
+#include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 
 class QPushButton;
@@ -35,6 +36,12 @@ class TTransferDialog : public QDialog {
   // The full path of the chosen source, whole and in its own case; empty
   // until a file is chosen.
   [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }
+  // The options every transfer of the window runs with.
+  [[nodiscard]] TransferOptions Options() const {
+    TransferOptions options;
+    options.fileSystem = services_.fileSystem;
+    return options;
+  }
 
   TPanel* Chemin;
   QPushButton* Source;

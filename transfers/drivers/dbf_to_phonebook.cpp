@@ -54,15 +54,15 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
 
   // Everything that can refuse the source is settled before the user is asked
   // about replacing the phonebook, so that a refusal never follows a "yes".
-  DbfFile dbf(page);
+  DbfFile dbf(page, *options.fileSystem);
   dbf.Init(source);
   dbf.Open();
   RefuseTooManyRecords(dbf.RecordCount());
   RefuseMissingRecords(dbf, source);
   fieldMap.CheckFieldNumbers();
-  RefusePhonebookSetOverSource(source, outputs);
+  RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
 
-  Phonebook5File phonebook(page);
+  Phonebook5File phonebook(page, *options.fileSystem);
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
   if (!phonebook.Create(user)) {
     result.outcome = TransferOutcome::kDeclined;

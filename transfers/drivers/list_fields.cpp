@@ -5,7 +5,7 @@ namespace morvil {
 
 std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                       const TransferOptions& options) {
-  DbfFile dbf(options.page);
+  DbfFile dbf(options.page, *options.fileSystem);
   dbf.Init(source);
   dbf.Open();
   std::vector<AnsiString> names;

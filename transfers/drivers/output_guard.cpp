@@ -13,21 +13,24 @@ namespace {
 // By name for an output that does not exist yet, by identity for one that
 // does (links, other spellings of the same directory, case-folding file
 // systems).
-bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return DisplayPath(a) == DisplayPath(b) || fileio::SameFile(a, b);
+bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b,
+               fileio::FileSystem& fileSystem) {
+  return DisplayPath(a) == DisplayPath(b) || fileio::SameFile(a, b, fileSystem);
 }
 
 }  // namespace
 
 void RefuseOutputOverSource(const std::filesystem::path& source,
-                            const std::filesystem::path& output) {
-  if (SamePlace(source, output)) ThrowRefusal(OutputIsSourceMessage(output));
+                            const std::filesystem::path& output, fileio::FileSystem& fileSystem) {
+  if (SamePlace(source, output, fileSystem)) ThrowRefusal(OutputIsSourceMessage(output));
 }
 
-void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set) {
-  RefuseOutputOverSource(source, set.main());
+void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set,
+                                  fileio::FileSystem& fileSystem) {
+  RefuseOutputOverSource(source, set.main(), fileSystem);
   for (const std::filesystem::path& side : set.sideFiles()) {
-    if (SamePlace(source, side)) ThrowRefusal(SourceIsSideFileMessage(source, set.main()));
+    if (SamePlace(source, side, fileSystem))
+      ThrowRefusal(SourceIsSideFileMessage(source, set.main()));
   }
 }
 

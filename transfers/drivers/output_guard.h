@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "formats/file_system.h"
 #include "formats/output_names.h"
 
 namespace morvil {
@@ -9,10 +10,12 @@ namespace morvil {
 // Refuses (RuntimeError) an output that would replace the very file being
 // read: the rename at the end of the transfer would destroy the source.
 void RefuseOutputOverSource(const std::filesystem::path& source,
-                            const std::filesystem::path& output);
+                            const std::filesystem::path& output,
+                            fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
 
 // For a new phonebook set: refuses a source that is its main
 // file or one of the side files the new set deletes.
-void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set);
+void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set,
+                                  fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
 
 }  // namespace morvil

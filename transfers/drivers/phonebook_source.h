@@ -11,6 +11,7 @@
 #include "formats/transfer_user.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 
 namespace morvil {
@@ -55,9 +56,9 @@ std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& us
 template <typename Values, typename Phonebook, typename Put>
 void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, DbfFile& dbf,
                    TransferUser& user, std::span<const DbfFieldSpec> fields, Put& put,
-                   TransferResult& result) {
+                   TransferResult& result, fileio::FileSystem& fileSystem) {
   DeclareFields(dbf, fields);
-  RefuseOutputOverSource(source, result.output);
+  RefuseOutputOverSource(source, result.output, fileSystem);
   if (dbf.Create(user)) {
     result.records = CopyAllRecords<Values>(phonebook, dbf, user, put);
     dbf.Close();
@@ -75,23 +76,27 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, Db
 // unrecognised phonebook as well. `put3` / `put5` fill one dBase record.
 template <typename Put3, typename Put5>
 TransferResult RunFromPhonebook(const std::filesystem::path& source, const OutputNames& outputs,
-                                TransferUser& user, OemCodePage page,
+                                TransferUser& user, const TransferOptions& options,
                                 std::span<const DbfFieldSpec> fields3,
                                 std::span<const DbfFieldSpec> fields5, Put3&& put3, Put5&& put5) {
   TransferResult result;
   result.output = outputs.main();
   BusyScope busy(user);
-  Phonebook3File phonebook3(page);
-  Phonebook5File phonebook5(page);
+  const OemCodePage page = options.page;
+  fileio::FileSystem& fileSystem = *options.fileSystem;
+  Phonebook3File phonebook3(page, fileSystem);
+  Phonebook5File phonebook5(page, fileSystem);
   phonebook3.Init(source);
   if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
-  DbfFile dbf(page);
+  DbfFile dbf(page, fileSystem);
   dbf.Init(outputs);
 
   if (phonebook3.Open()) {
-    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, result);
+    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, result,
+                                    fileSystem);
   } else if (phonebook5.Open()) {
-    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, result);
+    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, result,
+                                    fileSystem);
   } else {
     user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
     result.outcome = TransferOutcome::kUnrecognised;

@@ -65,13 +65,12 @@ struct PutSameNames {
 
 TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUser& user,
                                  const TransferOptions& options) {
-  const OemCodePage page = options.page;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
   TransferResult result = RunFromPhonebook(
-      source, OutputNames::Dbf(BaseName(source)), user, page, kVersion3Fields, kVersion5Fields,
+      source, OutputNames::Dbf(BaseName(source)), user, options, kVersion3Fields, kVersion5Fields,
       PutSameNames<13>{kVersion3Fields}, PutSameNames<22>{kVersion5Fields});
   user.ShowMessage(MessageType::kInformation, PhonebookToDbfClosingMessage(result.records, source));
   result.closingMessageShown = true;

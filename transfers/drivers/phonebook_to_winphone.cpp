@@ -163,14 +163,13 @@ class WinPhoneRecords {
 
 TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool secondLine,
                                       TransferUser& user, const TransferOptions& options) {
-  const OemCodePage page = options.page;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
   const OutputNames outputs = OutputNames::Dbf(BaseName(source));
   WinPhoneRecords records(user, secondLine);
-  TransferResult result = RunFromPhonebook(source, outputs, user, page, kWinPhoneFields,
+  TransferResult result = RunFromPhonebook(source, outputs, user, options, kWinPhoneFields,
                                            kWinPhoneFields, records, records);
   user.ShowMessage(MessageType::kInformation,
                    PhonebookToWinPhoneClosingMessage(result.records, source, outputs.main()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/codepage.h"
+#include "formats/file_system.h"
 
 namespace morvil {
 
@@ -17,6 +18,9 @@ struct TransferOptions {
   // dBase to phonebook: leave out the records marked deleted (by default
   // they are transferred like the others).
   bool skipDeleted = false;
+  // Where the transfer's files are read and written: the system's own, or a
+  // test's that fails on demand.
+  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
 };
 
 }  // namespace morvil

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/fileio.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil::ini {
@@ -259,11 +260,10 @@ TEST(IniWriteTest, RefusalsAndFailuresLeaveTheFileAsItWas) {
   }
 
   // A disk that fails under the write, then a rename that fails.
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{1, false, ENOSPC});
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", path.string()));
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{0, true, EIO});
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", path.string()));
-  fileio::testing::SetFaultPlan(std::nullopt);
+  testing::FaultyFileSystem fullDisk({{testing::FileOp::kWrite, 1, ENOSPC, {}}});
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", path.string(), fullDisk));
+  testing::FaultyFileSystem renameFails({{testing::FileOp::kRename, 0, EIO, {}}});
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", path.string(), renameFails));
   ExpectUnchanged(path, before);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"w.ini"});
 

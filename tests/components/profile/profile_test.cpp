@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/fileio.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil {
@@ -162,9 +163,9 @@ TEST(ProfileTest, FailedWriteIsSilentAndTriedAgain) {
   ProfileOnFile f;
   f.Put("[s]\nk=1\n");
   f.profile.SetEntry("k");
-  fileio::testing::SetFaultPlan(fileio::testing::FaultPlan{1, false, ENOSPC});
+  testing::FaultyFileSystem fullDisk({{testing::FileOp::kWrite, 1, ENOSPC, {}}});
+  f.profile.SetFileSystem(fullDisk);
   f.profile.SetValue(2);
-  fileio::testing::SetFaultPlan(std::nullopt);
   EXPECT_EQ(ReadText(f.path), "[s]\nk=1\n");
   f.profile.SetValue(2);
   EXPECT_EQ(ReadText(f.path), "[s]\nk=2\n");
