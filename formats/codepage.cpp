@@ -105,11 +105,19 @@ AnsiString AnsiUpper(AnsiView text) {
 std::string AnsiToUtf8(AnsiView text) {
   std::string out;
   out.reserve(text.size() * 2);
+  AppendAnsiAsUtf8(text, out);
+  return out;
+}
+
+void AppendAnsiAsUtf8(AnsiView text, std::string& out) {
   for (const char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
-    utf8::Append(b < 0x80 ? char32_t{b} : char32_t{kWindows1252Upper[b - 0x80]}, out);
+    if (b < 0x80) {
+      out += ch;
+    } else {
+      utf8::Append(char32_t{kWindows1252Upper[b - 0x80]}, out);
+    }
   }
-  return out;
 }
 
 AnsiString Utf8ToAnsi(std::string_view text) {

@@ -67,6 +67,8 @@ class CodePage {
 // so AnsiToUtf8 followed by Utf8ToAnsi gives back every byte. A character that
 // Windows-1252 lacks, or a malformed UTF-8 sequence, becomes '?'.
 [[nodiscard]] std::string AnsiToUtf8(AnsiView text);
+// The same appended to `out`, for record loops that keep one buffer.
+void AppendAnsiAsUtf8(AnsiView text, std::string& out);
 [[nodiscard]] AnsiString Utf8ToAnsi(std::string_view text);
 
 }  // namespace morvil

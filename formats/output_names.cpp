@@ -83,4 +83,11 @@ OutputNames OutputNames::Dbf(const std::filesystem::path& base) {
   return names;
 }
 
+OutputNames OutputNames::Single(const std::filesystem::path& base, std::string_view extension) {
+  OutputNames names;
+  names.base_ = base;
+  names.main_ = WithExtension(base, extension);
+  return names;
+}
+
 }  // namespace morvil

@@ -42,6 +42,9 @@ class OutputNames {
  public:
   [[nodiscard]] static OutputNames PhonebookSet(const std::filesystem::path& base);
   [[nodiscard]] static OutputNames Dbf(const std::filesystem::path& base);
+  // One file of its own extension (".vcf", ".csv"), no side files.
+  [[nodiscard]] static OutputNames Single(const std::filesystem::path& base,
+                                          std::string_view extension);
 
   [[nodiscard]] const std::filesystem::path& base() const noexcept { return base_; }
   [[nodiscard]] const std::filesystem::path& main() const noexcept { return main_; }

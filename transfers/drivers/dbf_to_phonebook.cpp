@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <system_error>
 
 #include "components/profile/profile.h"
 #include "formats/dbf.h"
@@ -8,6 +7,7 @@
 #include "formats/runtime_error.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/source_checks.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -20,19 +20,6 @@ namespace {
 void RefuseTooManyRecords(std::int32_t recordCount) {
   if (recordCount >= 0 && static_cast<std::uint32_t>(recordCount) <= kPhonebookMaxRecords) return;
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
-}
-
-// A header can count more records than a file cut short still holds. Reading
-// stops at the first assigned field that is not there, but records of no
-// assigned field read nothing: the whole count is held against the file's
-// size, so that no phantom record is made of missing bytes.
-void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& source) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(source, ec);
-  if (ec) ThrowFromErrno(ec.value());
-  const std::int64_t end =
-      dbf.HeaderLength() + std::int64_t{dbf.RecordCount()} * std::int64_t{dbf.RecordLength()};
-  if (end > static_cast<std::int64_t>(size)) throw RuntimeError(kReadBeyondEnd);
 }
 
 }  // namespace

@@ -1,10 +1,21 @@
+#include "formats/csv.h"
 #include "formats/dbf.h"
+#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
 
 std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                       const TransferOptions& options) {
+  if (IsCsvSource(source)) {
+    // A CSV file is read as a dBase file whose fields are its columns.
+    const CsvReader csv(source, CsvReadOptions{options.csvSeparator, options.csvEncoding},
+                        *options.fileSystem);
+    std::vector<AnsiString> names;
+    names.emplace_back("< Aucun >");
+    names.insert(names.end(), csv.Header().begin(), csv.Header().end());
+    return names;
+  }
   DbfFile dbf(options.page, *options.fileSystem);
   dbf.Init(source);
   dbf.Open();

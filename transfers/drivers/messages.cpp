@@ -1,6 +1,7 @@
 #include "transfers/drivers/messages.h"
 
 #include "formats/output_names.h"
+#include "formats/phonebook_layout.h"
 
 namespace morvil {
 
@@ -22,6 +23,22 @@ std::string PhonebookToWinPhoneClosingMessage(std::int32_t records,
                                               const std::filesystem::path& output) {
   return std::to_string(records) + " fiches tranférées de l'annuaire " + DisplayPath(source) +
          " vers l'annuaire " + DisplayPath(output) + ".";
+}
+
+std::string AddressBookClosingMessage(std::int32_t records, const std::filesystem::path& source,
+                                      const std::filesystem::path& output) {
+  return std::to_string(records) + " fiches transférées de " + DisplayPath(source) + " vers " +
+         DisplayPath(output) + ".";
+}
+
+std::string ReplaceQuestion(const std::filesystem::path& output) {
+  return "Le fichier " + DisplayPath(output) + " existe déjà.\r\nVoulez-vous l'écraser ?";
+}
+
+std::string TooManyCardsMessage(const char* kind, std::uint64_t records) {
+  return std::string("Le fichier ") + kind + " contient " + std::to_string(records) +
+         " fiches : un annuaire WinFax en contient au plus " +
+         std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
 }
 
 std::string OutputIsSourceMessage(const std::filesystem::path& output) {

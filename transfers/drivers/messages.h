@@ -24,9 +24,21 @@ inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société
                                                             const std::filesystem::path& source,
                                                             const std::filesystem::path& output);
 
+// The closing message of the transfers to and from address books (vCard,
+// CSV): the count, where the records came from and where they went.
+[[nodiscard]] std::string AddressBookClosingMessage(std::int32_t records,
+                                                    const std::filesystem::path& source,
+                                                    const std::filesystem::path& output);
+// The replacement question's text, as the phonebook asks it.
+[[nodiscard]] std::string ReplaceQuestion(const std::filesystem::path& output);
+inline constexpr char kReplaceCaption[] = "ATTENTION";
+
 // Refusals that protect the user's files (the record limit's is
 // TooManyRecordsMessage, beside the phonebook).
 [[nodiscard]] std::string OutputIsSourceMessage(const std::filesystem::path& output);
+// More cards or rows than a phonebook holds; `kind` names the source
+// ("vCard", "CSV").
+[[nodiscard]] std::string TooManyCardsMessage(const char* kind, std::uint64_t records);
 [[nodiscard]] std::string SourceIsSideFileMessage(const std::filesystem::path& source,
                                                   const std::filesystem::path& phonebook);
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "formats/codepage.h"
+#include "formats/csv.h"
 #include "formats/file_system.h"
+#include "formats/vcard_writer.h"
 
 namespace morvil {
 
@@ -21,6 +23,13 @@ struct TransferOptions {
   // Where the transfer's files are read and written: the system's own, or a
   // test's that fails on demand.
   fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
+  // Cards written: 4.0, or 3.0 for older address books.
+  VcardVersion vcardVersion = VcardVersion::k40;
+  // CSV written with this separator (0: ','); a CSV source read with it (0:
+  // the one its header line uses).
+  char csvSeparator = 0;
+  // A CSV source's encoding, detected unless forced.
+  CsvEncoding csvEncoding = CsvEncoding::kDetect;
 };
 
 }  // namespace morvil

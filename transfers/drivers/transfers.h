@@ -6,6 +6,7 @@
 #include "formats/ansi_text.h"
 #include "formats/codepage.h"
 #include "formats/transfer_user.h"
+#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"

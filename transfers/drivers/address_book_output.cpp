@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/address_book_output.h"
+
+#include "transfers/drivers/messages.h"
+
+namespace morvil {
+
+AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOptions& options,
+                                     const std::filesystem::path& source)
+    : format_(format),
+      options_(options),
+      separator_(options.csvSeparator != 0 ? options.csvSeparator : ','),
+      names_(OutputNames::Single(BaseName(source),
+                                 format == AddressBookFormat::kVcard ? ".vcf" : ".csv")),
+      uid_(DisplayPath(source)) {
+  buffer_.reserve(kFlushSize + 4096);
+}
+
+bool AddressBookOutput::Create(TransferUser& user) {
+  if (fileio::CheckTarget(names_.main(), *options_.fileSystem) ==
+      fileio::TargetState::kReplaceable) {
+    if (!user.AskYesNo(kReplaceCaption, ReplaceQuestion(names_.main()))) return false;
+  }
+  file_.emplace(fileio::OutputFile::Create(names_.main(), *options_.fileSystem));
+  if (format_ == AddressBookFormat::kCsv) buffer_ += kUtf8ByteOrderMark;
+  return true;
+}
+
+void AddressBookOutput::Header5() {
+  CsvWriter csv(buffer_, separator_);
+  AppendCsvHeader5(csv);
+}
+
+void AddressBookOutput::Header3() {
+  CsvWriter csv(buffer_, separator_);
+  AppendCsvHeader3(csv);
+}
+
+void AddressBookOutput::Flush() {
+  file_->Append(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void AddressBookOutput::Commit() {
+  Flush();
+  file_->Commit();
+  file_.reset();
+}
+
+}  // namespace morvil

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "formats/fileio.h"
+#include "formats/output_names.h"
+#include "formats/transfer_user.h"
+#include "transfers/drivers/contact_mapping.h"
+#include "transfers/drivers/transfer_options.h"
+
+namespace morvil {
+
+enum class AddressBookFormat { kVcard, kCsv };
+
+// A vCard or CSV file being written from phonebook records: the replacement
+// question, then the records, then the commit that puts the file in place
+// whole. Destroyed before Commit, it leaves the previous file as it was.
+class AddressBookOutput {
+ public:
+  AddressBookOutput(AddressBookFormat format, const TransferOptions& options,
+                    const std::filesystem::path& source);
+
+  [[nodiscard]] const OutputNames& names() const noexcept { return names_; }
+  // Asks before replacing an existing file; false when the user declines.
+  [[nodiscard]] bool Create(TransferUser& user);
+  // For CSV, the header row of the version the records will have.
+  void Header5();
+  void Header3();
+  // Record `number` (from 0) of the source.
+  template <typename Values>
+  void Write(const Values& record, std::int32_t number) {
+    if (format_ == AddressBookFormat::kVcard) {
+      uid_.Format(number, scratch_.uid);
+      AppendCard(record, scratch_.uid, options_.vcardVersion, scratch_, buffer_);
+    } else {
+      CsvWriter csv(buffer_, separator_);
+      AppendCsvRow(record, scratch_, csv);
+    }
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  void Commit();
+
+ private:
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+  void Flush();
+
+  AddressBookFormat format_;
+  TransferOptions options_;
+  char separator_;
+  OutputNames names_;
+  CardUid uid_;
+  CardScratch scratch_;
+  std::string buffer_;
+  std::optional<fileio::OutputFile> file_;
+};
+
+}  // namespace morvil

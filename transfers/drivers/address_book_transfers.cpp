@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/address_book_transfers.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "components/profile/profile.h"
+#include "formats/csv.h"
+#include "formats/dbf.h"
+#include "formats/output_names.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "formats/vcard_reader.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/source_checks.h"
+
+namespace morvil {
+
+namespace {
+
+template <typename Values, typename Phonebook>
+void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook,
+                   AddressBookOutput& output, TransferUser& user, TransferResult& result,
+                   fileio::FileSystem& fileSystem) {
+  RefuseOutputOverSource(source, output.names().main(), fileSystem);
+  if (!output.Create(user)) {
+    result.outcome = TransferOutcome::kDeclined;
+    phonebook.Close();
+    return;
+  }
+  if constexpr (std::is_same_v<Values, Phonebook3Values>) {
+    output.Header3();
+  } else {
+    output.Header5();
+  }
+  const std::int32_t count = phonebook.Count();
+  Values values;
+  user.ShowProgress(count);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    user.SetProgress(i);
+    phonebook.ReadRecord(static_cast<std::uint16_t>(i - 1), values);
+    output.Write(values, i - 1);
+  }
+  output.Commit();
+  phonebook.Close();
+  result.records = count;
+  result.outcome = TransferOutcome::kTransferred;
+}
+
+// The items of the assignment as field numbers, in FillRecord order.
+std::array<std::uint8_t, kPhonebook5ValueCount> FieldsOf(const FieldMap& fieldMap) {
+  std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf{};
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
+  }
+  return fieldOf;
+}
+
+CsvReadOptions CsvOptionsOf(const TransferOptions& options) {
+  return CsvReadOptions{options.csvSeparator, options.csvEncoding};
+}
+
+// A phonebook can hold no more: refused before anything is asked or written.
+void RefuseTooManyCards(const char* kind, std::uint64_t count) {
+  if (count > kPhonebookMaxRecords) ThrowRefusal(TooManyCardsMessage(kind, count));
+}
+
+// The course both transfers into a phonebook share once the source is
+// checked: the set's names, the question, then `fill(values)` per record.
+template <typename Fill>
+TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t count,
+                              TransferUser& user, const TransferOptions& options, Fill&& fill) {
+  TransferResult result;
+  const OutputNames outputs = OutputNames::PhonebookSet(BaseName(source));
+  result.output = outputs.main();
+  RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
+  Phonebook5File phonebook(options.page, *options.fileSystem);
+  if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
+  if (!phonebook.Create(user)) {
+    result.outcome = TransferOutcome::kDeclined;
+    return result;
+  }
+  Phonebook5Values values;
+  user.ShowProgress(count);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    user.SetProgress(j);
+    fill(values);
+    phonebook.FillRecord(values);
+    phonebook.AppendRecord();
+  }
+  phonebook.Close();
+  result.outcome = TransferOutcome::kTransferred;
+  result.records = count;
+  user.ShowMessage(MessageType::kInformation,
+                   AddressBookClosingMessage(count, source, result.output));
+  result.closingMessageShown = true;
+  return result;
+}
+
+}  // namespace
+
+bool IsCsvSource(const std::filesystem::path& source) {
+  std::string extension = source.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csv";
+}
+
+TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
+                                         AddressBookFormat format, TransferUser& user,
+                                         const TransferOptions& options) {
+  if (source.empty()) {
+    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    return {};
+  }
+  TransferResult result;
+  AddressBookOutput output(format, options, source);
+  result.output = output.names().main();
+  {
+    BusyScope busy(user);
+    fileio::FileSystem& fileSystem = *options.fileSystem;
+    Phonebook3File phonebook3(options.page, fileSystem);
+    Phonebook5File phonebook5(options.page, fileSystem);
+    phonebook3.Init(source);
+    if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
+    if (phonebook3.Open()) {
+      CopyPhonebook<Phonebook3Values>(source, phonebook3, output, user, result, fileSystem);
+    } else if (phonebook5.Open()) {
+      CopyPhonebook<Phonebook5Values>(source, phonebook5, output, user, result, fileSystem);
+    } else {
+      user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
+      result.outcome = TransferOutcome::kUnrecognised;
+    }
+  }
+  user.ShowMessage(MessageType::kInformation,
+                   AddressBookClosingMessage(result.records, source, result.output));
+  result.closingMessageShown = true;
+  return result;
+}
+
+TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const FieldMap& fieldMap,
+                                   AddressBookFormat format, TransferUser& user,
+                                   const TransferOptions& options, TProfile* saveAssignmentTo) {
+  TransferResult result;
+  if (source.empty()) {
+    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    return result;
+  }
+  BusyScope busy(user);
+  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
+  AddressBookOutput output(format, options, source);
+  result.output = output.names().main();
+
+  DbfFile dbf(options.page, *options.fileSystem);
+  dbf.Init(source);
+  dbf.Open();
+  RefuseMissingRecords(dbf, source);
+  fieldMap.CheckFieldNumbers();
+  RefuseOutputOverSource(source, result.output, *options.fileSystem);
+  if (!output.Create(user)) {
+    result.outcome = TransferOutcome::kDeclined;
+    return result;
+  }
+  output.Header5();
+  const std::int32_t count = dbf.RecordCount();
+  const auto fieldOf = FieldsOf(fieldMap);
+  Phonebook5Values values;
+  user.ShowProgress(count);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    user.SetProgress(j);
+    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+      dbf.GetField(j - 1, fieldOf[v], values[v]);
+    }
+    output.Write(values, j - 1);
+  }
+  output.Commit();
+  dbf.Close();
+  result.outcome = TransferOutcome::kTransferred;
+  result.records = count;
+  user.ShowMessage(MessageType::kInformation,
+                   AddressBookClosingMessage(count, source, result.output));
+  result.closingMessageShown = true;
+  return result;
+}
+
+TransferResult RunVcardToPhonebook(const std::filesystem::path& source, TransferUser& user,
+                                   const TransferOptions& options) {
+  if (source.empty()) {
+    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    return {};
+  }
+  BusyScope busy(user);
+  VcardCard card;
+  std::uint64_t cards = 0;
+  {
+    VcardReader check(source, *options.fileSystem);
+    while (check.Next(card)) ++cards;
+  }
+  RefuseTooManyCards("vCard", cards);
+  VcardReader reader(source, *options.fileSystem);
+  return WritePhonebook(source, static_cast<std::int32_t>(cards), user, options,
+                        [&](Phonebook5Values& values) {
+                          if (!reader.Next(card)) throw RuntimeError(kReadBeyondEnd);
+                          RecordFromCard(card, values);
+                        });
+}
+
+TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
+                                 TransferUser& user, const TransferOptions& options,
+                                 TProfile* saveAssignmentTo) {
+  if (source.empty()) {
+    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    return {};
+  }
+  BusyScope busy(user);
+  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
+  std::vector<AnsiString> row;
+  std::uint64_t rows = 0;
+  {
+    CsvReader check(source, CsvOptionsOf(options), *options.fileSystem);
+    while (check.NextRow(row)) ++rows;
+  }
+  RefuseTooManyCards("CSV", rows);
+  fieldMap.CheckFieldNumbers();
+  CsvReader reader(source, CsvOptionsOf(options), *options.fileSystem);
+  const auto fieldOf = FieldsOf(fieldMap);
+  return WritePhonebook(source, static_cast<std::int32_t>(rows), user, options,
+                        [&](Phonebook5Values& values) {
+                          if (!reader.NextRow(row)) throw RuntimeError(kReadBeyondEnd);
+                          for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+                            const std::size_t field = fieldOf[v];
+                            if (field == 0 || field > row.size()) {
+                              values[v].clear();
+                            } else {
+                              values[v] = row[field - 1];
+                            }
+                          }
+                        });
+}
+
+}  // namespace morvil

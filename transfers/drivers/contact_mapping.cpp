@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/contact_mapping.h"
+
+#include "formats/codepage.h"
+#include "transfers/drivers/field_map.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr std::size_t kStreet = 22;
+constexpr std::size_t kFormattedName = 23;
+
+// FNV-1a, 64 bits, from a given start.
+std::uint64_t Fnv(std::uint64_t hash, std::string_view bytes) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+// The UTF-8 of a record text, without the blanks around it.
+const std::string& Utf8Of(AnsiView text, std::string& out) {
+  out.clear();
+  AppendAnsiAsUtf8(TrimBlanks(text), out);
+  return out;
+}
+
+// Every record text as UTF-8, into scratch.text[0..N).
+template <std::size_t N>
+void ConvertAll(const std::array<AnsiString, N>& record, CardScratch& scratch) {
+  static_assert(N <= kStreet);
+  for (std::size_t i = 0; i < N; ++i) Utf8Of(record[i], scratch.text[i]);
+}
+
+// "Prénom Nom", one blank between, either may be empty.
+const std::string& PersonName(const std::string& given, const std::string& family,
+                              std::string& out) {
+  out = given;
+  if (!given.empty() && !family.empty()) out += ' ';
+  out += family;
+  return out;
+}
+
+const std::string& Street(const std::string& line1, const std::string& line2, std::string& out) {
+  out = line1;
+  if (!line1.empty() && !line2.empty()) out += '\n';
+  out += line2;
+  return out;
+}
+
+// The fields both versions share, written alike.
+struct CommonCard {
+  const std::string& company1;
+  const std::string& company2;
+  const std::string& street;
+  const std::string& city;
+  const std::string& postcode;
+  const std::string& country;
+  const std::string& phone1;
+  const std::string& phone2;
+  const std::string& fax;
+  const std::string& modem;
+};
+
+void WriteOrganisationAndAddress(VcardWriter& card, const CommonCard& c) {
+  if (!c.company2.empty()) {
+    card.Property("ORG", {c.company1, c.company2});
+  } else if (!c.company1.empty()) {
+    card.Property("ORG", c.company1);
+  }
+  if (!c.street.empty() || !c.city.empty() || !c.postcode.empty() || !c.country.empty()) {
+    card.Property("ADR;TYPE=work", {"", "", c.street, c.city, "", c.postcode, c.country});
+  }
+}
+
+void WritePhones(VcardWriter& card, VcardVersion version, const CommonCard& c) {
+  if (!c.phone1.empty()) card.Property("TEL;TYPE=work,voice", c.phone1);
+  if (!c.phone2.empty()) card.Property("TEL;TYPE=voice", c.phone2);
+  if (!c.fax.empty()) card.Property("TEL;TYPE=fax", c.fax);
+  if (!c.modem.empty()) {
+    // 3.0 has a type for it; 4.0 dropped it.
+    if (version == VcardVersion::k30) {
+      card.Property("TEL;TYPE=modem", c.modem);
+    } else {
+      card.Property(kModemProperty, c.modem);
+    }
+  }
+}
+
+void WriteReference(VcardWriter& card, int number, const std::string& value) {
+  if (value.empty()) return;
+  char name[24];
+  const std::size_t length = kReferencePropertyPrefix.size();
+  kReferencePropertyPrefix.copy(name, length);
+  name[length] = static_cast<char>('0' + number);
+  card.Property(std::string_view(name, length + 1), value);
+}
+
+// The column of each item of the assignment list among the version 5 values.
+constexpr std::array<std::size_t, kPhonebook5ValueCount> ValueOfItem() {
+  std::array<std::size_t, kPhonebook5ValueCount> valueOf{};
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    valueOf[static_cast<std::size_t>(kFillRecordItem[v])] = v;
+  }
+  return valueOf;
+}
+constexpr std::array<std::size_t, kPhonebook5ValueCount> kValueOfItem = ValueOfItem();
+
+// The version 3 fields in the order of the dBase file of that version.
+struct Version3Column {
+  const char* name;
+  std::size_t value;
+};
+constexpr std::array<Version3Column, kPhonebook3ValueCount> kVersion3Columns = {{
+    {"NOM1", kV3Nom1},
+    {"NOM2", kV3Nom2},
+    {"ADRESSE1", kV3Adresse1},
+    {"ADRESSE2", kV3Adresse2},
+    {"POSTAL", kV3Postal},
+    {"VILLE", kV3Ville},
+    {"PAYS", kV3Pays},
+    {"TELEPHONE1", kV3Telephone1},
+    {"TELEPHONE2", kV3Telephone2},
+    {"TELECOPIE", kV3Telecopie},
+    {"MODEM", kV3Modem},
+    {"REFERENCE", kV3Reference},
+    {"CORRESPOND", kV3Correspond},
+}};
+
+}  // namespace
+
+CardUid::CardUid(std::string_view sourcePath)
+    : high_(Fnv(0xCBF29CE484222325ull, sourcePath)), low_(Fnv(0x84222325CBF29CE4ull, sourcePath)) {}
+
+void CardUid::Format(std::int32_t record, std::string& out) const {
+  char number[16];
+  const int length = std::snprintf(number, sizeof number, "#%d", record);
+  const std::uint64_t high = Fnv(high_, std::string_view(number, static_cast<std::size_t>(length)));
+  std::uint64_t low = Fnv(low_, std::string_view(number, static_cast<std::size_t>(length)));
+  // Version 8 (custom) and the RFC 9562 variant.
+  const std::uint64_t versioned = (high & ~0xF000ull) | 0x8000ull;
+  low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
+  char text[64];
+  std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
+                static_cast<unsigned>(versioned >> 32),
+                static_cast<unsigned>((versioned >> 16) & 0xFFFF),
+                static_cast<unsigned>(versioned & 0xFFFF), static_cast<unsigned>(low >> 48),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+  out = text;
+}
+
+void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, scratch);
+  const auto& t = scratch.text;
+  VcardWriter card(out, version);
+  card.BeginCard();
+  card.Property("UID", uid);
+  const std::string& family = t[kV5Nom];
+  const std::string& given = t[kV5Prenom];
+  const std::string& prefix = t[kV5Qualite];
+  if (version == VcardVersion::k30 || !family.empty() || !given.empty() || !prefix.empty()) {
+    card.Property("N", {family, given, "", prefix, ""});
+  }
+  std::string& formatted = scratch.text[kFormattedName];
+  PersonName(given, family, formatted);
+  if (formatted.empty()) formatted = !t[kV5Societe1].empty() ? t[kV5Societe1] : t[kV5Societe2];
+  card.Property("FN", formatted);
+  const CommonCard common{t[kV5Societe1],
+                          t[kV5Societe2],
+                          Street(t[kV5Adresse1], t[kV5Adresse2], scratch.text[kStreet]),
+                          t[kV5Ville],
+                          t[kV5Postal],
+                          t[kV5Pays],
+                          t[kV5Telephone1],
+                          t[kV5Telephone2],
+                          t[kV5Telecopie],
+                          t[kV5Modem]};
+  WriteOrganisationAndAddress(card, common);
+  WritePhones(card, version, common);
+  if (!t[kV5Minitel].empty()) card.Property(kMinitelProperty, t[kV5Minitel]);
+  for (int r = 0; r < 6; ++r) WriteReference(card, r + 1, t[kV5Reference1 + r]);
+  if (!t[kV5Notes].empty()) card.Property("NOTE", t[kV5Notes]);
+  card.EndCard();
+}
+
+void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, scratch);
+  const auto& t = scratch.text;
+  VcardWriter card(out, version);
+  card.BeginCard();
+  card.Property("UID", uid);
+  // The correspondent is one free text: it is the person, whole, as the
+  // family name, which is where importers look first.
+  const std::string& person = t[kV3Correspond];
+  if (version == VcardVersion::k30 || !person.empty()) card.Property("N", {person, "", "", "", ""});
+  std::string& formatted = scratch.text[kFormattedName];
+  formatted = !person.empty() ? person : !t[kV3Nom1].empty() ? t[kV3Nom1] : t[kV3Nom2];
+  card.Property("FN", formatted);
+  const CommonCard common{t[kV3Nom1],
+                          t[kV3Nom2],
+                          Street(t[kV3Adresse1], t[kV3Adresse2], scratch.text[kStreet]),
+                          t[kV3Ville],
+                          t[kV3Postal],
+                          t[kV3Pays],
+                          t[kV3Telephone1],
+                          t[kV3Telephone2],
+                          t[kV3Telecopie],
+                          t[kV3Modem]};
+  WriteOrganisationAndAddress(card, common);
+  WritePhones(card, version, common);
+  WriteReference(card, 1, t[kV3Reference]);
+  card.EndCard();
+}
+
+void AppendCsvHeader5(CsvWriter& csv) {
+  for (const AnsiView caption : FieldMap::Captions()) csv.Field(AnsiToUtf8(caption));
+  csv.EndRow();
+}
+
+void AppendCsvHeader3(CsvWriter& csv) {
+  for (const Version3Column& column : kVersion3Columns) csv.Field(column.name);
+  csv.EndRow();
+}
+
+void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv) {
+  ConvertAll(record, scratch);
+  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
+  csv.EndRow();
+}
+
+void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv) {
+  ConvertAll(record, scratch);
+  for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
+  csv.EndRow();
+}
+
+namespace {
+
+// A phonebook field holds one line: line breaks of a card become blanks.
+AnsiString RecordText(std::string_view utf8) {
+  AnsiString text = Utf8ToAnsi(utf8);
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+std::string_view Component(const VcardProperty& property, std::size_t i) {
+  return i < property.values.size() ? std::string_view(property.values[i]) : std::string_view{};
+}
+
+std::string JoinedFrom(const VcardProperty& property, std::size_t first, std::string_view glue) {
+  std::string out;
+  for (std::size_t i = first; i < property.values.size(); ++i) {
+    if (property.values[i].empty()) continue;
+    if (!out.empty()) out += glue;
+    out += property.values[i];
+  }
+  return out;
+}
+
+std::string_view PhoneNumber(const VcardProperty& property) {
+  std::string_view number = Component(property, 0);
+  if (number.substr(0, 4) == "tel:") number.remove_prefix(4);
+  return number;
+}
+
+void PutIfEmpty(AnsiString& field, std::string_view utf8) {
+  if (field.empty() && !utf8.empty()) field = RecordText(utf8);
+}
+
+}  // namespace
+
+void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
+  for (AnsiString& value : record) value.clear();
+  if (const VcardProperty* n = card.Find("N")) {
+    record[kV5Nom] = RecordText(Component(*n, 0));
+    std::string given(Component(*n, 1));
+    const std::string_view additional = Component(*n, 2);
+    if (!additional.empty()) given += (given.empty() ? "" : " ") + std::string(additional);
+    record[kV5Prenom] = RecordText(given);
+    record[kV5Qualite] = RecordText(Component(*n, 3));
+  }
+  const VcardProperty* org = card.Find("ORG");
+  if (org != nullptr) {
+    record[kV5Societe1] = RecordText(Component(*org, 0));
+    record[kV5Societe2] = RecordText(JoinedFrom(*org, 1, ", "));
+  }
+  if (record[kV5Nom].empty() && record[kV5Prenom].empty()) {
+    // A card without N names its person in FN only; the FN a writer made
+    // of the company is no person.
+    if (const VcardProperty* fn = card.Find("FN")) {
+      const std::string formatted = fn->Joined();
+      bool isCompany = false;
+      if (org != nullptr) {
+        for (const std::string& unit : org->values) isCompany = isCompany || unit == formatted;
+      }
+      if (!isCompany) record[kV5Nom] = RecordText(formatted);
+    }
+  }
+
+  const VcardProperty* address = nullptr;
+  for (const VcardProperty& property : card.properties) {
+    if (property.name != "ADR") continue;
+    if (address == nullptr || (property.HasType("work") && !address->HasType("work"))) {
+      address = &property;
+    }
+  }
+  if (address != nullptr) {
+    const std::string_view street = Component(*address, 2);
+    const std::size_t br = street.find('\n');
+    record[kV5Adresse1] = RecordText(street.substr(0, br));
+    if (br != std::string_view::npos) {
+      std::string rest(street.substr(br + 1));
+      for (char& c : rest) {
+        if (c == '\n') c = ' ';
+      }
+      record[kV5Adresse2] = RecordText(rest);
+    }
+    PutIfEmpty(record[kV5Adresse1], Component(*address, 0));
+    PutIfEmpty(record[kV5Adresse2], Component(*address, 1));
+    record[kV5Ville] = RecordText(Component(*address, 3));
+    PutIfEmpty(record[kV5Ville], Component(*address, 4));
+    record[kV5Postal] = RecordText(Component(*address, 5));
+    record[kV5Pays] = RecordText(Component(*address, 6));
+  }
+
+  // Telephones: work numbers to the first, others to the second, faxes and
+  // modems to their own; what finds its place taken goes to a free one.
+  std::vector<std::string_view> leftOver;
+  for (const VcardProperty& property : card.properties) {
+    if (property.name != "TEL") continue;
+    const std::string_view number = PhoneNumber(property);
+    if (number.empty()) continue;
+    AnsiString* slot = nullptr;
+    if (property.HasType("fax")) {
+      slot = &record[kV5Telecopie];
+    } else if (property.HasType("modem")) {
+      slot = &record[kV5Modem];
+    } else if (property.HasType("work")) {
+      slot = &record[kV5Telephone1];
+    } else {
+      slot = &record[kV5Telephone2];
+    }
+    if (slot->empty()) {
+      *slot = RecordText(number);
+    } else {
+      leftOver.push_back(number);
+    }
+  }
+  for (const std::string_view number : leftOver) {
+    if (record[kV5Telephone1].empty()) {
+      record[kV5Telephone1] = RecordText(number);
+    } else if (record[kV5Telephone2].empty()) {
+      record[kV5Telephone2] = RecordText(number);
+    }
+  }
+
+  for (const VcardProperty& property : card.properties) {
+    const std::string_view name = property.name;
+    if (name == kModemProperty) {
+      PutIfEmpty(record[kV5Modem], property.Joined());
+    } else if (name == kMinitelProperty) {
+      PutIfEmpty(record[kV5Minitel], property.Joined());
+    } else if (name.size() == kReferencePropertyPrefix.size() + 1 &&
+               name.substr(0, kReferencePropertyPrefix.size()) == kReferencePropertyPrefix &&
+               name.back() >= '1' && name.back() <= '6') {
+      PutIfEmpty(record[kV5Reference1 + static_cast<std::size_t>(name.back() - '1')],
+                 property.Joined());
+    } else if (name == "NOTE") {
+      PutIfEmpty(record[kV5Notes], property.Joined());
+    }
+  }
+}
+
+}  // namespace morvil

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/csv.h"
+#include "formats/phonebook.h"
+#include "formats/vcard_reader.h"
+#include "formats/vcard_writer.h"
+
+namespace morvil {
+
+// How phonebook records become vCards and CSV rows, and vCards records
+// again (docs/vcard_mapping.md carries the same table). Record texts are
+// Windows-1252; cards and rows are UTF-8. Values are taken without the blanks
+// around them; an empty value gives no property, and every value that is not
+// empty ends up somewhere in the card.
+
+// Properties of our own, where vCard has no property or type for a field.
+inline constexpr std::string_view kModemProperty = "X-MORVIL-MODEM";
+inline constexpr std::string_view kMinitelProperty = "X-MORVIL-MINITEL";
+// "X-MORVIL-REFERENCE1" to "X-MORVIL-REFERENCE6".
+inline constexpr std::string_view kReferencePropertyPrefix = "X-MORVIL-REFERENCE";
+
+// A UID that stays the same for the same record of the same source, so that
+// an address book importing the file again updates its contacts rather than
+// doubling them: a name-based UUID (version 8) of the source's path and the
+// record's number.
+class CardUid {
+ public:
+  explicit CardUid(std::string_view sourcePath);
+  // "urn:uuid:..." for record n (from 0).
+  void Format(std::int32_t record, std::string& out) const;
+
+ private:
+  std::uint64_t high_;
+  std::uint64_t low_;
+};
+
+// Scratch space kept across records so that a record loop allocates nothing.
+struct CardScratch {
+  std::array<std::string, 24> text;
+  std::string uid;
+};
+
+void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out);
+void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out);
+
+// CSV: the header (the 22 captions in the order of the assignment list, or the
+// version 3 field names in the order of the dBase file) and one row.
+void AppendCsvHeader5(CsvWriter& csv);
+void AppendCsvHeader3(CsvWriter& csv);
+void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv);
+void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv);
+
+// A card as the 22 texts of a version 5 phonebook record, before the
+// phonebook's own rules (cuts, upper-casing, postcode) apply.
+void RecordFromCard(const VcardCard& card, Phonebook5Values& record);
+
+}  // namespace morvil

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/source_checks.h"
+
+#include <cstdint>
+#include <system_error>
+
+#include "formats/runtime_error.h"
+
+namespace morvil {
+
+void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& source) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(source, ec);
+  if (ec) ThrowFromErrno(ec.value());
+  const std::int64_t end =
+      dbf.HeaderLength() + std::int64_t{dbf.RecordCount()} * std::int64_t{dbf.RecordLength()};
+  if (end > static_cast<std::int64_t>(size)) throw RuntimeError(kReadBeyondEnd);
+}
+
+}  // namespace morvil
