@@ -15,14 +15,25 @@ struct CommandSpec {
   bool takesOem;
   bool takesSettings;
   bool takesSecondLine;
-  bool takesSkipDeleted;  // --sans-supprimees
+  bool takesSkipDeleted = false;  // --sans-supprimees
+  bool takesVcard3 = false;
+  bool takesSeparator = false;
+  bool takesSourcePage = false;  // the encoding of a CSV source
 };
 
 constexpr CommandSpec kCommands[] = {
     {Command::kDbfToDan, "dbf2dan", true, true, true, true, false, true},
     {Command::kDanToDbf, "dan2dbf", true, true, true, false, false, false},
     {Command::kDanToPkg, "dan2pkg", true, true, true, false, true, false},
-    {Command::kFields, "fields", true, false, false, false, false, false},
+    // source, replace, oem, settings, second line, skip deleted, vcard3,
+    // separator, source page
+    {Command::kDanToVcf, "dan2vcf", true, true, true, false, false, false, true},
+    {Command::kDanToCsv, "dan2csv", true, true, true, false, false, false, false, true},
+    {Command::kDbfToVcf, "dbf2vcf", true, true, true, true, false, true, true},
+    {Command::kDbfToCsv, "dbf2csv", true, true, true, true, false, true, false, true},
+    {Command::kVcfToDan, "vcf2dan", true, true, true, false, false, false},
+    {Command::kCsvToDan, "csv2dan", true, true, true, true, false, false, false, true, true},
+    {Command::kFields, "fields", true, false, false, false, false, false, false, true, true},
     {Command::kMap, "map", false, false, false, true, false, false},
     {Command::kInfo, "info", true, false, false, false, false, false},
 };
@@ -109,6 +120,26 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         invocation.page = OemCodePage::kCp437;
       } else {
         Fail("--oem attend 850 ou 437, pas « " + value + " »");
+      }
+    } else if (isOption && spec->takesVcard3 && arg == "--vcard3") {
+      invocation.vcardVersion = VcardVersion::k30;
+    } else if (isOption && spec->takesSeparator && IsOption(arg, "--separateur")) {
+      const std::string value = OptionValue(args, i, "--separateur");
+      if (value == "," || value == ";") {
+        invocation.separator = value[0];
+      } else if (value == "\t" || value == "tab" || value == "tabulation") {
+        invocation.separator = '\t';
+      } else {
+        Fail("--separateur attend « , », « ; » ou « tab », pas « " + value + " »");
+      }
+    } else if (isOption && spec->takesSourcePage && IsOption(arg, "--page-source")) {
+      const std::string value = OptionValue(args, i, "--page-source");
+      if (value == "utf8" || value == "utf-8" || value == "UTF-8") {
+        invocation.csvEncoding = CsvEncoding::kUtf8;
+      } else if (value == "1252" || value == "windows-1252" || value == "cp1252") {
+        invocation.csvEncoding = CsvEncoding::kWindows1252;
+      } else {
+        Fail("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « " + value + " »");
       }
     } else if (isOption && spec->takesSettings && IsOption(arg, "--settings")) {
       const std::string value = OptionValue(args, i, "--settings");

@@ -6,10 +6,27 @@
 #include <vector>
 
 #include "formats/codepage.h"
+#include "formats/csv.h"
+#include "formats/vcard_writer.h"
 
 namespace morvil::cli {
 
-enum class Command { kHelp, kVersion, kDbfToDan, kDanToDbf, kDanToPkg, kFields, kMap, kInfo };
+enum class Command {
+  kHelp,
+  kVersion,
+  kDbfToDan,
+  kDanToDbf,
+  kDanToPkg,
+  kDanToVcf,
+  kDanToCsv,
+  kDbfToVcf,
+  kDbfToCsv,
+  kVcfToDan,
+  kCsvToDan,
+  kFields,
+  kMap,
+  kInfo
+};
 
 // What to do when the output exists already.
 enum class Replace { kAsk, kYes, kNo };
@@ -23,7 +40,10 @@ struct Invocation {
   Replace replace = Replace::kAsk;
   OemCodePage page = OemCodePage::kCp850;
   bool secondLine = false;
-  bool skipDeleted = false;              // dbf2dan --sans-supprimees
+  bool skipDeleted = false;  // dbf2dan --sans-supprimees
+  VcardVersion vcardVersion = VcardVersion::k40;
+  char separator = 0;  // --separateur; 0: ',' written, detected when read
+  CsvEncoding csvEncoding = CsvEncoding::kDetect;
   std::vector<std::string> assignments;  // map: "Caption=N", as typed (UTF-8)
 };
 

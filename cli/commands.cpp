@@ -35,6 +35,9 @@ TransferOptions OptionsFor(const Invocation& invocation, const Console& console)
   options.fileSystem = console.fileSystem;
   options.page = invocation.page;
   options.skipDeleted = invocation.skipDeleted;
+  options.vcardVersion = invocation.vcardVersion;
+  options.csvSeparator = invocation.separator;
+  options.csvEncoding = invocation.csvEncoding;
   return options;
 }
 
@@ -96,11 +99,13 @@ int ExitFor(const TransferResult& result, const TerminalUser& user, std::FILE* o
   return kExitFailed;
 }
 
-int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
+// The field assignment of the settings file, for the transfers that take
+// their values through it; nothing when it cannot be read whole (reported).
+std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUser& user) {
   const std::filesystem::path settings = SettingsFile(invocation);
   if (const std::optional<std::string> error = ForeignSettingsError(settings)) {
     user.PrintError(*error);
-    return kExitFailed;
+    return std::nullopt;
   }
   FieldMap fieldMap;
   TProfile ini;
@@ -111,9 +116,32 @@ int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser&
     // Unlike the dialog, which opens all the same, a batch run must not
     // transfer with an assignment it could only half read.
     user.PrintError(RangeErrorContext(error, settings));
-    return kExitFailed;
+    return std::nullopt;
   }
-  const TransferResult result = RunDbfToPhonebook(Absolute(invocation.source), fieldMap, user,
+  return fieldMap;
+}
+
+int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
+  if (!fieldMap) return kExitFailed;
+  const TransferResult result = RunDbfToPhonebook(Absolute(invocation.source), *fieldMap, user,
+                                                  OptionsFor(invocation, console));
+  return ExitFor(result, user, console.out, false);
+}
+
+int DbfToAddressBook(const Invocation& invocation, AddressBookFormat format, const Console& console,
+                     TerminalUser& user) {
+  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
+  if (!fieldMap) return kExitFailed;
+  const TransferResult result = RunDbfToAddressBook(Absolute(invocation.source), *fieldMap, format,
+                                                    user, OptionsFor(invocation, console));
+  return ExitFor(result, user, console.out, false);
+}
+
+int CsvToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
+  if (!fieldMap) return kExitFailed;
+  const TransferResult result = RunCsvToPhonebook(Absolute(invocation.source), *fieldMap, user,
                                                   OptionsFor(invocation, console));
   return ExitFor(result, user, console.out, false);
 }
@@ -264,6 +292,24 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
       return ExitFor(RunPhonebookToWinPhone(Absolute(invocation.source), invocation.secondLine,
                                             user, OptionsFor(invocation, console)),
                      user, console.out, true);
+    case Command::kDanToVcf:
+    case Command::kDanToCsv:
+      return ExitFor(RunPhonebookToAddressBook(Absolute(invocation.source),
+                                               invocation.command == Command::kDanToVcf
+                                                   ? AddressBookFormat::kVcard
+                                                   : AddressBookFormat::kCsv,
+                                               user, OptionsFor(invocation, console)),
+                     user, console.out, true);
+    case Command::kDbfToVcf:
+      return DbfToAddressBook(invocation, AddressBookFormat::kVcard, console, user);
+    case Command::kDbfToCsv:
+      return DbfToAddressBook(invocation, AddressBookFormat::kCsv, console, user);
+    case Command::kVcfToDan:
+      return ExitFor(
+          RunVcardToPhonebook(Absolute(invocation.source), user, OptionsFor(invocation, console)),
+          user, console.out, false);
+    case Command::kCsvToDan:
+      return CsvToDan(invocation, console, user);
     case Command::kFields:
       return Fields(invocation, console);
     case Command::kMap:

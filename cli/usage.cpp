@@ -15,7 +15,13 @@ Commandes :
   dbf2dan SOURCE      fichier dBase vers annuaire WinFax (SOURCE.DAN à côté)
   dan2dbf SOURCE      annuaire WinFax (version 3 ou 5) vers fichier dBase (.DBF)
   dan2pkg SOURCE      annuaire WinFax vers fichier dBase pour WinPhone (.DBF)
-  fields SOURCE       liste les champs d'un fichier dBase, numérotés
+  dan2vcf SOURCE      annuaire WinFax vers carnet d'adresses vCard (.vcf)
+  dan2csv SOURCE      annuaire WinFax vers tableau CSV (.csv)
+  dbf2vcf SOURCE      fichier dBase vers carnet d'adresses vCard, par l'affectation
+  dbf2csv SOURCE      fichier dBase vers tableau CSV, par l'affectation
+  vcf2dan SOURCE      carnet d'adresses vCard vers annuaire WinFax (.DAN)
+  csv2dan SOURCE      tableau CSV vers annuaire WinFax, par l'affectation
+  fields SOURCE       liste les champs d'un fichier dBase ou les colonnes d'un CSV
   map [CHAMP=N ...]   affiche ou modifie l'affectation des champs (morvil.ini)
   info FICHIER        dit ce qu'est un fichier : annuaire ou dBase
 
@@ -77,10 +83,97 @@ Options :
 )";
 
 constexpr char kFields[] =
-    R"(Usage : morvil-cli fields SOURCE
+    R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source utf-8|1252]
 
 Liste les champs du fichier dBase SOURCE comme l'affectation les numérote :
-« 0 < Aucun > », puis une ligne « i NOM » par champ i.
+« 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
+les champs sont les noms de la ligne d'en-tête, colonne i pour le champ i.
+)";
+
+constexpr char kVcardOptions[] =
+    R"(  --vcard3            écrit des vCard 3.0 pour les carnets d'adresses anciens
+                      (4.0 par défaut)
+)";
+
+constexpr char kCsvWriteOptions[] =
+    R"(  --separateur SEP    sépare les champs par SEP : « , » (par défaut), « ; » pour
+                      les tableurs en français, ou « tab »
+)";
+
+constexpr char kCsvReadOptions[] =
+    R"(  --separateur SEP    « , », « ; » ou « tab » ; sans elle, celui que la ligne
+                      d'en-tête emploie le plus
+  --page-source utf-8|1252
+                      codage du fichier CSV ; sans elle, UTF-8 s'il commence par
+                      sa marque ou s'il en est d'un bout à l'autre, sinon Windows-1252
+)";
+
+constexpr char kDanToVcf[] =
+    R"(Usage : morvil-cli dan2vcf SOURCE [--vcard3] [--yes|--no] [--oem 850|437]
+
+Écrit toutes les fiches de l'annuaire WinFax SOURCE (version 3 ou 5) dans le
+carnet d'adresses SOURCE.vcf à côté de lui : une vCard par fiche, en UTF-8,
+chacune avec un UID qui reste le même pour la même fiche du même annuaire.
+Aucun champ rempli n'est perdu (voir docs/vcard_mapping.md).
+
+Options :
+)";
+
+constexpr char kDanToCsv[] =
+    R"(Usage : morvil-cli dan2csv SOURCE [--separateur SEP] [--yes|--no] [--oem 850|437]
+
+Écrit toutes les fiches de l'annuaire WinFax SOURCE dans le tableau SOURCE.csv
+à côté de lui : une ligne d'en-tête (les 22 champs de l'affectation, ou les
+noms des champs d'un annuaire version 3), puis une ligne par fiche, en UTF-8
+avec sa marque, pour que les tableurs lisent bien les accents.
+
+Options :
+)";
+
+constexpr char kDbfToVcf[] =
+    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--yes|--no] [--oem 850|437]
+
+Écrit une vCard par enregistrement du fichier dBase SOURCE dans SOURCE.vcf,
+les champs pris par l'affectation de morvil.ini comme pour dbf2dan, mais sans
+les coupures de l'annuaire.
+
+Options :
+  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+)";
+
+constexpr char kDbfToCsv[] =
+    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--yes|--no] [--oem 850|437]
+
+Écrit une ligne par enregistrement du fichier dBase SOURCE dans SOURCE.csv,
+sous l'en-tête des 22 champs de l'affectation, les champs pris par
+l'affectation de morvil.ini comme pour dbf2dan.
+
+Options :
+  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+)";
+
+constexpr char kVcfToDan[] =
+    R"(Usage : morvil-cli vcf2dan SOURCE [--yes|--no] [--oem 850|437]
+
+Crée l'annuaire WinFax SOURCE.DAN (version 5) à côté du carnet d'adresses
+vCard SOURCE (versions 2.1, 3.0 et 4.0), une fiche par vCard, selon les règles
+de l'annuaire (coupures, majuscules, code postal). Le fichier est lu en entier
+avant toute écriture : s'il n'est pas un fichier vCard, ou s'il contient plus
+de 65535 fiches, rien n'est écrit.
+
+Options :
+)";
+
+constexpr char kCsvToDan[] =
+    R"(Usage : morvil-cli csv2dan SOURCE [--settings FICHIER] [--separateur SEP] [--page-source utf-8|1252] [--yes|--no] [--oem 850|437]
+
+Crée l'annuaire WinFax SOURCE.DAN à côté du tableau CSV SOURCE, lu comme un
+fichier dBase dont les champs sont les colonnes : « fields SOURCE » les
+numérote d'après la ligne d'en-tête, « map » les affecte, puis csv2dan
+transfère une fiche par ligne.
+
+Options :
+  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
 )";
 
 constexpr char kMap[] =
@@ -120,8 +213,20 @@ std::string HelpText(Command command) {
       return std::string(kDanToDbf) + kReplaceOptions;
     case Command::kDanToPkg:
       return std::string(kDanToPkg) + kReplaceOptions;
+    case Command::kDanToVcf:
+      return std::string(kDanToVcf) + kVcardOptions + kReplaceOptions;
+    case Command::kDanToCsv:
+      return std::string(kDanToCsv) + kCsvWriteOptions + kReplaceOptions;
+    case Command::kDbfToVcf:
+      return std::string(kDbfToVcf) + kVcardOptions + kReplaceOptions;
+    case Command::kDbfToCsv:
+      return std::string(kDbfToCsv) + kCsvWriteOptions + kReplaceOptions;
+    case Command::kVcfToDan:
+      return std::string(kVcfToDan) + kReplaceOptions;
+    case Command::kCsvToDan:
+      return std::string(kCsvToDan) + kCsvReadOptions + kReplaceOptions;
     case Command::kFields:
-      return kFields;
+      return std::string(kFields) + "\nOptions, pour un fichier CSV :\n" + kCsvReadOptions;
     case Command::kMap:
       return kMap;
     case Command::kInfo:

@@ -28,11 +28,13 @@ bool AddressBookOutput::Create(TransferUser& user) {
 }
 
 void AddressBookOutput::Header5() {
+  if (format_ != AddressBookFormat::kCsv) return;
   CsvWriter csv(buffer_, separator_);
   AppendCsvHeader5(csv);
 }
 
 void AddressBookOutput::Header3() {
+  if (format_ != AddressBookFormat::kCsv) return;
   CsvWriter csv(buffer_, separator_);
   AppendCsvHeader3(csv);
 }

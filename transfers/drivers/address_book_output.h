@@ -27,7 +27,8 @@ class AddressBookOutput {
   [[nodiscard]] const OutputNames& names() const noexcept { return names_; }
   // Asks before replacing an existing file; false when the user declines.
   [[nodiscard]] bool Create(TransferUser& user);
-  // For CSV, the header row of the version the records will have.
+  // For CSV, the header row of the version the records will have; nothing
+  // for vCard.
   void Header5();
   void Header3();
   // Record `number` (from 0) of the source.

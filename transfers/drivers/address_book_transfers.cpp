@@ -167,20 +167,34 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   const std::int32_t count = dbf.RecordCount();
   const auto fieldOf = FieldsOf(fieldMap);
   Phonebook5Values values;
+  std::int32_t written = 0;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
-    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-      dbf.GetField(j - 1, fieldOf[v], values[v]);
+    if (dbf.IsDeleted(j - 1)) {
+      if (options.skipDeleted) {
+        ++result.report.deletedLeftOut;
+        continue;
+      }
+      ++result.report.deletedTransferred;
     }
+    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+      dbf.GetValue(j - 1, fieldOf[v], values[v]);
+    }
+    if (dbf.HasNotes()) {
+      for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
+    }
+    // The UID follows the record's place in the source, left-out records
+    // included, so that it does not change with the choice.
     output.Write(values, j - 1);
+    ++written;
   }
   output.Commit();
   dbf.Close();
   result.outcome = TransferOutcome::kTransferred;
-  result.records = count;
+  result.records = written;
   user.ShowMessage(MessageType::kInformation,
-                   AddressBookClosingMessage(count, source, result.output));
+                   AddressBookClosingMessage(written, source, result.output));
   result.closingMessageShown = true;
   return result;
 }

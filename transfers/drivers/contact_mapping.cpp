@@ -130,6 +130,16 @@ constexpr std::array<Version3Column, kPhonebook3ValueCount> kVersion3Columns = {
     {"CORRESPOND", kV3Correspond},
 }};
 
+// Spreads every bit of the hash over the whole word (SplitMix64's finish), so
+// that records next to each other get UIDs that differ throughout.
+std::uint64_t Mixed(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
 }  // namespace
 
 CardUid::CardUid(std::string_view sourcePath)
@@ -138,8 +148,9 @@ CardUid::CardUid(std::string_view sourcePath)
 void CardUid::Format(std::int32_t record, std::string& out) const {
   char number[16];
   const int length = std::snprintf(number, sizeof number, "#%d", record);
-  const std::uint64_t high = Fnv(high_, std::string_view(number, static_cast<std::size_t>(length)));
-  std::uint64_t low = Fnv(low_, std::string_view(number, static_cast<std::size_t>(length)));
+  const std::string_view suffix(number, static_cast<std::size_t>(length));
+  const std::uint64_t high = Mixed(Fnv(high_, suffix));
+  std::uint64_t low = Mixed(Fnv(low_, suffix));
   // Version 8 (custom) and the RFC 9562 variant.
   const std::uint64_t versioned = (high & ~0xF000ull) | 0x8000ull;
   low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
