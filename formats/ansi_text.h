@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,17 +14,28 @@ namespace morvil {
 using AnsiString = std::string;
 using AnsiView = std::string_view;
 
-// `text` without the `blanks` at either end. The record rules trim the blank
+// `text` without the blanks at either end. The record rules trim the blank
 // only: a tab or any other control is data the user typed.
-[[nodiscard]] constexpr AnsiView TrimBlanks(AnsiView text, AnsiView blanks = " ") {
-  // A plain loop: find_first_not_of searches `blanks` once per byte, which the
-  // record loops would feel.
-  const auto isBlank = [blanks](char c) {
-    for (const char b : blanks) {
-      if (c == b) return true;
-    }
-    return false;
-  };
+[[nodiscard]] inline AnsiView TrimBlanks(AnsiView text) {
+  // dBase values come padded with blanks to their field's length: the tail
+  // is skipped eight bytes at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  std::size_t last = text.size();
+  while (last >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + last - 8, sizeof w);
+    if (w != kEightBlanks) break;
+    last -= 8;
+  }
+  while (last > 0 && text[last - 1] == ' ') --last;
+  std::size_t first = 0;
+  while (first < last && text[first] == ' ') ++first;
+  return text.substr(first, last - first);
+}
+
+// The same for another set of blanks (the settings files trim tabs too).
+[[nodiscard]] constexpr AnsiView TrimBlanks(AnsiView text, AnsiView blanks) {
+  const auto isBlank = [blanks](char c) { return blanks.find(c) != AnsiView::npos; };
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && isBlank(text[first])) ++first;

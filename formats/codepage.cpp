@@ -1,6 +1,7 @@
 #include "formats/codepage.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "formats/utf8.h"
@@ -69,6 +70,57 @@ unsigned char AnsiFromCodePoint(char32_t c) {
   return '?';
 }
 
+// The lower half (0x00-0x7F) is the same in both code pages and makes up
+// most field text: eight such bytes at a time pass as they are, and only the
+// words holding an upper byte are looked up, so that the record loops run at
+// about the speed of a copy.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+std::uint64_t LoadWord(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
+// Exact for "some byte is 0", whatever the other bytes.
+bool HasZero(std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; }
+
+void LookUpWord(const CodePage::Table& table, const unsigned char* src, unsigned char* dst) {
+  for (std::size_t k = 0; k < 8; ++k) dst[k] = table[src[k]];
+}
+
+void Convert(const CodePage::Table& table, const unsigned char* src, unsigned char* dst,
+             std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const std::uint64_t w = LoadWord(src + i);
+    if (HasUpperHalf(w)) {
+      LookUpWord(table, src + i, dst + i);
+    } else {
+      std::memcpy(dst + i, &w, sizeof w);
+    }
+  }
+  for (; i < size; ++i) dst[i] = table[src[i]];
+}
+
+std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* src,
+                           unsigned char* dst, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const std::uint64_t w = LoadWord(src + i);
+    if (HasZero(w)) break;
+    if (HasUpperHalf(w)) {
+      LookUpWord(table, src + i, dst + i);
+    } else {
+      std::memcpy(dst + i, &w, sizeof w);
+    }
+  }
+  for (; i < size && src[i] != 0; ++i) dst[i] = table[src[i]];
+  return i;
+}
+
 }  // namespace
 
 const CodePage& CodePage::Oem(OemCodePage page) {
@@ -78,7 +130,12 @@ const CodePage& CodePage::Oem(OemCodePage page) {
 }
 
 void CodePage::OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::size_t size) const {
-  for (std::size_t i = 0; i < size; ++i) dst[i] = oemToAnsi_[src[i]];
+  Convert(oemToAnsi_, src, dst, size);
+}
+
+std::size_t CodePage::OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
+                                       std::size_t size) const {
+  return ConvertUpToNul(oemToAnsi_, src, dst, size);
 }
 
 void CodePage::OemToAnsi(unsigned char* text, std::size_t size) const {
@@ -93,7 +150,7 @@ AnsiString CodePage::AnsiToOem(AnsiView text) const {
 }
 
 void CodePage::AnsiToOem(const unsigned char* src, unsigned char* dst, std::size_t size) const {
-  for (std::size_t i = 0; i < size; ++i) dst[i] = ansiToOem_[src[i]];
+  Convert(ansiToOem_, src, dst, size);
 }
 
 AnsiString AnsiUpper(AnsiView text) {

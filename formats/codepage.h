@@ -28,6 +28,11 @@ class CodePage {
 
   // Converts exactly `size` bytes, NULs included (src and dst may be the same).
   void OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::size_t size) const;
+  // Converts the first `size` bytes of `src` into `dst` up to, not including,
+  // the first byte 0, and returns how many bytes that was; `dst` past them is
+  // left alone. The record loops read every text field through this.
+  [[nodiscard]] std::size_t OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
+                                             std::size_t size) const;
   // Converts in place up to, not including, the first byte 0; later bytes stay as they are.
   void OemToAnsi(unsigned char* text, std::size_t size) const;
   [[nodiscard]] AnsiString AnsiToOem(AnsiView text) const;

@@ -17,59 +17,7 @@ namespace morvil {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
-
-// The lower half (0x00-0x7F) is the same in both code pages and makes up
-// most field text: eight such bytes at a time pass as they are, and only the
-// others are looked up, so that the record loops run at the speed of a copy.
-bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
-bool HasZero(std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; }
-
-// OEM to ANSI from `src` into `dst`: every byte is copied, those before the
-// first byte 0 converted.
-template <typename Map>
-void ConvertCopyUpToNul(const unsigned char* src, unsigned char* dst, std::size_t n, Map map) {
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, src + i, sizeof w);
-      if (!HasUpperHalf(w) && !HasZero(w)) {
-        std::memcpy(dst + i, &w, sizeof w);
-        i += 8;
-        continue;
-      }
-    }
-    const std::size_t stop = std::min(n, i + 8);
-    for (; i < stop; ++i) {
-      if (src[i] == 0) {
-        std::memcpy(dst + i, src + i, n - i);
-        return;
-      }
-      dst[i] = src[i] >= 0x80 ? map(src[i]) : src[i];
-    }
-  }
-}
-
-// ANSI to OEM from `src` into `dst`, every byte.
-template <typename Map>
-void ConvertCopy(const unsigned char* src, unsigned char* dst, std::size_t n, Map map) {
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, src + i, sizeof w);
-      if (!HasUpperHalf(w)) {
-        std::memcpy(dst + i, &w, sizeof w);
-        i += 8;
-        continue;
-      }
-    }
-    const std::size_t stop = std::min(n, i + 8);
-    for (; i < stop; ++i) dst[i] = src[i] >= 0x80 ? map(src[i]) : src[i];
-  }
-}
 
 // n bytes of `byte`, in whole words where they fit.
 void Fill(unsigned char* p, std::size_t n, unsigned char byte) {
@@ -133,8 +81,7 @@ void DbfFile::Reset() noexcept {
                      static_cast<std::uint16_t>(kDbfDeletionFlagSize));
   record_.assign(kDbfDeletionFlagSize, 0);
   window_.clear();
-  windowStart_ = -1;
-  windowSize_ = 0;
+  ForgetWindow();
 }
 
 void DbfFile::Init(const std::filesystem::path& path) {
@@ -218,8 +165,7 @@ void DbfFile::PutField(int fieldNo, AnsiView value) {
   if (length == 0) return;
   unsigned char* slot = record_.data() + offsets_[k];
   const std::size_t n = std::min({value.size(), kDbfMaxValueLength, length});
-  ConvertCopy(reinterpret_cast<const unsigned char*>(value.data()), slot, n,
-              [this](unsigned char c) { return page_.AnsiToOemChar(c); });
+  page_.AnsiToOem(reinterpret_cast<const unsigned char*>(value.data()), slot, n);
   Fill(slot + n, length - n, page_.AnsiToOemChar(' '));
 }
 
@@ -502,11 +448,24 @@ void DbfFile::LayOutFields() {
   }
 }
 
+void DbfFile::ForgetWindow() noexcept {
+  windowStart_ = -1;
+  windowSize_ = 0;
+  currentRecNo_ = -1;
+  currentRecord_ = nullptr;
+}
+
 const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::size_t length) {
   if (!input_) throw RuntimeError(kFileNotOpen);
   // The signed arithmetic below would turn a negative number into a read of
   // the header or of another record.
   if (recNo < 0) ThrowRangeError();
+  // A record loop asks for every field of one record in turn: its place is
+  // worked out once.
+  if (recNo == currentRecNo_ && offset >= 0 &&
+      offset + static_cast<std::int64_t>(length) <= RecordLength()) {
+    return currentRecord_ + offset;
+  }
   const std::int32_t recordStart = Checked32(
       HeaderLength() + static_cast<std::int64_t>(Checked32(std::int64_t{recNo} * RecordLength())));
   const std::int32_t position = Checked32(std::int64_t{recordStart} + offset);
@@ -516,12 +475,22 @@ const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::s
                windowStart_ + static_cast<std::int64_t>(windowSize_);
   };
   if (!inWindow()) {
-    windowStart_ = -1;
+    ForgetWindow();
     windowSize_ = input_->ReadAt(recordStart, window_.data(), window_.size());
     windowStart_ = recordStart;
     // A record count larger than the file holds stops at the first field
     // that is not there.
     if (!inWindow()) throw RuntimeError(kReadBeyondEnd);
+  }
+  // Only a record that lies whole in the window, at positions the checks
+  // above would pass, is remembered: a cut one keeps failing at its first
+  // missing field.
+  const std::int64_t recordEnd = std::int64_t{recordStart} + RecordLength();
+  if (recordStart >= windowStart_ &&
+      recordEnd <= windowStart_ + static_cast<std::int64_t>(windowSize_) &&
+      recordEnd <= INT32_MAX) {
+    currentRecNo_ = recNo;
+    currentRecord_ = window_.data() + (recordStart - windowStart_);
   }
   return window_.data() + (position - windowStart_);
 }
@@ -533,8 +502,10 @@ const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
 
 void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const {
   out.resize(n);  // the same length each time a loop reuses `out`
-  ConvertCopyUpToNul(bytes, reinterpret_cast<unsigned char*>(out.data()), n,
-                     [this](unsigned char c) { return page_.OemToAnsiChar(c); });
+  auto* text = reinterpret_cast<unsigned char*>(out.data());
+  // The bytes from the first 0 on are the field's too, and stay as they are.
+  const std::size_t converted = page_.OemToAnsiUpToNul(bytes, text, n);
+  if (converted < n) std::memcpy(text + converted, bytes + converted, n - converted);
 }
 
 void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {
@@ -720,8 +691,7 @@ void DbfFile::Close() {
     in.Close();
   }
   window_.clear();
-  windowStart_ = -1;
-  windowSize_ = 0;
+  ForgetWindow();
 }
 
 AnsiString DbfFile::FieldName(int k) const {

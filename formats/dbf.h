@@ -86,6 +86,7 @@ class DbfFile {
   void ReadDescriptors();
   void ReadLevel7Descriptors();
   void LayOutFields();
+  void ForgetWindow() noexcept;
   [[nodiscard]] const unsigned char* RecordBytes(std::int32_t recNo, int offset,
                                                  std::size_t length);
   [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
@@ -161,6 +162,9 @@ class DbfFile {
   std::vector<unsigned char> window_;
   std::int64_t windowStart_ = -1;
   std::size_t windowSize_ = 0;
+  // The record last found whole in the window, and where it starts there.
+  std::int32_t currentRecNo_ = -1;
+  const unsigned char* currentRecord_ = nullptr;
   std::optional<fileio::InputFile> input_;
   std::optional<fileio::OutputFile> output_;
   std::optional<OutputNames> outputNames_;

@@ -29,6 +29,7 @@ void PhonebookFile::InitState(const std::filesystem::path& name) {
   count_ = 0;
   header_.fill(0);
   record_.fill(0);
+  loaded_ = record_.data();
 }
 
 bool PhonebookFile::OpenVersion(char version) {
@@ -66,21 +67,26 @@ void PhonebookFile::LoadRecord(std::uint16_t n) {
     windowSize_ = input_->ReadAt(position, window_.data(), window_.size());
     if (windowSize_ < size) throw RuntimeError(kReadBeyondEnd);
   }
-  const auto from = window_.begin() + (position - windowStart_);
-  std::copy(from, from + static_cast<std::ptrdiff_t>(size), record_.begin());
+  const unsigned char* from = window_.data() + (position - windowStart_);
+  if (size == record_.size()) {
+    // A whole record is read where it lies.
+    loaded_ = from;
+    return;
+  }
+  std::copy(from, from + size, record_.begin());
   std::fill(record_.begin() + static_cast<std::ptrdiff_t>(size), record_.end(), 0);
+  loaded_ = record_.data();
 }
 
 void PhonebookFile::DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const {
-  const unsigned char* src = record_.data() + field.offset;
-  std::size_t length = 0;
-  while (length < field.width && src[length] != 0) ++length;
-  length = std::min(length, maxLength);
+  std::array<unsigned char, kPhonebookNotesMax + 1> text;
+  const std::size_t length =
+      page_.OemToAnsiUpToNul(loaded_ + field.offset, text.data(),
+                             std::min({std::size_t{field.width}, maxLength, text.size()}));
   // Reserving the longest text up front keeps a reused value set from
   // reallocating on a later, longer record.
   out.reserve(maxLength);
-  out.resize(length);
-  page_.OemToAnsiBuff(src, reinterpret_cast<unsigned char*>(out.data()), length);
+  out.assign(reinterpret_cast<const char*>(text.data()), length);
 }
 
 void PhonebookFile::Close() {
@@ -139,7 +145,7 @@ void Phonebook5File::ReadRecord(std::uint16_t n, Phonebook5Values& values) {
     const std::size_t maxLength = i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
     DecodeField(kPhonebook5Fields[i], maxLength, values[i]);
   }
-  if (record_[kV5PostalFull.offset] != 0) {
+  if (Loaded()[kV5PostalFull.offset] != 0) {
     DecodeField(kV5PostalFull, kPhonebookTextMax, values[kV5Postal]);
   }
 }

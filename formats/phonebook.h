@@ -58,10 +58,11 @@ class PhonebookFile {
   // Opens the main file read-only and reads its header; true when the version
   // byte is `version`, otherwise the file is closed again.
   bool OpenVersion(char version);
-  // Reads record n into the record image: the header's record size, at most
-  // the image, the rest zero-filled.
+  // Reads record n: the header's record size, at most a record image, the
+  // rest zero-filled; Loaded() points at it until the next LoadRecord.
   void LoadRecord(std::uint16_t n);
-  // Decodes one field of the record image into `out`, cut to `maxLength`.
+  [[nodiscard]] const unsigned char* Loaded() const noexcept { return loaded_; }
+  // Decodes one field of the loaded record into `out`, cut to `maxLength`.
   void DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const;
 
   const CodePage& page_;
@@ -80,6 +81,8 @@ class PhonebookFile {
   // Records are read through a window of the file: one system call brings
   // in many records, and a transfer reads them in order.
   std::vector<unsigned char> window_;
+  // The record LoadRecord read: in the window when whole, else in record_.
+  const unsigned char* loaded_ = record_.data();
   std::int64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;
 };

@@ -118,6 +118,56 @@ TEST(CodePageTest, TheConversionsStopWhereTheirCallersExpect) {
   EXPECT_EQ(CodePage::Oem(OemCodePage::kCp437).AnsiToOem("\xE9"), "\x82");
 }
 
+// The buffer conversions go eight bytes at a time where they can: every
+// length, every place of the first NUL and of an upper byte, across and
+// inside those words, must give what one byte at a time gives.
+TEST(CodePageTest, BufferConversionsAgreeWithTheTableAtEveryLengthAndPlace) {
+  const CodePage& cp = CodePage::Oem(OemCodePage::kCp850);
+  struct Case {
+    const char* name;
+    std::size_t upperAt;  // where 0x82 (OEM é) stands, or past the end
+    std::size_t nulAt;    // where the first NUL stands, or past the end
+  };
+  const Case cases[] = {
+      {"plain text", 99, 99},
+      {"NUL first", 99, 0},
+      {"NUL ends the first word", 99, 7},
+      {"NUL starts the second word", 99, 8},
+      {"NUL in the tail", 99, 17},
+      {"upper byte first", 0, 99},
+      {"upper byte ends a word", 7, 99},
+      {"upper byte in the tail", 18, 99},
+      {"upper byte then NUL in one word", 9, 12},
+      {"NUL then upper byte", 14, 3},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length = 0; length <= 21; ++length) {
+      std::vector<unsigned char> oem(length);
+      for (std::size_t i = 0; i < length; ++i) oem[i] = static_cast<unsigned char>('a' + i);
+      if (c.upperAt < length) oem[c.upperAt] = 0x82;
+      if (c.nulAt < length) oem[c.nulAt] = 0;
+      const std::size_t textLength = std::min(c.nulAt, length);
+
+      std::vector<unsigned char> ansi(length + 1, '#');
+      EXPECT_EQ(cp.OemToAnsiUpToNul(oem.data(), ansi.data(), length), textLength)
+          << c.name << ", length " << length;
+      for (std::size_t i = 0; i < textLength; ++i) {
+        EXPECT_EQ(ansi[i], cp.OemToAnsiChar(oem[i])) << c.name << ", byte " << i;
+      }
+      EXPECT_EQ(ansi[textLength], '#') << c.name << ": nothing written past the text";
+
+      std::vector<unsigned char> whole(length);
+      cp.OemToAnsiBuff(oem.data(), whole.data(), length);
+      std::vector<unsigned char> back(length);
+      cp.AnsiToOem(whole.data(), back.data(), length);
+      EXPECT_EQ(back, oem) << c.name << ", length " << length;
+      for (std::size_t i = 0; i < length; ++i) {
+        EXPECT_EQ(whole[i], cp.OemToAnsiChar(oem[i])) << c.name << ", byte " << i;
+      }
+    }
+  }
+}
+
 TEST(AnsiUpperTest, FollowsUnicodeWhereWindows1252HasTheCapital) {
   locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
