@@ -33,10 +33,12 @@ mode_t CurrentUmask() {
 }
 
 // When this program began: a leftover temporary file older than that cannot
-// be the work of a run that is still going on beside it.
+// be the work of a run that is still going on beside it. The coarse clock is
+// the one file times are taken from: the precise one runs up to a tick ahead,
+// and a file made just after the start would look older than it.
 const struct timespec kProgramStart = [] {
   struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;
 }();
 
