@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,9 +15,12 @@ namespace morvil {
 // regard to the case of a-z is comparing their bytes. Each base remembers the
 // first suffix it has not yet found taken: aliases are never removed, so a
 // transfer of 65535 records named alike stays linear.
+//
+// A transfer keeps every alias until its end, so they are packed: about
+// fifteen bytes each and four for the index, 1.3 MB for a full phonebook.
 class AliasList {
  public:
-  // Longest alias: 15 characters of base, "#" and the counter.
+  // Longest alias kept: 15 characters of base, "#" and the counter.
   static constexpr std::size_t kMaxLength = 24;
 
   explicit AliasList(std::size_t expectedCount);
@@ -27,27 +29,36 @@ class AliasList {
   void Take(AnsiView base, AnsiString& alias);
 
  private:
-  struct Alias {
-    std::array<char, kMaxLength> bytes{};
-    std::uint8_t length = 0;
-    std::uint32_t nextSuffix = 0;  // first counter not known to be taken
-  };
+  // An alias in arena_: the first suffix not known to be taken (16 bits,
+  // held at 65535 past it: the search then only starts lower), then its text.
+  static constexpr std::size_t kEntryHeader = 2;
 
-  [[nodiscard]] static std::uint64_t Hash(AnsiView text);
-  // Index of `text` in aliases_, or -1.
-  [[nodiscard]] std::int64_t Find(AnsiView text) const;
+  // A slot of the index: 0 when empty, else the entry's offset + 1 (21 bits),
+  // its text length (5 bits) and 6 bits of its hash, so that most misses
+  // never touch the arena.
+  static constexpr int kOffsetBits = 21;
+  static constexpr int kLengthBits = 5;
+  static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+  static constexpr std::uint32_t kLengthMask = (1u << kLengthBits) - 1;
+  static_assert(kMaxLength <= kLengthMask);
+
+  [[nodiscard]] static std::uint32_t Hash(AnsiView text);
+  [[nodiscard]] static std::uint32_t Tag(std::uint32_t hash) {
+    return hash << (kOffsetBits + kLengthBits);
+  }
+  [[nodiscard]] std::size_t Home(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * slots_.size()) >> 32);
+  }
+  [[nodiscard]] AnsiView TextOf(std::uint32_t slot) const;
+  // The slot holding `text`, or 0.
+  [[nodiscard]] std::uint32_t Find(AnsiView text) const;
   void Insert(AnsiView text);
-  void Place(std::size_t index);
+  void Place(std::uint32_t slot, std::uint32_t hash);
   void Grow();
 
-  // Open addressing; 0 is an empty slot, else the hash's upper half and the
-  // alias's index + 1, so that most misses never touch the alias itself.
-  [[nodiscard]] static std::uint64_t Slot(std::uint64_t hash, std::size_t index) {
-    return (hash & 0xFFFFFFFF00000000ull) | (index + 1);
-  }
-
-  std::vector<Alias> aliases_;
-  std::vector<std::uint64_t> slots_;
+  std::vector<unsigned char> arena_;
+  std::vector<std::uint32_t> slots_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace morvil
