@@ -98,8 +98,19 @@ void Currency(std::int64_t tenThousandths, AnsiString& out) {
 void Double(double value, AnsiString& out) {
   out.clear();
   if (!std::isfinite(value)) return;
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  if (value == 0) {
+    out = "0";  // -0 as well: a person reads no sign on nothing
+    return;
+  }
+  // Plain digits for the sizes people write (0.0001 to 10^16), powers of ten
+  // beyond, as a spreadsheet or Python shows them; always the fewest digits
+  // that read back as the same number.
+  const double magnitude = std::fabs(value);
+  const std::chars_format format = magnitude >= 1e-4 && magnitude < 1e16
+                                       ? std::chars_format::fixed
+                                       : std::chars_format::scientific;
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, format);
   out.assign(text, r.ptr);
 }
 

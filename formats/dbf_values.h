@@ -19,7 +19,8 @@ void Logical(unsigned char c, AnsiString& out);
 void Integer(std::int64_t value, AnsiString& out);
 // Visual FoxPro's currency: a count of ten-thousandths, shown with 4 decimals.
 void Currency(std::int64_t tenThousandths, AnsiString& out);
-// The shortest text that reads back as the same double; empty for NaN and infinities.
+// The shortest text that reads back as the same double, in plain digits from
+// 0.0001 to 10^16 and as d.ddde±XX beyond; empty for NaN and infinities.
 void Double(double value, AnsiString& out);
 // A Julian day number and the milliseconds since midnight, as
 // JJ/MM/AAAA HH:MM:SS (seconds cut, not rounded). Day 0 is no date at all.

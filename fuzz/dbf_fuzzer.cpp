@@ -1,5 +1,6 @@
-// The dBase reader on any file: open, list the fields, read every field of
-// every record the file holds (and one more), and leave the file as it was.
+// The dBase reader on any file and its memo file: open, list the fields, read
+// every field of every record the file holds (and one more), raw and as a
+// person reads it, and leave both files as they were.
 
 #include <algorithm>
 #include <cstddef>
@@ -25,7 +26,7 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
   const int fields = dbf.FieldCount();
   Check(fields >= 0 && fields <= 128, "a field count outside 0..128");
   for (int k = 1; k <= fields; ++k) {
-    Check(dbf.FieldName(k).size() <= 11, "a field name longer than its 11 bytes");
+    Check(dbf.FieldName(k).size() <= 32, "a field name longer than its 32 bytes");
     (void)dbf.FieldType(k);
   }
 
@@ -43,7 +44,18 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
         dbf.GetField(n, k, value);
         const std::size_t expected = k == 0 || k > fields ? 0 : dbf.FieldLength(k);
         Check(value.size() == expected, "a value that is not exactly its field's length");
+        dbf.GetValue(n, k, value);
+        Check(value.size() <= std::max<std::size_t>(expected, 4096),
+              "a value longer than its memo limit");
+        if (k > 0 && k <= fields && dbf.FieldType(k) != 'C' && dbf.FieldType(k) != 'N' &&
+            dbf.FieldType(k) != 'F' && dbf.FieldType(k) != 'V') {
+          for (const char c : value) {
+            Check(static_cast<unsigned char>(c) >= 0x20, "a control character in a value");
+          }
+        }
       }
+      (void)dbf.IsDeleted(n);
+      (void)dbf.TakeNotes();
     }
   } catch (const morvil::RuntimeError& error) {
     Check(!error.text().empty(), "an error without a text");
@@ -56,12 +68,16 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   morvil::fuzz::ClearScratch();
   const std::filesystem::path file = morvil::fuzz::ScratchDir() / "FUZZ.DBF";
-  morvil::fuzz::WriteFile(file, data, size);
+  const morvil::fuzz::DbfInput input = morvil::fuzz::SplitDbfInput(data, size);
+  morvil::fuzz::WriteDbfInput(file, input);
 
-  ReadEverything(file, size);
+  ReadEverything(file, input.dbf.size());
 
-  const morvil::fuzz::Bytes after = morvil::fuzz::ReadFile(file);
-  Check(after.size() == size && std::equal(after.begin(), after.end(), data),
-        "reading a dBase file changed it");
+  Check(morvil::fuzz::ReadFile(file) == input.dbf, "reading a dBase file changed it");
+  if (!input.memoExtension.empty()) {
+    std::filesystem::path memo = file;
+    memo.replace_extension(input.memoExtension);
+    Check(morvil::fuzz::ReadFile(memo) == input.memo, "reading a dBase file changed its memo file");
+  }
   return 0;
 }

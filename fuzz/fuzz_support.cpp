@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,6 +58,38 @@ void WriteFile(const std::filesystem::path& path, const unsigned char* data, std
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   out.close();
   Check(static_cast<bool>(out), "the scratch file could not be written");
+}
+
+DbfInput SplitDbfInput(const unsigned char* data, std::size_t size) {
+  DbfInput input;
+  const std::string_view all(reinterpret_cast<const char*>(data), size);
+  const std::size_t dbt = all.find(kMemoTagDbt);
+  const std::size_t fpt = all.find(kMemoTagFpt);
+  const std::size_t at = std::min(dbt, fpt);
+  if (at == std::string_view::npos) {
+    input.dbf.assign(data, data + size);
+    return input;
+  }
+  input.dbf.assign(data, data + at);
+  input.memo.assign(data + at + kMemoTagDbt.size(), data + size);
+  input.memoExtension = at == dbt ? ".DBT" : ".FPT";
+  return input;
+}
+
+void WriteDbfInput(const std::filesystem::path& path, const DbfInput& input) {
+  WriteFile(path, input.dbf);
+  if (!input.memoExtension.empty()) {
+    std::filesystem::path memo = path;
+    memo.replace_extension(input.memoExtension);
+    WriteFile(memo, input.memo);
+  }
+}
+
+Bytes JoinDbfInput(const Bytes& dbf, std::string_view tag, const Bytes& memo) {
+  Bytes joined = dbf;
+  joined.insert(joined.end(), tag.begin(), tag.end());
+  joined.insert(joined.end(), memo.begin(), memo.end());
+  return joined;
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

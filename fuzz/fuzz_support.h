@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/transfer_user.h"
@@ -29,6 +30,22 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] bool Exists(const std::filesystem::path& path);
 // Entries of `dir` left by an output that was never committed.
 [[nodiscard]] std::vector<std::string> TemporaryFiles(const std::filesystem::path& dir);
+
+// A dBase input may carry its memo file: the bytes after the first tag go
+// beside the dBase file, as .DBT after kMemoTagDbt and as .FPT after
+// kMemoTagFpt; without a tag the whole input is the dBase file.
+inline constexpr std::string_view kMemoTagDbt = "#MEMO:D#";
+inline constexpr std::string_view kMemoTagFpt = "#MEMO:F#";
+struct DbfInput {
+  Bytes dbf;
+  Bytes memo;
+  std::string memoExtension;  // ".DBT", ".FPT", or empty for no memo file
+};
+[[nodiscard]] DbfInput SplitDbfInput(const unsigned char* data, std::size_t size);
+// Writes the dBase file at `path` and its memo file beside it, if any.
+void WriteDbfInput(const std::filesystem::path& path, const DbfInput& input);
+// The input that SplitDbfInput splits into these two files.
+[[nodiscard]] Bytes JoinDbfInput(const Bytes& dbf, std::string_view tag, const Bytes& memo);
 
 // Aborts with `what` when `condition` is false: the input then stays in the
 // fuzzer's findings like any crash.

@@ -8,6 +8,7 @@
 #include "formats/codepage.h"
 #include "formats/dbf.h"
 #include "formats/phonebook.h"
+#include "tests/formats/dbf_bytes.h"
 
 namespace morvil::fuzz {
 
@@ -220,6 +221,109 @@ void AddCorpusDbfs(std::vector<Seed>& seeds) {
 #endif
 }
 
+// The variants other programs write, laid out by hand, with their memo files
+// after the tag the dBase targets split their input at; and those memo files
+// damaged in the ways a copy or a crash leaves them.
+void AddVariantDbfs(std::vector<Seed>& seeds) {
+  using testing::B;
+  using testing::Le;
+  using testing::Record;
+  using testing::Table;
+  const std::vector<testing::FieldDesc> plain = {{"NOM", 'C', 8}, {"VILLE", 'C', 6}};
+  const std::vector<Bytes> plainRecords = {Record(' ', {B("Dupont  "), B("Caen  ")}),
+                                           Record('*', {B("Martin  "), B("Lyon  ")})};
+  for (const unsigned char version : {0x02, 0x43, 0x63, 0xCB, 0xFB}) {
+    seeds.push_back({"version-" + std::to_string(version), Table(version, plain, plainRecords)});
+  }
+  const std::vector<testing::FieldDesc> memoFields = {
+      {"NOM", 'C', 8}, {"NOTES", 'M', 10}, {"NE_LE", 'D', 8}, {"ACTIF", 'L', 1}};
+  const std::vector<Bytes> memoRecords = {
+      Record(' ', {B("Dupont  "), B("         1"), B("19800229"), B("T")}),
+      Record('*', {B("Martin  "), B("          "), B("        "), B("?")}),
+      Record(' ', {B("Durand  "), B("         2"), B("20261222"), B("F")})};
+  const Bytes db3 = Table(0x83, memoFields, memoRecords);
+  const Bytes db4 = Table(0x8B, memoFields, memoRecords);
+  const Bytes dbt3 = testing::Dbt3({"Appeler\r\navant 10 h", std::string(600, 'n')});
+  const Bytes dbt4 = testing::Dbt4(512, {"quatre", std::string(600, 'q')});
+  seeds.push_back({"dbase3-memo", JoinDbfInput(db3, kMemoTagDbt, dbt3)});
+  seeds.push_back({"dbase4-memo", JoinDbfInput(db4, kMemoTagDbt, dbt4)});
+  seeds.push_back({"memo-file-missing", db3});
+  seeds.push_back({"memo-file-cut-in-its-header", JoinDbfInput(db4, kMemoTagDbt, {1, 0})});
+  seeds.push_back({"dbt3-block-past-the-end",
+                   JoinDbfInput(db3, kMemoTagDbt, Bytes(dbt3.begin(), dbt3.begin() + 1024))});
+  Bytes dbt4Long = dbt4;
+  dbt4Long[512 + 7] = 0x7F;  // a length running far past the end
+  seeds.push_back({"dbt4-length-past-the-end", JoinDbfInput(db4, kMemoTagDbt, dbt4Long)});
+
+  const std::vector<testing::FieldDesc> foxFields = {{"NOM", 'C', 8}, {"NOTES", 'M', 10}};
+  const Bytes fox = Table(0xF5, foxFields,
+                          {Record(' ', {B("Dupont  "), B("         8")}),
+                           Record(' ', {B("Martin  "), B("         9")})});
+  const Bytes fpt = testing::Fpt(64, {{1, "renard"}, {0, "\x89PNG\r\n"}});
+  seeds.push_back({"foxpro-memo", JoinDbfInput(fox, kMemoTagFpt, fpt)});
+  Bytes fptLong = fpt;
+  fptLong[512 + 4] = 0x01;
+  seeds.push_back({"fpt-length-past-the-end", JoinDbfInput(fox, kMemoTagFpt, fptLong)});
+  Bytes fptNoBlockSize = fpt;
+  fptNoBlockSize[6] = fptNoBlockSize[7] = 0;
+  seeds.push_back({"fpt-block-size-0", JoinDbfInput(fox, kMemoTagFpt, fptNoBlockSize)});
+
+  // Visual FoxPro: binary types, a nullable field, a short varchar, the
+  // hidden _NullFlags column, binary memo block numbers.
+  const std::vector<testing::FieldDesc> vfpFields = {{"NOM", 'V', 8, 0, 0x02},
+                                                     {"ENFANTS", 'I', 4, 0, 0x02},
+                                                     {"SOLDE", 'Y', 8},
+                                                     {"TAUX", 'B', 8},
+                                                     {"VU_LE", 'T', 8},
+                                                     {"NOTES", 'M', 4},
+                                                     {"_NullFlags", '0', 1, 0, 0x05}};
+  Bytes shortName = B("abc");
+  shortName.resize(7, 0);
+  shortName.push_back(3);
+  Bytes when = Le(2451545, 4);
+  testing::Put(when, Le(45296000, 4));
+  const Bytes vfp =
+      Table(0x32, vfpFields,
+            {Record(' ', {B("Dupont12"),
+                          Le(2, 4),
+                          Le(123456, 8),
+                          Le(0x3FE0000000000000ull, 8),
+                          when,
+                          Le(1, 4),
+                          {0x00}}),
+             Record(' ', {shortName, Le(7, 4), Le(0, 8), Le(0, 8), Le(0, 8), Le(0, 4), {0x01}}),
+             Record(' ', {B("zzzzzzzz"), Le(9, 4), Le(1, 8), Le(1, 8), when, Le(99, 4), {0x06}})},
+            263);
+  seeds.push_back(
+      {"visual-foxpro-types", JoinDbfInput(vfp, kMemoTagFpt, testing::Fpt(512, {{1, "vfp"}}))});
+
+  const std::vector<testing::FieldDesc> level7Fields = {
+      {"NOM_DE_FAMILLE", 'C', 8}, {"NUMERO", 'I', 4}, {"MONTANT", 'O', 8}, {"QUAND", '@', 8}};
+  const std::vector<Bytes> level7Records = {
+      Record(' ', {B("Dupont  "), testing::Be(0x80000005u, 4),
+                   testing::Be(0xC004000000000000ull, 8), testing::Be(0xC2C1B5D1BF000000ull, 8)})};
+  const Bytes level7 = testing::Level7Table(level7Fields, level7Records);
+  seeds.push_back({"level-7", level7});
+  Bytes level7NoTerminator = level7;
+  level7NoTerminator[8] = static_cast<unsigned char>(68 + 4 * 48);
+  seeds.push_back({"level-7-without-terminator", level7NoTerminator});
+}
+
+// The corpus files that have a memo file, with it.
+void AddCorpusMemoDbfs(std::vector<Seed>& seeds) {
+#ifdef MORVIL_DBF_CORPUS_DIR
+  for (const char* name : {"pdbf-db3-cp850", "pdbf-fp-cp850", "pdbf-vfp-cp1252"}) {
+    const fs::path dbf = fs::path(MORVIL_DBF_CORPUS_DIR) / (std::string(name) + ".dbf");
+    const bool fox = std::string(name).find("fp") != std::string::npos;
+    const fs::path memo = fs::path(dbf).replace_extension(fox ? ".fpt" : ".dbt");
+    seeds.push_back({"corpus-" + std::string(name) + "-with-memo",
+                     JoinDbfInput(ReadFile(dbf), fox ? kMemoTagFpt : kMemoTagDbt, ReadFile(memo))});
+  }
+#else
+  (void)seeds;
+#endif
+}
+
 std::vector<Seed> DbfSeeds() {
   std::vector<Seed> seeds = {
       {"no-field", WrittenDbf({}, 2)},
@@ -230,6 +334,8 @@ std::vector<Seed> DbfSeeds() {
       {"foreign-header", ForeignDbf()},
   };
   AddCorpusDbfs(seeds);
+  AddVariantDbfs(seeds);
+  AddCorpusMemoDbfs(seeds);
   return seeds;
 }
 
@@ -252,6 +358,7 @@ std::vector<Seed> SeedsFor(std::string_view target) {
     }
     for (auto [control, prefix] : {std::pair<std::uint8_t, const char*>{0x02, "dbf2dan"},
                                    {0x0A, "dbf2dan-437"},
+                                   {0x06, "dbf2dan-without-deleted"},
                                    {0x22, "dbf2dan-write2-fails"},
                                    {0x03, "fields"}}) {
       for (Seed& s : WithControl(control, prefix, dbfs)) seeds.push_back(std::move(s));

@@ -4,10 +4,12 @@
 // previous output and its side files as they were, one that succeeds leaves an
 // output our own readers read whole.
 //
-// Input: one control byte, then the source file.
+// Input: one control byte, then the source file (for a dBase source, its
+// memo file may follow, see SplitDbfInput).
 //   bits 0-1  0 phonebook to dBase, 1 phonebook to WinPhone, 2 dBase to
 //             phonebook, 3 the field list of a dBase file
-//   bit 2     WinPhone: second address line always joined
+//   bit 2     WinPhone: second address line always joined; dBase to
+//             phonebook: the deleted records left out
 //   bit 3     code page 437 instead of 850
 //   bits 4-7  0 no fault; 1-14 that write fails (ENOSPC, EIO for odd bits 4);
 //             15 the final rename fails
@@ -125,14 +127,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const morvil::OemCodePage page =
       (control & 8) != 0 ? morvil::OemCodePage::kCp437 : morvil::OemCodePage::kCp850;
   const Fault fault = FaultOf(control);
-  const Bytes sourceBytes(data + 1, data + size);
-
   morvil::fuzz::ClearScratch();
   const fs::path dir = morvil::fuzz::ScratchDir();
   const bool fromPhonebook = kind == Kind::kDanToDbf || kind == Kind::kDanToPkg;
   const fs::path source = dir / (fromPhonebook ? "SRC.DAN" : "SRC.DBF");
   const fs::path output = dir / (fromPhonebook ? "SRC.DBF" : "SRC.DAN");
-  morvil::fuzz::WriteFile(source, sourceBytes);
+  // A dBase source may bring its memo file along.
+  morvil::fuzz::DbfInput input;
+  if (fromPhonebook) {
+    input.dbf.assign(data + 1, data + size);
+  } else {
+    input = morvil::fuzz::SplitDbfInput(data + 1, size - 1);
+  }
+  const Bytes& sourceBytes = input.dbf;
+  morvil::fuzz::WriteDbfInput(source, input);
   // A previous output, and the side files of a previous set, that a failed
   // transfer must leave exactly as they are.
   const Bytes previous = Marked("previous output");
@@ -168,9 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case Kind::kDanToPkg:
         result = morvil::RunPhonebookToWinPhone(source, secondLine, user, options);
         break;
-      case Kind::kDbfToDan:
+      case Kind::kDbfToDan: {
+        options.skipDeleted = secondLine;
         result = morvil::RunDbfToPhonebook(source, FuzzFieldMap(), user, options);
         break;
+      }
       case Kind::kFields:
         (void)morvil::ListDbfFields(source, options);
         break;
@@ -209,8 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Check(!fault.rename, "a transfer succeeded although its rename failed");
-  Check(user.lastProgress == result.records, "the meter did not reach the record count");
-  Check(EndOfRecords(sourceBytes, fromPhonebook, result.records) <=
+  // Records left out still count on the meter.
+  const std::int32_t read = result.records + result.report.deletedLeftOut;
+  Check(user.lastProgress == read, "the meter did not reach the record count");
+  Check(secondLine || kind != Kind::kDbfToDan || result.report.deletedLeftOut == 0,
+        "deleted records left out unasked");
+  Check(EndOfRecords(sourceBytes, fromPhonebook, read) <=
             static_cast<std::int64_t>(sourceBytes.size()),
         "a transfer made more records than its source holds");
   if (kind == Kind::kDbfToDan) {

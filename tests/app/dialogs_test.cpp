@@ -239,6 +239,31 @@ TEST_F(DialogTest, AssignFieldsByMouseAndKeyboardThenTransfer) {
   EXPECT_EQ(lines, expected);
 }
 
+TEST_F(DialogTest, TickedBoxLeavesTheDeletedRecordsOut) {
+  const std::filesystem::path source = dir / "clients.dbf";
+  testing::WriteDbf(source, {{"NOM", 'C', 20}}, {{A("Dupont")}, {A("Martin")}, {A("Durand")}},
+                    {.deleted = {1}, .countField = {}});
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}});  // Nom
+  auto dialog = Open<TDBFDAN5>();
+  EXPECT_FALSE(dialog->SansSupprimees->isChecked());
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  QTest::mouseClick(dialog->SansSupprimees, Qt::LeftButton);
+  ASSERT_TRUE(dialog->SansSupprimees->isChecked());
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.text,
+            QStringLiteral("2 fiches tranférées dans l'annuaire ") + PathText(source) + ".");
+  const std::filesystem::path phonebook = dir / "clients.DAN";
+  const auto nom = [&](int record) {
+    return testing::PhonebookText(phonebook, record, kPhonebook5Fields[kV5Nom].offset,
+                                  kPhonebook5Fields[kV5Nom].width);
+  };
+  EXPECT_EQ(nom(0), "Dupont");
+  EXPECT_EQ(nom(1), "Durand");
+  EXPECT_EQ(testing::ReadBytes(phonebook).size(), 768u * 3);
+}
+
 TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {
   testing::WriteSettings(dir / "morvil.ini", {{2, 3}, {5, 9}});
   const std::string settings = ReadAll(dir / "morvil.ini");

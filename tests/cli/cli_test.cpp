@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include "formats/codepage.h"
 #include "tests/cli/run_cli.h"
@@ -105,6 +106,58 @@ TEST_F(Cli, DbfToDanReadsTheAssignmentOfTheCurrentDirectory) {
                               dir_.path());
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(PhonebookText(set, 0, 277, 32), Oem(A("Hélène Martin")));
+
+  // --sans-supprimees leaves the deleted record out, and info counts it.
+  const CliRun skip = RunCli({"dbf2dan", "Clients.dbf", "--sans-supprimees", "--yes"}, data_);
+  EXPECT_EQ(skip.status, 0) << skip.err;
+  EXPECT_EQ(skip.out,
+            "1 fiches tranférées dans l'annuaire " + (data_ / "Clients.dbf").string() + ".\n");
+  ASSERT_EQ(ReadBytes(set).size(), 768u * 2);
+  EXPECT_EQ(PhonebookText(set, 0, 277, 32), Oem(A("Hélène Martin")));
+  const CliRun info = RunCli({"info", "Clients.dbf"}, data_);
+  EXPECT_NE(info.out.find("\nfiches supprimées 1\n"), std::string::npos) << info.out;
+}
+
+TEST_F(Cli, MemoFieldsAndTheirWarnings) {
+  // A dBase III file whose NOTES memo lives in clients.dbt: block 1 holds a
+  // memo, the second record points past the end of the memo file.
+  Bytes dbf = {0x83, 126, 12, 22, 2, 0, 0, 0, 97, 0, 21, 0};
+  dbf.resize(32, 0);
+  for (const auto& [name, type, length] :
+       {std::tuple<std::string, char, int>{"NOM", 'C', 10}, {"NOTES", 'M', 10}}) {
+    Bytes d(32, 0);
+    std::copy(name.begin(), name.end(), d.begin());
+    d[11] = static_cast<unsigned char>(type);
+    d[16] = static_cast<unsigned char>(length);
+    dbf.insert(dbf.end(), d.begin(), d.end());
+  }
+  dbf.push_back(0x0D);
+  for (const std::string record : {" Dupont             1", " Martin            77"}) {
+    dbf.insert(dbf.end(), record.begin(), record.end());
+  }
+  dbf.push_back(0x1A);
+  WriteBytes(data_ / "clients.dbf", dbf);
+  Bytes dbt(512, 0);
+  dbt[0] = 2;
+  for (const char c : std::string("Appeler avant 10 h\r\n\x1A\x1A")) dbt.push_back(c);
+  dbt.resize(1024, 0);
+  WriteBytes(data_ / "CLIENTS.DBT", dbt);
+  WriteSettings(data_ / "morvil.ini", {{2, 1}, {21, 2}});  // Nom, Notes
+
+  const CliRun fields = RunCli({"fields", "clients.dbf"}, data_);
+  EXPECT_EQ(fields.out, "0 < Aucun >\n1 NOM\n2 NOTES\n");
+  const CliRun info = RunCli({"info", "clients.dbf"}, data_);
+  EXPECT_NE(info.out.find("fichier mémo CLIENTS.DBT"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("champ 2 NOTES M 10"), std::string::npos) << info.out;
+
+  const CliRun run = RunCli({"dbf2dan", "clients.dbf"}, data_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectOneErrorLine(run, "morvil-cli: avertissement : fiche 2 : ", "damaged memo");
+  EXPECT_NE(run.err.find("bloc 77"), std::string::npos) << run.err;
+  const std::filesystem::path set = data_ / "clients.DAN";
+  EXPECT_EQ(PhonebookText(set, 0, 610, 64), "Appeler avant 10 h");
+  EXPECT_EQ(PhonebookText(set, 1, 610, 64), "");
+  EXPECT_EQ(PhonebookText(set, 1, 277, 32), "Martin");
 }
 
 TEST_F(Cli, OemCodePageOptionReachesTheTransfer) {
@@ -254,6 +307,13 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   WriteClients(data_ / "trop.dbf", {.deleted = {}, .countField = 70000});
   WriteClients(data_ / "annuaire.DAN");  // a dBase file under a phonebook's name
   WriteBytes(data_ / "court.dbf", Bytes(10, 3));
+  WriteText(data_ / "lettre.dbf", "Cher client,\nveuillez trouver ci-joint notre catalogue.\n");
+  Bytes level7 = {0x04, 126, 12, 22, 0, 0, 0, 0, 69 + 48, 0, 11, 0};
+  level7.resize(68 + 48 + 1, 0);  // one descriptor, and no terminator after it
+  level7[68] = 'N';
+  level7[68 + 32] = 'C';
+  level7[68 + 33] = 10;
+  WriteBytes(data_ / "niveau7.dbf", level7);
   WritePhonebook5(data_ / "v4.DAN", {Contact("Martin")}, LayoutOfVersion('4'));
   WriteBytes(data_ / "v4.DBF", Bytes{1});  // an existing output: not a declined replacement
   WriteSettings(data_ / "morvil.ini", {{2, 1}});
@@ -282,6 +342,21 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        {"dan2dbf", "bloque.DAN", "--no"},
        "Accès au fichier refusé"},
       {"fields of a missing file", {"fields", "absent.dbf"}, "Fichier non trouvé"},
+      {"fields of a phonebook",
+       {"fields", "v4.DAN"},
+       "Le fichier " + (data_ / "v4.DAN").string() + " n'est pas un fichier dBase."},
+      {"a letter given to dbf2dan",
+       {"dbf2dan", "lettre.dbf"},
+       "Le fichier " + (data_ / "lettre.dbf").string() + " n'est pas un fichier dBase."},
+      {"damaged level 7 file to dbf2dan",
+       {"dbf2dan", "niveau7.dbf"},
+       "Ce fichier dBase (version 4) n'est pas pris en charge."},
+      {"damaged level 7 file to fields",
+       {"fields", "niveau7.dbf"},
+       "Ce fichier dBase (version 4) n'est pas pris en charge."},
+      {"damaged level 7 file to info",
+       {"info", "niveau7.dbf"},
+       "Ce fichier dBase (version 4) n'est pas pris en charge."},
   };
   const auto before = Snapshot(data_);
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "components/profile/profile.h"
 #include "formats/fileio.h"
 #include "formats/runtime_error.h"
+#include "tests/formats/dbf_bytes.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
@@ -372,6 +373,112 @@ TEST_F(DbfToPhonebook, ASourceOfTheMostRecordsAPhonebookHoldsIsTransferred) {
   EXPECT_EQ(result.records, 65535);
   EXPECT_EQ(std::filesystem::file_size(phonebook_), 768u * 65536);
   EXPECT_EQ(testing::PhonebookText(phonebook_, 65534, 277, 32), "n");
+}
+
+TEST_F(DbfToPhonebook, DeletedRecordsGoAcrossUnlessLeftOut) {
+  WriteSmallSource(source_, 4, {.deleted = {1, 3}, .countField = {}});
+  struct Row {
+    const char* name;
+    bool skipDeleted;
+    std::vector<std::string> names;  // Nom of each phonebook record
+    std::int32_t transferred;
+    std::int32_t leftOut;
+  };
+  const Row rows[] = {
+      {"by default", false, {"Dupont 0", "Dupont 1", "Dupont 2", "Dupont 3"}, 2, 0},
+      {"left out", true, {"Dupont 0", "Dupont 2"}, 0, 2},
+  };
+  for (const Row& row : rows) {
+    ScriptedUser user;
+    user.answers = {true};
+    TransferOptions options;
+    options.skipDeleted = row.skipDeleted;
+    const TransferResult result = RunDbfToPhonebook(source_, SmallMap(), user, options);
+    ASSERT_EQ(result.outcome, TransferOutcome::kTransferred) << row.name;
+    EXPECT_EQ(result.records, static_cast<std::int32_t>(row.names.size())) << row.name;
+    EXPECT_EQ(result.report.deletedTransferred, row.transferred) << row.name;
+    EXPECT_EQ(result.report.deletedLeftOut, row.leftOut) << row.name;
+    const Bytes set = ReadBytes(phonebook_);
+    ASSERT_EQ(set.size(), 768u * (row.names.size() + 1)) << row.name;
+    EXPECT_EQ(set[96] | (set[97] << 8), static_cast<int>(row.names.size())) << row.name;
+    for (std::size_t r = 0; r < row.names.size(); ++r) {
+      EXPECT_EQ(PhonebookText(phonebook_, static_cast<int>(r), 277, 32), row.names[r]) << row.name;
+    }
+    ASSERT_FALSE(user.messages.empty()) << row.name;
+    EXPECT_EQ(user.messages.back().text, std::to_string(row.names.size()) +
+                                             " fiches tranférées dans l'annuaire " +
+                                             source_.string() + ".")
+        << row.name;
+    // The progress still counts every record of the source.
+    EXPECT_EQ(user.progressTotal, 4) << row.name;
+  }
+}
+
+// A FoxPro source with a memo, a date, a logical and a currency, each
+// assigned to a phonebook field: the phonebook holds what a person reads,
+// and a memo that cannot be read is one warning naming its record.
+TEST_F(DbfToPhonebook, MemosDatesAndLogicalsArriveAsText) {
+  using testing::B;
+  using testing::Le;
+  using testing::Record;
+  // The first memo takes blocks 8 and 9 of 64 bytes, the second starts at 10.
+  const std::string longMemo = "Rappeler le matin.\r\n" + std::string(80, 'z');
+  testing::WriteBytes(dir_ / "clients.FPT",
+                      testing::Fpt(64, {{1, longMemo}, {1, "Client fid\x8Ale"}}));
+  const std::vector<testing::FieldDesc> fields = {{"NOM", 'C', 10},
+                                                  {"NOTES", 'M', 4},
+                                                  {"NE_LE", 'D', 8},
+                                                  {"ACTIF", 'L', 1},
+                                                  {"_NullFlags", '0', 1, 0, 0x05},
+                                                  {"SOLDE", 'Y', 8, 0, 0x02}};
+  testing::WriteBytes(
+      source_,
+      testing::Table(
+          0x30, fields,
+          {Record(' ', {B("Dupont    "), Le(8, 4), B("19800229"), B("T"), {0}, Le(125000, 8)}),
+           Record(' ', {B("Martin    "), Le(10, 4), B("        "), B("F"), {1}, Le(1, 8)}),
+           Record(' ', {B("Durand    "), Le(500, 4), B("20261222"), B(" "), {0}, Le(0, 8)})},
+          263));
+  FieldMap map;
+  map.SetEntry(2, 1);   // Nom
+  map.SetEntry(21, 2);  // Notes
+  map.SetEntry(8, 3);   // Ville
+  map.SetEntry(9, 4);   // Pays
+  map.SetEntry(15, 5);  // Référence 1: the currency, the field after the hidden one
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
+  const std::vector<std::vector<std::string>> expected = {
+      {"Dupont", ("Rappeler le matin. " + std::string(80, 'z')).substr(0, 63), "29/02/1980", "Oui",
+       "12.5000"},
+      {"Martin", "Client fid\x8Ale", "", "Non", ""},
+      {"Durand", "", "22/12/2026", "", "0.0000"},
+  };
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(PhonebookText(phonebook_, r, 277, 32), expected[r][0]) << r;
+    EXPECT_EQ(PhonebookText(phonebook_, r, 610, 64), expected[r][1]) << r;
+    EXPECT_EQ(PhonebookText(phonebook_, r, 165, 32), expected[r][2]) << r;
+    EXPECT_EQ(PhonebookText(phonebook_, r, 197, 32), expected[r][3]) << r;
+    EXPECT_EQ(PhonebookText(phonebook_, r, 325, 24), expected[r][4]) << r;
+  }
+  ASSERT_EQ(user_.notes.size(), 1u);
+  EXPECT_EQ(user_.notes[0].recordNumber, 3);
+  EXPECT_NE(user_.notes[0].text.find("bloc 500"), std::string::npos) << user_.notes[0].text;
+  EXPECT_EQ(ListDbfFields(source_),
+            (std::vector<AnsiString>{"< Aucun >", "NOM", "NOTES", "NE_LE", "ACTIF", "SOLDE"}));
+}
+
+TEST_F(DbfToPhonebook, NoDbaseFileIsRefusedByName) {
+  testing::WriteText(source_, "Cher client,\nveuillez trouver ci-joint notre catalogue.\n");
+  WriteExistingSet();
+  const Bytes before = ReadBytes(phonebook_);
+  try {
+    (void)RunDbfToPhonebook(source_, SmallMap(), user_);
+    ADD_FAILURE() << "transferred";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.text(), "Le fichier " + source_.string() + " n'est pas un fichier dBase.");
+  }
+  EXPECT_TRUE(user_.questions.empty());
+  EXPECT_EQ(ReadBytes(phonebook_), before);
 }
 
 }  // namespace
