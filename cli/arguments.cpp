@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -8,35 +9,93 @@ namespace morvil::cli {
 namespace {
 
 struct CommandSpec {
-  Command command;
-  const char* name;
-  bool takesSource;
-  bool takesReplace;  // --yes, --no
-  bool takesOem;
-  bool takesSettings;
-  bool takesSecondLine;
+  Command command = Command::kHelp;
+  const char* name = "";
+  bool takesSource = false;
+  bool takesReplace = false;  // --yes, --no
+  bool takesOem = false;
+  bool takesSettings = false;
+  bool takesSecondLine = false;
   bool takesSkipDeleted = false;  // --sans-supprimees
   bool takesVcard3 = false;
   bool takesSeparator = false;
   bool takesSourcePage = false;  // the encoding of a CSV source
+  bool transfer = false;         // several sources, -o, --essai, -v, -q
+  bool takesRows = false;        // -n
+  bool takesJson = false;
 };
 
+// What every transfer takes: one or more sources, the replacement rule, the
+// code page, -o, --essai, -v and -q.
+constexpr CommandSpec Transfer(Command command, const char* name) {
+  return {.command = command,
+          .name = name,
+          .takesSource = true,
+          .takesReplace = true,
+          .takesOem = true,
+          .transfer = true};
+}
+
+// The same through the field assignment of the settings file.
+constexpr CommandSpec AssignedTransfer(Command command, const char* name) {
+  CommandSpec spec = Transfer(command, name);
+  spec.takesSettings = true;
+  return spec;
+}
+
+constexpr CommandSpec With(CommandSpec spec, bool CommandSpec::*option) {
+  spec.*option = true;
+  return spec;
+}
+
 constexpr CommandSpec kCommands[] = {
-    {Command::kDbfToDan, "dbf2dan", true, true, true, true, false, true},
-    {Command::kDanToDbf, "dan2dbf", true, true, true, false, false, false},
-    {Command::kDanToPkg, "dan2pkg", true, true, true, false, true, false},
-    // source, replace, oem, settings, second line, skip deleted, vcard3,
-    // separator, source page
-    {Command::kDanToVcf, "dan2vcf", true, true, true, false, false, false, true},
-    {Command::kDanToCsv, "dan2csv", true, true, true, false, false, false, false, true},
-    {Command::kDbfToVcf, "dbf2vcf", true, true, true, true, false, true, true},
-    {Command::kDbfToCsv, "dbf2csv", true, true, true, true, false, true, false, true},
-    {Command::kVcfToDan, "vcf2dan", true, true, true, false, false, false},
-    {Command::kCsvToDan, "csv2dan", true, true, true, true, false, false, false, true, true},
-    {Command::kFields, "fields", true, false, false, false, false, false, false, true, true},
-    {Command::kMap, "map", false, false, false, true, false, false},
-    {Command::kInfo, "info", true, false, false, false, false, false},
+    With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandSpec::takesSkipDeleted),
+    Transfer(Command::kDanToDbf, "dan2dbf"),
+    With(Transfer(Command::kDanToPkg, "dan2pkg"), &CommandSpec::takesSecondLine),
+    With(Transfer(Command::kDanToVcf, "dan2vcf"), &CommandSpec::takesVcard3),
+    With(Transfer(Command::kDanToCsv, "dan2csv"), &CommandSpec::takesSeparator),
+    With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandSpec::takesSkipDeleted),
+         &CommandSpec::takesVcard3),
+    With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandSpec::takesSkipDeleted),
+         &CommandSpec::takesSeparator),
+    Transfer(Command::kVcfToDan, "vcf2dan"),
+    With(With(AssignedTransfer(Command::kCsvToDan, "csv2dan"), &CommandSpec::takesSeparator),
+         &CommandSpec::takesSourcePage),
+    {.command = Command::kFields,
+     .name = "fields",
+     .takesSource = true,
+     .takesSeparator = true,
+     .takesSourcePage = true},
+    {.command = Command::kMap, .name = "map", .takesSettings = true},
+    {.command = Command::kInfo, .name = "info", .takesSource = true, .takesJson = true},
+    {.command = Command::kShow,
+     .name = "montrer",
+     .takesSource = true,
+     .takesOem = true,
+     .takesSettings = true,
+     .takesRows = true,
+     .takesJson = true},
+    // The same command under its English name.
+    {.command = Command::kShow,
+     .name = "show",
+     .takesSource = true,
+     .takesOem = true,
+     .takesSettings = true,
+     .takesRows = true,
+     .takesJson = true},
 };
+
+// A count of records to show: a whole number from 1.
+std::int32_t ParseRows(const std::string& value) {
+  std::int32_t rows = 0;
+  const char* end = value.data() + value.size();
+  const bool digitsOnly =
+      !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+  if (!digitsOnly || std::from_chars(value.data(), end, rows).ptr != end || rows < 1) {
+    throw UsageError("-n attend un nombre de fiches à partir de 1, pas « " + value + " »");
+  }
+  return rows;
+}
 
 const CommandSpec* FindCommand(std::string_view name) {
   for (const CommandSpec& spec : kCommands) {
@@ -62,6 +121,13 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }
 
 }  // namespace
+
+bool IsTransfer(Command command) {
+  for (const CommandSpec& spec : kCommands) {
+    if (spec.command == command) return spec.transfer;
+  }
+  return false;
+}
 
 const char* CommandName(Command command) {
   for (const CommandSpec& spec : kCommands) {
@@ -97,8 +163,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
 
   bool yes = false;
   bool no = false;
+  bool verbose = false;
+  bool quiet = false;
   bool optionsEnded = false;
-  std::optional<std::filesystem::path> source;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
@@ -145,23 +212,41 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       const std::string value = OptionValue(args, i, "--settings");
       if (value.empty()) Fail("--settings attend un nom de fichier");
       invocation.settings = value;
+    } else if (isOption && spec->transfer && (arg == "-o" || IsOption(arg, "--sortie"))) {
+      const std::string value = OptionValue(args, i, arg == "-o" ? "-o" : "--sortie");
+      if (value.empty()) Fail(arg + " attend un nom de fichier ou de répertoire");
+      invocation.output = value;
+    } else if (isOption && spec->transfer && arg == "--essai") {
+      invocation.dryRun = true;
+    } else if (isOption && spec->transfer && (arg == "-v" || arg == "--verbeux")) {
+      verbose = true;
+    } else if (isOption && spec->transfer && (arg == "-q" || arg == "--silencieux")) {
+      quiet = true;
+    } else if (isOption && spec->takesRows && arg == "-n") {
+      invocation.rows = ParseRows(OptionValue(args, i, "-n"));
+    } else if (isOption && spec->takesJson && arg == "--json") {
+      invocation.json = true;
     } else if (isOption) {
       Fail("option inconnue pour " + command + " : " + arg);
     } else if (spec->command == Command::kMap) {
       invocation.assignments.push_back(arg);
-    } else if (source) {
-      Fail(command + " n'accepte qu'un fichier, en trop : " + arg);
     } else if (arg.empty()) {
       Fail(command + " : nom de fichier vide");
+    } else if (!invocation.sources.empty() && !spec->transfer) {
+      Fail(command + " n'accepte qu'un fichier, en trop : " + arg);
     } else {
-      source = arg;
+      invocation.sources.emplace_back(arg);
     }
   }
+  if (verbose && quiet) Fail("-v et -q s'excluent");
+  invocation.verbosity = verbose ? Verbosity::kVerbose
+                         : quiet ? Verbosity::kQuiet
+                                 : Verbosity::kNormal;
   if (yes && no) Fail("--yes et --no s'excluent");
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
   if (spec->takesSource) {
-    if (!source) Fail(command + " : fichier SOURCE manquant");
-    invocation.source = *source;
+    if (invocation.sources.empty()) Fail(command + " : fichier SOURCE manquant");
+    invocation.source = invocation.sources.front();
   }
   return invocation;
 }

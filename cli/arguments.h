@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -25,17 +26,28 @@ enum class Command {
   kCsvToDan,
   kFields,
   kMap,
-  kInfo
+  kInfo,
+  kShow,
 };
 
 // What to do when the output exists already.
 enum class Replace { kAsk, kYes, kNo };
 
+// What a transfer prints besides errors: -q nothing else, -v every change.
+enum class Verbosity { kQuiet, kNormal, kVerbose };
+
 struct Invocation {
   Command command = Command::kHelp;
   // For kHelp: the command whose help is asked, or kHelp for the general text.
   Command helpFor = Command::kHelp;
-  std::filesystem::path source;    // as typed; made absolute by the command
+  std::filesystem::path source;  // as typed; made absolute by the command
+  // Every SOURCE, in order (a transfer takes several; source is the first).
+  std::vector<std::filesystem::path> sources;
+  std::filesystem::path output;  // -o / --sortie, as typed; empty: beside each source
+  bool dryRun = false;           // --essai
+  Verbosity verbosity = Verbosity::kNormal;
+  std::int32_t rows = 10;          // montrer -n
+  bool json = false;               // montrer, info --json
   std::filesystem::path settings;  // empty: morvil.ini in the current directory
   Replace replace = Replace::kAsk;
   OemCodePage page = OemCodePage::kCp850;
@@ -58,5 +70,8 @@ class UsageError : public std::runtime_error {
 
 // The name a command is typed as ("dbf2dan", ...).
 [[nodiscard]] const char* CommandName(Command command);
+
+// Whether a command is a transfer: several sources, -o, --essai, -v, -q.
+[[nodiscard]] bool IsTransfer(Command command);
 
 }  // namespace morvil::cli

@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "cli/run_transfers.h"
+#include "cli/show_command.h"
 #include "cli/usage.h"
 #include "components/profile/ini_file.h"
 #include "components/profile/profile.h"
@@ -29,17 +31,6 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
   return absolute;
 }
 
-// The transfer options every command shares, as typed.
-TransferOptions OptionsFor(const Invocation& invocation, const Console& console) {
-  TransferOptions options;
-  options.fileSystem = console.fileSystem;
-  options.page = invocation.page;
-  options.skipDeleted = invocation.skipDeleted;
-  options.vcardVersion = invocation.vcardVersion;
-  options.csvSeparator = invocation.separator;
-  options.csvEncoding = invocation.csvEncoding;
-  return options;
-}
 
 std::filesystem::path SettingsFile(const Invocation& invocation) {
   // A bare name would be looked for in the configuration directory; the
@@ -83,24 +74,8 @@ std::string RangeErrorContext(const RuntimeError& error, const std::filesystem::
   return line;
 }
 
-int ExitFor(const TransferResult& result, const TerminalUser& user, std::FILE* out,
-            bool closingAfterDecline) {
-  switch (result.outcome) {
-    case TransferOutcome::kTransferred:
-      if (user.closingMessage()) PrintLine(out, *user.closingMessage());
-      return kExitOk;
-    case TransferOutcome::kDeclined:
-      if (closingAfterDecline && user.closingMessage()) PrintLine(out, *user.closingMessage());
-      return kExitDeclined;
-    case TransferOutcome::kUnrecognised:
-    case TransferOutcome::kNoSource:
-      break;
-  }
-  return kExitFailed;
-}
-
-// The field assignment of the settings file, for the transfers that take
-// their values through it; nothing when it cannot be read whole (reported).
+// The assignment a dBase source goes through, from the settings file; nothing
+// when it cannot be read whole (the error is printed).
 std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUser& user) {
   const std::filesystem::path settings = SettingsFile(invocation);
   if (const std::optional<std::string> error = ForeignSettingsError(settings)) {
@@ -124,31 +99,37 @@ std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUse
 int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
   if (!fieldMap) return kExitFailed;
-  const TransferResult result = RunDbfToPhonebook(Absolute(invocation.source), *fieldMap, user,
-                                                  OptionsFor(invocation, console));
-  return ExitFor(result, user, console.out, false);
+  return RunTransfers(invocation, console, false,
+                      [&fieldMap](const std::filesystem::path& source,
+                                  const TransferOptions& options, TerminalUser& sourceUser) {
+                        return RunDbfToPhonebook(source, *fieldMap, sourceUser, options);
+                      });
 }
 
 int DbfToAddressBook(const Invocation& invocation, AddressBookFormat format, const Console& console,
                      TerminalUser& user) {
   const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
   if (!fieldMap) return kExitFailed;
-  const TransferResult result = RunDbfToAddressBook(Absolute(invocation.source), *fieldMap, format,
-                                                    user, OptionsFor(invocation, console));
-  return ExitFor(result, user, console.out, false);
+  return RunTransfers(invocation, console, false,
+                      [&fieldMap, format](const std::filesystem::path& source,
+                                          const TransferOptions& options, TerminalUser& sourceUser) {
+                        return RunDbfToAddressBook(source, *fieldMap, format, sourceUser, options);
+                      });
 }
 
 int CsvToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
   if (!fieldMap) return kExitFailed;
-  const TransferResult result = RunCsvToPhonebook(Absolute(invocation.source), *fieldMap, user,
-                                                  OptionsFor(invocation, console));
-  return ExitFor(result, user, console.out, false);
+  return RunTransfers(invocation, console, false,
+                      [&fieldMap](const std::filesystem::path& source,
+                                  const TransferOptions& options, TerminalUser& sourceUser) {
+                        return RunCsvToPhonebook(source, *fieldMap, sourceUser, options);
+                      });
 }
 
 int Fields(const Invocation& invocation, const Console& console) {
   const std::vector<AnsiString> names =
-      ListDbfFields(Absolute(invocation.source), OptionsFor(invocation, console));
+      ListDbfFields(Absolute(invocation.source), TransferOptionsFor(invocation, console));
   for (std::size_t i = 0; i < names.size(); ++i) {
     PrintLine(console.out, std::to_string(i) + " " + AnsiToUtf8(names[i]));
   }
@@ -285,29 +266,39 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kDbfToDan:
       return DbfToDan(invocation, console, user);
     case Command::kDanToDbf:
-      return ExitFor(
-          RunPhonebookToDbf(Absolute(invocation.source), user, OptionsFor(invocation, console)),
-          user, console.out, true);
+      return RunTransfers(
+          invocation, console, true,
+          [](const std::filesystem::path& source, const TransferOptions& options,
+             TerminalUser& sourceUser) { return RunPhonebookToDbf(source, sourceUser, options); });
     case Command::kDanToPkg:
-      return ExitFor(RunPhonebookToWinPhone(Absolute(invocation.source), invocation.secondLine,
-                                            user, OptionsFor(invocation, console)),
-                     user, console.out, true);
+      return RunTransfers(invocation, console, true,
+                          [&invocation](const std::filesystem::path& source,
+                                        const TransferOptions& options, TerminalUser& sourceUser) {
+                            return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser,
+                                                          options);
+                          });
+    case Command::kShow:
+      return Show(invocation, console, [&] { return LoadAssignment(invocation, user); });
     case Command::kDanToVcf:
-    case Command::kDanToCsv:
-      return ExitFor(RunPhonebookToAddressBook(Absolute(invocation.source),
-                                               invocation.command == Command::kDanToVcf
-                                                   ? AddressBookFormat::kVcard
-                                                   : AddressBookFormat::kCsv,
-                                               user, OptionsFor(invocation, console)),
-                     user, console.out, true);
+    case Command::kDanToCsv: {
+      const AddressBookFormat format = invocation.command == Command::kDanToVcf
+                                           ? AddressBookFormat::kVcard
+                                           : AddressBookFormat::kCsv;
+      return RunTransfers(invocation, console, true,
+                          [format](const std::filesystem::path& source,
+                                   const TransferOptions& options, TerminalUser& sourceUser) {
+                            return RunPhonebookToAddressBook(source, format, sourceUser, options);
+                          });
+    }
     case Command::kDbfToVcf:
       return DbfToAddressBook(invocation, AddressBookFormat::kVcard, console, user);
     case Command::kDbfToCsv:
       return DbfToAddressBook(invocation, AddressBookFormat::kCsv, console, user);
     case Command::kVcfToDan:
-      return ExitFor(
-          RunVcardToPhonebook(Absolute(invocation.source), user, OptionsFor(invocation, console)),
-          user, console.out, false);
+      return RunTransfers(
+          invocation, console, false,
+          [](const std::filesystem::path& source, const TransferOptions& options,
+             TerminalUser& sourceUser) { return RunVcardToPhonebook(source, sourceUser, options); });
     case Command::kCsvToDan:
       return CsvToDan(invocation, console, user);
     case Command::kFields:
@@ -321,6 +312,17 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
 }
 
 }  // namespace
+
+TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& console) {
+  TransferOptions options;
+  options.fileSystem = console.fileSystem;
+  options.page = invocation.page;
+  options.skipDeleted = invocation.skipDeleted;
+  options.vcardVersion = invocation.vcardVersion;
+  options.csvSeparator = invocation.separator;
+  options.csvEncoding = invocation.csvEncoding;
+  return options;
+}
 
 int RunCommand(const Invocation& invocation, const Console& console) {
   TerminalUser user(invocation.replace, console.streams);

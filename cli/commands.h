@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/terminal_user.h"
 #include "formats/file_system.h"
+#include "transfers/drivers/transfer_options.h"
 
 namespace morvil::cli {
 
@@ -16,6 +17,10 @@ struct Console {
   // Where the files are read and written.
   fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
 };
+
+// The transfer options every command shares, as typed.
+[[nodiscard]] TransferOptions TransferOptionsFor(const Invocation& invocation,
+                                                 const Console& console);
 
 // Runs one parsed command; run-time errors are reported here, where the
 // command began, and become exit status 1. UsageError passes through.

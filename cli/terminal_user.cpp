@@ -46,14 +46,24 @@ std::optional<bool> ParseAnswer(const std::string& line) {
   return std::nullopt;
 }
 
-TerminalUser::TerminalUser(Replace replace, Streams streams)
-    : replace_(replace), streams_(streams) {}
+TerminalUser::TerminalUser(Replace replace, Streams streams, bool quiet)
+    : replace_(replace), streams_(streams), quiet_(quiet) {}
 
 TerminalUser::~TerminalUser() { ClearProgress(); }
 
 void TerminalUser::PrintError(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+  if (errorContext_.empty()) {
+    std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+  } else {
+    std::fprintf(streams_.err, "morvil-cli: %s : %s\n", errorContext_.c_str(), text.c_str());
+  }
+  std::fflush(streams_.err);
+}
+
+void TerminalUser::PrintReport(const std::string& text) {
+  ClearProgress();
+  std::fprintf(streams_.err, "morvil-cli: bilan : %s\n", text.c_str());
   std::fflush(streams_.err);
 }
 
@@ -100,6 +110,7 @@ void TerminalUser::ShowMessage(MessageType type, const std::string& text) {
 
 void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*caption*/,
                               const std::string& text) {
+  if (quiet_) return;
   ClearProgress();
   std::fprintf(streams_.err, "morvil-cli: avertissement : fiche %d : %s\n",
                static_cast<int>(recordNumber), text.c_str());

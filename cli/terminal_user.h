@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/arguments.h"
 #include "formats/transfer_user.h"
@@ -23,7 +24,8 @@ class TerminalUser : public TransferUser {
     bool errIsTerminal = false;
   };
 
-  TerminalUser(Replace replace, Streams streams);
+  // `quiet`: record warnings are not printed (-q); errors always are.
+  TerminalUser(Replace replace, Streams streams, bool quiet = false);
   ~TerminalUser() override;
 
   bool AskYesNo(const std::string& caption, const std::string& text) override;
@@ -41,6 +43,10 @@ class TerminalUser : public TransferUser {
 
   // One error line: "morvil-cli: " and the text.
   void PrintError(const std::string& text);
+  // Named before each error's text when one line runs several sources.
+  void SetErrorContext(std::string context) { errorContext_ = std::move(context); }
+  // One line of the report: "morvil-cli: bilan : " and the text.
+  void PrintReport(const std::string& text);
 
  private:
   void DrawProgress();
@@ -48,6 +54,8 @@ class TerminalUser : public TransferUser {
 
   Replace replace_;
   Streams streams_;
+  bool quiet_;
+  std::string errorContext_;
   std::optional<std::string> closingMessage_;
   std::int32_t total_ = 0;
   std::int32_t completed_ = 0;

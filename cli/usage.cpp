@@ -5,23 +5,24 @@ namespace morvil::cli {
 namespace {
 
 constexpr char kGeneral[] =
-    R"(Usage : morvil-cli COMMANDE [OPTIONS] [FICHIER]
+    R"(Usage : morvil-cli COMMANDE [OPTIONS] [FICHIER...]
 
 Transfère des fiches d'adresses entre fichiers dBase et annuaires WinFax, et
 prépare des fichiers dBase pour WinPhone Suite. Les fichiers source ne sont
 jamais modifiés ; un fichier de sortie est écrit en entier ou pas du tout.
 
 Commandes :
-  dbf2dan SOURCE      fichier dBase vers annuaire WinFax (SOURCE.DAN à côté)
-  dan2dbf SOURCE      annuaire WinFax (version 3 ou 5) vers fichier dBase (.DBF)
-  dan2pkg SOURCE      annuaire WinFax vers fichier dBase pour WinPhone (.DBF)
-  dan2vcf SOURCE      annuaire WinFax vers carnet d'adresses vCard (.vcf)
-  dan2csv SOURCE      annuaire WinFax vers tableau CSV (.csv)
-  dbf2vcf SOURCE      fichier dBase vers carnet d'adresses vCard, par l'affectation
-  dbf2csv SOURCE      fichier dBase vers tableau CSV, par l'affectation
-  vcf2dan SOURCE      carnet d'adresses vCard vers annuaire WinFax (.DAN)
-  csv2dan SOURCE      tableau CSV vers annuaire WinFax, par l'affectation
+  dbf2dan SOURCE...   fichier dBase vers annuaire WinFax (SOURCE.DAN à côté)
+  dan2dbf SOURCE...   annuaire WinFax (version 3 ou 5) vers fichier dBase (.DBF)
+  dan2pkg SOURCE...   annuaire WinFax vers fichier dBase pour WinPhone (.DBF)
+  dan2vcf SOURCE...   annuaire WinFax vers carnet d'adresses vCard (.vcf)
+  dan2csv SOURCE...   annuaire WinFax vers tableau CSV (.csv)
+  dbf2vcf SOURCE...   fichier dBase vers carnet d'adresses vCard, par l'affectation
+  dbf2csv SOURCE...   fichier dBase vers tableau CSV, par l'affectation
+  vcf2dan SOURCE...   carnet d'adresses vCard vers annuaire WinFax (.DAN)
+  csv2dan SOURCE...   tableau CSV vers annuaire WinFax, par l'affectation
   fields SOURCE       liste les champs d'un fichier dBase ou les colonnes d'un CSV
+  montrer SOURCE      les premières fiches telles que le transfert les écrirait
   map [CHAMP=N ...]   affiche ou modifie l'affectation des champs (morvil.ini)
   info FICHIER        dit ce qu'est un fichier : annuaire ou dBase
 
@@ -34,16 +35,29 @@ Codes de sortie : 0 transfert effectué, 1 échec (rien n'est laissé à moitié
 )";
 
 constexpr char kReplaceOptions[] =
-    R"(  --yes               remplace le fichier de sortie s'il existe déjà
+    R"(  -o, --sortie CHEMIN le fichier de sortie (pour un annuaire, son fichier .DAN),
+                      ou un répertoire où l'écrire sous son nom habituel ; avec
+                      plusieurs SOURCE, un répertoire
+  --essai             lit tout et n'écrit rien : le bilan de ce que ferait le
+                      transfert (code de sortie 0 s'il pourrait avoir lieu)
+  -v, --verbeux       le bilan détaille chaque changement (fiche, champ, avant -> après)
+  -q, --silencieux    n'affiche que les erreurs
+  --yes               remplace le fichier de sortie s'il existe déjà
   --no                ne le remplace pas (code de sortie 3)
                       Sans l'une ni l'autre, la question est posée quand l'entrée
                       standard est un terminal ; sinon le fichier n'est pas remplacé.
   --oem 850|437       page de code des fichiers (850 par défaut)
+
+Plusieurs SOURCE sont transférés l'un après l'autre avec les mêmes options ; un
+échec n'arrête pas les suivants, et le code de sortie est le pire (1, puis 3, puis 0).
+Après le message de fin, le bilan (sur la sortie d'erreur, lignes « morvil-cli:
+bilan : ») compte les valeurs coupées par champ, les caractères écrits en toutes
+lettres, les fiches sans nom ni société, les fiches supprimées transférées ou non.
 )";
 
 constexpr char kDbfToDan[] =
-    R"(Usage : morvil-cli dbf2dan SOURCE [--settings FICHIER] [--sans-supprimees] [--yes|--no]
-                        [--oem 850|437]
+    R"(Usage : morvil-cli dbf2dan SOURCE... [--settings FICHIER] [--sans-supprimees]
+                  [-o CHEMIN] [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (extension du fichier remplacée) à côté du
 fichier dBase SOURCE, une fiche par enregistrement, y compris les
@@ -61,7 +75,8 @@ Options :
 )";
 
 constexpr char kDanToDbf[] =
-    R"(Usage : morvil-cli dan2dbf SOURCE [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dan2dbf SOURCE... [-o CHEMIN] [--essai] [-v|-q]
+                  [--yes|--no] [--oem 850|437]
 
 Copie toutes les fiches de l'annuaire WinFax SOURCE (version 3 ou 5) dans le
 fichier dBase SOURCE.DBF à côté de lui (13 champs pour la version 3, 22 pour
@@ -71,7 +86,8 @@ Options :
 )";
 
 constexpr char kDanToPkg[] =
-    R"(Usage : morvil-cli dan2pkg SOURCE [--second-line] [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dan2pkg SOURCE... [--second-line] [-o CHEMIN] [--essai] [-v|-q]
+                  [--yes|--no] [--oem 850|437]
 
 Copie toutes les fiches de l'annuaire WinFax SOURCE dans le fichier dBase
 SOURCE.DBF aux 33 champs de l'annuaire de WinPhone Suite : un alias unique par
@@ -194,6 +210,23 @@ Options :
   --settings FICHIER  utilise FICHIER au lieu de ./morvil.ini
 )";
 
+constexpr char kShow[] =
+    R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER] [--oem 850|437]
+       (ou : morvil-cli show ...)
+
+Montre les N premières fiches (10 par défaut) telles que le transfert de SOURCE
+les écrirait : pour un fichier dBase, les champs de l'annuaire que remplit
+l'affectation de morvil.ini (majuscules, coupes et blancs compris) ; pour un
+annuaire, ses champs sous les noms du fichier dBase de dan2dbf. Une valeur que
+la cible couperait est suivie de « * ». Le tableau tient dans la largeur du
+terminal ; --json donne tout, selon le schéma décrit dans cli/README.md.
+
+Options :
+  -n N                nombre de fiches, à partir de 1
+  --json              un objet JSON au lieu du tableau
+  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+)";
+
 constexpr char kInfo[] =
     R"(Usage : morvil-cli info FICHIER
 
@@ -231,6 +264,8 @@ std::string HelpText(Command command) {
       return kMap;
     case Command::kInfo:
       return kInfo;
+    case Command::kShow:
+      return kShow;
     default:
       return kGeneral;
   }

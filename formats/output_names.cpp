@@ -90,4 +90,16 @@ OutputNames OutputNames::Single(const std::filesystem::path& base, std::string_v
   return names;
 }
 
+OutputNames OutputNames::PhonebookSetAt(const std::filesystem::path& mainFile) {
+  OutputNames names = PhonebookSet(BaseName(mainFile));
+  names.main_ = mainFile;
+  return names;
+}
+
+OutputNames OutputNames::DbfAt(const std::filesystem::path& mainFile) {
+  OutputNames names = Dbf(BaseName(mainFile));
+  names.main_ = mainFile;
+  return names;
+}
+
 }  // namespace morvil

@@ -45,6 +45,10 @@ class OutputNames {
   // One file of its own extension (".vcf", ".csv"), no side files.
   [[nodiscard]] static OutputNames Single(const std::filesystem::path& base,
                                           std::string_view extension);
+  // The same with the main file named whole, as the user chose it: the side
+  // files are those beside it, under its base name.
+  [[nodiscard]] static OutputNames PhonebookSetAt(const std::filesystem::path& mainFile);
+  [[nodiscard]] static OutputNames DbfAt(const std::filesystem::path& mainFile);
 
   [[nodiscard]] const std::filesystem::path& base() const noexcept { return base_; }
   [[nodiscard]] const std::filesystem::path& main() const noexcept { return main_; }

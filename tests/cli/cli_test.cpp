@@ -87,7 +87,9 @@ TEST_F(Cli, DbfToDanReadsTheAssignmentOfTheCurrentDirectory) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "2 fiches tranférées dans l'annuaire " + (data_ / "Clients.dbf").string() + ".\n");
-  EXPECT_EQ(run.err, "");
+  // Only the report, after the closing message; the postcode's short copy is
+  // no cut (the whole copy holds it).
+  EXPECT_EQ(run.err, "morvil-cli: bilan : 1 fiche marquée supprimée transférée\n");
   const std::filesystem::path set = data_ / "Clients.DAN";
   ASSERT_EQ(ReadBytes(set).size(), 768u * 3);  // the deleted record too
   EXPECT_EQ(PhonebookText(set, 0, 277, 32), Oem(A("Hélène Martin")));
@@ -282,7 +284,9 @@ TEST_F(Cli, WinPhoneAliasesAddressesAndWarnings) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "6 fiches tranférées de l'annuaire " + (data_ / "c.DAN").string() +
                            " vers l'annuaire " + (data_ / "c").string() + ".DBF.\n");
-    EXPECT_EQ(run.err, "morvil-cli: avertissement : fiche 5 : Fiche sans nom ni société\n");
+    EXPECT_EQ(run.err,
+              "morvil-cli: avertissement : fiche 5 : Fiche sans nom ni société\n"
+              "morvil-cli: bilan : 1 fiche sans nom ni société\n");
     const DbfImage image = ReadDbfImage(data_ / "c.DBF");
     std::vector<std::string> aliases;
     for (int r = 0; r < 6; ++r) aliases.push_back(Trimmed(image.Value(r, "ALIAS")));
@@ -378,7 +382,20 @@ TEST_F(Cli, UsageErrorsWriteNothing) {
       {"frobnicate"},
       {"--bogus"},
       {"dan2dbf"},
-      {"dan2dbf", "a.DAN", "b.DAN"},
+      {"fields", "a.DBF", "b.DBF"},
+      {"info", "a.DAN", "b.DAN"},
+      {"dan2dbf", "a.DAN", "b.DAN", "-o", "clients.dbf"},  // several sources, -o a file
+      {"dan2dbf", "a.DAN", "-o"},
+      {"dan2dbf", "a.DAN", "--sortie="},
+      {"dan2dbf", "a.DAN", "-v", "-q"},
+      {"fields", "clients.dbf", "-o", "x"},
+      {"map", "--essai"},
+      {"montrer", "clients.dbf", "-n", "0"},
+      {"montrer", "clients.dbf", "-n", "-1"},
+      {"montrer", "clients.dbf", "-n", "abc"},
+      {"show", "clients.dbf", "-n"},
+      {"montrer", "clients.dbf", "--essai"},
+      {"dan2dbf", "a.DAN", "--json"},
       {"dan2dbf", "a.DAN", "--oem", "852"},
       {"dan2dbf", "a.DAN", "--oem"},
       {"dan2dbf", "a.DAN", "--yes", "--no"},

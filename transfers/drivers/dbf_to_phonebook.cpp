@@ -6,7 +6,10 @@
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
 #include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/phonebook_landing.h"
+#include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/source_checks.h"
 #include "transfers/drivers/transfers.h"
 
@@ -20,6 +23,23 @@ namespace {
 void RefuseTooManyRecords(std::int32_t recordCount) {
   if (recordCount >= 0 && static_cast<std::uint32_t>(recordCount) <= kPhonebookMaxRecords) return;
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
+}
+
+// What the phonebook will make of one record: cuts, and a record without
+// name or company (the phonebook trims blanks, so blanks are no name).
+void NoteLanding(ReportBuilder& report, std::int32_t record, const Phonebook5Values& values) {
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    if (values[v].empty()) continue;
+    const PhonebookLanding landing = LandInPhonebook5(v, values[v]);
+    if (landing.cut) {
+      const int item = kFillRecordItem[v];
+      report.Cut(record, static_cast<std::size_t>(item), FieldMap::Captions()[item], landing.width,
+                 values[v], LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept));
+    }
+  }
+  if (TrimBlanks(values[kV5Nom]).empty() && TrimBlanks(values[kV5Societe1]).empty()) {
+    report.WithoutName(record);
+  }
 }
 
 }  // namespace
@@ -36,8 +56,9 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   BusyScope busy(user);
   if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
 
-  const OutputNames outputs = OutputNames::PhonebookSet(BaseName(source));
+  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kPhonebookSet);
   result.output = outputs.main();
+  if (!options.output.empty()) RefuseUnusableOutputDirectory(outputs, *options.fileSystem);
 
   // Everything that can refuse the source is settled before the user is asked
   // about replacing the phonebook, so that a refusal never follows a "yes".
@@ -51,7 +72,9 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
 
   Phonebook5File phonebook(page, *options.fileSystem);
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
-  if (!phonebook.Create(user)) {
+  if (options.dryRun) {
+    CheckOutputWritable(outputs, *options.fileSystem);
+  } else if (!phonebook.Create(user)) {
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }
@@ -61,6 +84,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
     fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
   }
+  ReportBuilder report(result.report, options.changeLimit);
   Phonebook5Values values;
   std::int32_t written = 0;
   user.ShowProgress(count);
@@ -79,17 +103,22 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
     }
+    NoteLanding(report, j, values);
+    ++written;
+    if (options.dryRun) continue;
     phonebook.FillRecord(values);
     phonebook.AppendRecord();
-    ++written;
   }
+  report.Finish();
   dbf.Close();
-  phonebook.Close();
+  if (!options.dryRun) phonebook.Close();
 
   result.outcome = TransferOutcome::kTransferred;
   result.records = written;
-  user.ShowMessage(MessageType::kInformation, DbfToPhonebookClosingMessage(written, source));
-  result.closingMessageShown = true;
+  if (!options.dryRun) {
+    user.ShowMessage(MessageType::kInformation, DbfToPhonebookClosingMessage(written, source));
+    result.closingMessageShown = true;
+  }
   return result;
 }
 

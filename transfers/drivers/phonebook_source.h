@@ -10,6 +10,7 @@
 #include "formats/runtime_error.h"
 #include "formats/transfer_user.h"
 #include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
@@ -30,10 +31,12 @@ inline void DeclareFields(DbfFile& dbf, std::span<const DbfFieldSpec> fields) {
 }
 
 // Reads every record of an open phonebook, in file order, hands its values to
-// `put(dbf, record number from 1, values)`, which fills the dBase record and writes the
-// record. Returns the count written.
+// `put(dbf, record number from 1, values)`, which fills the dBase record, and
+// writes the record; in a dry run the record is filled (so that the report
+// sees every value) and never written. Returns the count.
 template <typename Values, typename Phonebook, typename Put>
-std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& user, Put&& put) {
+std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& user, Put&& put,
+                            bool dryRun) {
   const std::int32_t count = phonebook.Count();
   Values values;
   if constexpr (requires { put.Reserve(std::size_t{}); }) {
@@ -45,7 +48,7 @@ std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& us
     user.SetProgress(i);
     phonebook.ReadRecord(static_cast<std::uint16_t>(i - 1), values);
     put(dbf, i, values);
-    dbf.WriteRecord();
+    if (!dryRun) dbf.WriteRecord();
     written = i;
   }
   return written;
@@ -56,11 +59,16 @@ std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& us
 template <typename Values, typename Phonebook, typename Put>
 void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, DbfFile& dbf,
                    TransferUser& user, std::span<const DbfFieldSpec> fields, Put& put,
-                   TransferResult& result, fileio::FileSystem& fileSystem) {
+                   const OutputNames& outputs, bool dryRun, TransferResult& result,
+                   fileio::FileSystem& fileSystem) {
   DeclareFields(dbf, fields);
   RefuseOutputOverSource(source, result.output, fileSystem);
-  if (dbf.Create(user)) {
-    result.records = CopyAllRecords<Values>(phonebook, dbf, user, put);
+  if (dryRun) {
+    CheckOutputWritable(outputs, fileSystem);
+    result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, true);
+    result.outcome = TransferOutcome::kTransferred;
+  } else if (dbf.Create(user)) {
+    result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, false);
     dbf.Close();
     result.outcome = TransferOutcome::kTransferred;
   } else {
@@ -84,6 +92,7 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source, const Outpu
   BusyScope busy(user);
   const OemCodePage page = options.page;
   fileio::FileSystem& fileSystem = *options.fileSystem;
+  if (!options.output.empty()) RefuseUnusableOutputDirectory(outputs, fileSystem);
   Phonebook3File phonebook3(page, fileSystem);
   Phonebook5File phonebook5(page, fileSystem);
   phonebook3.Init(source);
@@ -92,11 +101,11 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source, const Outpu
   dbf.Init(outputs);
 
   if (phonebook3.Open()) {
-    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, result,
-                                    fileSystem);
+    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, outputs,
+                                    options.dryRun, result, fileSystem);
   } else if (phonebook5.Open()) {
-    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, result,
-                                    fileSystem);
+    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, outputs,
+                                    options.dryRun, result, fileSystem);
   } else {
     user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
     result.outcome = TransferOutcome::kUnrecognised;

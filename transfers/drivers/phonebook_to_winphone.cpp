@@ -4,6 +4,7 @@
 #include "transfers/drivers/alias_list.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/phonebook_source.h"
+#include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -69,7 +70,8 @@ constexpr std::size_t kAliasBaseLength = 15;
 // transfer keeps (the aliases so far) and buffers reused from record to record.
 class WinPhoneRecords {
  public:
-  WinPhoneRecords(TransferUser& user, bool secondLine) : user_(user), secondLine_(secondLine) {}
+  WinPhoneRecords(TransferUser& user, ReportBuilder& report, bool secondLine)
+      : user_(user), report_(report), secondLine_(secondLine) {}
 
   // Called once the output exists, before the first record.
   void Reserve(std::size_t count) { aliases_.emplace(count); }
@@ -125,6 +127,7 @@ class WinPhoneRecords {
     AnsiView taken = !name.empty() ? name : company;
     if (taken.empty()) {
       user_.WarnRecord(recordNumber, kRecordWarningCaption, kRecordWithoutNameMessage);
+      report_.WithoutName(recordNumber);
       taken = "ALIAS";
     }
     base_.assign(taken.substr(0, kAliasBaseLength));
@@ -152,6 +155,7 @@ class WinPhoneRecords {
   }
 
   TransferUser& user_;
+  ReportBuilder& report_;
   bool secondLine_;
   std::optional<AliasList> aliases_;
   AnsiString base_;
@@ -167,10 +171,18 @@ TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool 
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
-  const OutputNames outputs = OutputNames::Dbf(BaseName(source));
-  WinPhoneRecords records(user, secondLine);
+  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kDbf);
+  // Every WinPhone field is at least as wide as the phonebook text it
+  // receives (the alias's base is cut by rule, to make it), so nothing is
+  // cut here: the report can only count records without name or company.
+  TransferReport report;
+  ReportBuilder builder(report, options.changeLimit);
+  WinPhoneRecords records(user, builder, secondLine);
   TransferResult result = RunFromPhonebook(source, outputs, user, options, kWinPhoneFields,
                                            kWinPhoneFields, records, records);
+  builder.Finish();
+  result.report = std::move(report);
+  if (options.dryRun && result.outcome == TransferOutcome::kTransferred) return result;
   user.ShowMessage(MessageType::kInformation,
                    PhonebookToWinPhoneClosingMessage(result.records, source, outputs.main()));
   result.closingMessageShown = true;

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+
 #include "formats/codepage.h"
 #include "formats/csv.h"
 #include "formats/file_system.h"
@@ -30,6 +33,24 @@ struct TransferOptions {
   char csvSeparator = 0;
   // A CSV source's encoding, detected unless forced.
   CsvEncoding csvEncoding = CsvEncoding::kDetect;
+  // Where the output goes. Empty: beside the source, under its usual name.
+  // An existing directory: the usual name inside it. Anything else: the
+  // output file itself (for a phonebook, its main file; the side files
+  // deleted are those beside it).
+  std::filesystem::path output = {};
+  // Reads every record and fills the report, but writes nothing (no
+  // temporary file either) and asks nothing.
+  bool dryRun = false;
+  // How many single changes the report keeps besides its counts (-v, the
+  // desktop's details); the counts always cover every record.
+  std::int32_t changeLimit = 0;
+
+  // The defaults with this code page.
+  [[nodiscard]] static TransferOptions ForPage(OemCodePage oemPage) {
+    TransferOptions options;
+    options.page = oemPage;
+    return options;
+  }
 };
 
 }  // namespace morvil

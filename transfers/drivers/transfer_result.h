@@ -9,7 +9,7 @@ namespace morvil {
 
 enum class TransferOutcome {
   kNoSource,      // no source chosen: the message was shown, nothing else happened
-  kTransferred,   // the output was written (0 records included)
+  kTransferred,   // the output was written (0 records included), or would be in a dry run
   kDeclined,      // the user declined to replace the output: nothing written
   kUnrecognised,  // the phonebook is of neither version: message shown, nothing written
 };
@@ -32,6 +32,25 @@ struct TransferReport {
   // Records marked deleted in a dBase source: transferred, or left out.
   std::int32_t deletedTransferred = 0;
   std::int32_t deletedLeftOut = 0;
+
+  // One change to one record, kept for the detailed account (up to
+  // TransferOptions::changeLimit of them; the counts above cover them all).
+  struct Change {
+    enum class Kind { kCut, kWithoutName, kSpelledOut, kDeletedTransferred, kDeletedLeftOut };
+    Kind kind = Kind::kCut;
+    std::int32_t record = 0;  // from 1
+    std::string field;        // caption, UTF-8; empty for a whole record
+    std::string before;       // UTF-8
+    std::string after;        // UTF-8
+  };
+  std::vector<Change> changes;
+  // Changes that happened past the limit and were only counted.
+  std::int32_t changesLeftOut = 0;
+
+  [[nodiscard]] bool Empty() const noexcept {
+    return cuts.empty() && recordsSpelledOut == 0 && recordsWithoutName == 0 &&
+           deletedTransferred == 0 && deletedLeftOut == 0;
+  }
 };
 
 // What a transfer did. Errors are not results: they are thrown (RuntimeError)

@@ -36,7 +36,8 @@ class TProfile;
                                                       const FieldMap& fieldMap, TransferUser& user,
                                                       OemCodePage page = OemCodePage::kCp850,
                                                       TProfile* saveAssignmentTo = nullptr) {
-  return RunDbfToPhonebook(source, fieldMap, user, TransferOptions{.page = page}, saveAssignmentTo);
+  return RunDbfToPhonebook(source, fieldMap, user, TransferOptions::ForPage(page),
+                           saveAssignmentTo);
 }
 
 // Phonebook (version 3 or 5) to a dBase file of the fixed field set of its
@@ -48,7 +49,7 @@ class TProfile;
 [[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
                                                       TransferUser& user,
                                                       OemCodePage page = OemCodePage::kCp850) {
-  return RunPhonebookToDbf(source, user, TransferOptions{.page = page});
+  return RunPhonebookToDbf(source, user, TransferOptions::ForPage(page));
 }
 
 // Phonebook (version 3 or 5) to the 33-field WinPhone dBase file (base name +
@@ -59,7 +60,7 @@ class TProfile;
 [[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
                                                            bool secondLine, TransferUser& user,
                                                            OemCodePage page = OemCodePage::kCp850) {
-  return RunPhonebookToWinPhone(source, secondLine, user, TransferOptions{.page = page});
+  return RunPhonebookToWinPhone(source, secondLine, user, TransferOptions::ForPage(page));
 }
 
 // The names of a dBase file's fields as the assignment list shows them:
@@ -69,7 +70,7 @@ class TProfile;
                                                     const TransferOptions& options);
 [[nodiscard]] inline std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                                            OemCodePage page = OemCodePage::kCp850) {
-  return ListDbfFields(source, TransferOptions{.page = page});
+  return ListDbfFields(source, TransferOptions::ForPage(page));
 }
 
 }  // namespace morvil

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "cli/run_transfers.h"
+
+#include <exception>
+#include <new>
+#include <system_error>
+
+#include "formats/output_names.h"
+#include "formats/runtime_error.h"
+#include "transfers/drivers/report_text.h"
+
+namespace morvil::cli {
+
+namespace {
+
+int Rank(int status) {
+  switch (status) {
+    case kExitOk:
+      return 0;
+    case kExitDeclined:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) ThrowFromErrno(ec.value());
+  return absolute;
+}
+
+void PrintLine(std::FILE* out, const std::string& line) {
+  std::fputs(line.c_str(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
+}
+
+// Several sources write into one place: it must be a directory, and one
+// that is there, or each source would fail alike.
+void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path& output) {
+  if (invocation.sources.size() < 2 || output.empty()) return;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(output, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    throw UsageError("avec plusieurs fichiers SOURCE, -o doit nommer un répertoire : " +
+                     output.string());
+  }
+  if (!std::filesystem::exists(status)) {
+    const RuntimeError error = RuntimeErrorFromErrno(ENOENT);
+    throw RuntimeError(error.code(),
+                       error.text() + " : répertoire de sortie " + DisplayPath(output));
+  }
+}
+
+int StatusOf(const TransferResult& result, const Invocation& invocation, const TerminalUser& user,
+             std::FILE* out, bool closingAfterDecline) {
+  const bool quiet = invocation.verbosity == Verbosity::kQuiet;
+  switch (result.outcome) {
+    case TransferOutcome::kTransferred:
+      if (quiet) return kExitOk;
+      if (invocation.dryRun) {
+        const std::string count = std::to_string(result.records);
+        PrintLine(out, "essai : " +
+                           (result.records > 1 ? count + " fiches seraient transférées"
+                                               : count + " fiche serait transférée") +
+                           " vers " + DisplayPath(result.output) + " ; rien n'a été écrit.");
+      } else if (user.closingMessage()) {
+        PrintLine(out, *user.closingMessage());
+      }
+      return kExitOk;
+    case TransferOutcome::kDeclined:
+      if (!quiet && closingAfterDecline && user.closingMessage()) {
+        PrintLine(out, *user.closingMessage());
+      }
+      return kExitDeclined;
+    case TransferOutcome::kUnrecognised:
+    case TransferOutcome::kNoSource:
+      break;
+  }
+  return kExitFailed;
+}
+
+void PrintReport(const TransferReport& report, Verbosity verbosity, TerminalUser& user) {
+  if (verbosity == Verbosity::kQuiet) return;
+  for (const std::string& line : ReportLines(report)) user.PrintReport(line);
+  if (verbosity != Verbosity::kVerbose) return;
+  for (const std::string& line : ChangeLines(report)) user.PrintReport(line);
+}
+
+}  // namespace
+
+int WorseStatus(int a, int b) { return Rank(b) > Rank(a) ? b : a; }
+
+int RunTransfers(const Invocation& invocation, const Console& console, bool closingAfterDecline,
+                 const TransferRun& run) {
+  TransferOptions options = TransferOptionsFor(invocation, console);
+  options.dryRun = invocation.dryRun;
+  options.changeLimit = invocation.verbosity == Verbosity::kVerbose ? INT32_MAX : 0;
+  if (!invocation.output.empty()) options.output = Absolute(invocation.output);
+  CheckSharedOutput(invocation, options.output);
+
+  const bool quiet = invocation.verbosity == Verbosity::kQuiet;
+  int worst = kExitOk;
+  for (const std::filesystem::path& source : invocation.sources) {
+    TerminalUser user(invocation.replace, console.streams, quiet);
+    if (invocation.sources.size() > 1) user.SetErrorContext(DisplayPath(Absolute(source)));
+    int status = kExitFailed;
+    try {
+      const TransferResult result = run(Absolute(source), options, user);
+      status = StatusOf(result, invocation, user, console.out, closingAfterDecline);
+      if (result.outcome == TransferOutcome::kTransferred) {
+        PrintReport(result.report, invocation.verbosity, user);
+      }
+    } catch (const RuntimeError& error) {
+      // The file the error is about names the source well enough, or better.
+      if (!error.file().empty()) {
+        user.SetErrorContext({});
+        user.PrintError(error.file() + " : " + error.text());
+      } else {
+        user.PrintError(error.text());
+      }
+    } catch (const UsageError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      user.PrintError(RuntimeErrorText(kOutOfMemory));
+    } catch (const std::exception& error) {
+      user.PrintError(error.what());
+    }
+    worst = WorseStatus(worst, status);
+  }
+  return worst;
+}
+
+}  // namespace morvil::cli

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "transfers/drivers/field_map.h"
+#include "transfers/drivers/preview.h"
+
+namespace morvil::cli {
+
+// montrer SOURCE: the first records as the source's transfer would write
+// them, as a table fitted to `width` columns or as JSON. `loadAssignment`
+// gives the field assignment a dBase source goes through (nothing: it could
+// not be read, and the error was printed).
+[[nodiscard]] int Show(const Invocation& invocation, const Console& console,
+                       const std::function<std::optional<FieldMap>()>& loadAssignment);
+
+// The table of a preview, its columns narrowed until a line fits in `width`
+// characters; cut values end with "*". One string, lines ended by "\n".
+[[nodiscard]] std::string PreviewTable(const Preview& preview, std::size_t width);
+
+// The preview as one JSON object (see cli/README.md).
+[[nodiscard]] std::string PreviewJson(const Preview& preview, const std::string& source);
+
+}  // namespace morvil::cli

@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+//
+// Where morvil-cli writes (-o), several sources in one run, the dry run and
+// the report after the closing message, checked on the bytes and streams of
+// the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+
+namespace morvil::testing {
+namespace {
+
+// Every entry of a directory (hidden ones included: a temporary file would
+// be one), with its size and modification time to the nanosecond.
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> Listing(
+    const std::filesystem::path& dir) {
+  std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(entry.path().c_str(), &st), 0);
+    entries[entry.path().filename().string()] = {
+        static_cast<std::uintmax_t>(st.st_size),
+        std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  return entries;
+}
+
+Phonebook5Values Contact(const std::string& nom, const std::string& societe,
+                         const std::string& postal = "") {
+  Phonebook5Values values;
+  values[kV5Nom] = A(nom);
+  values[kV5Societe1] = A(societe);
+  values[kV5Postal] = postal;
+  return values;
+}
+
+// One dBase file whose records hit each rule of the phonebook once: a
+// company past 31 characters, notes past 63, a record with neither name nor
+// company; the others are kept whole (a 6-character postcode fits the
+// whole copy, blanks around a name are no cut).
+const std::vector<DbfFieldDef> kReportFields = {
+    {"NOM", 'C', 20}, {"SOCIETE", 'C', 40}, {"NOTES", 'C', 70}, {"CP", 'C', 10}};
+const std::string kLongCompany = "Coopérative Laitière des Alpes du Nord";  // 38 characters
+const std::string kLongNotes(70, 'n');
+
+void WriteReportFixture(const std::filesystem::path& dir) {
+  WriteDbf(dir / "rapport.dbf", kReportFields,
+           {{A("  Dupont  "), A(kLongCompany), A("à rappeler"), "75001"},
+            {A("Durand"), A("Garage"), kLongNotes, "B-1000"},
+            {"", "", A("rien"), ""}});
+  // Nom, Société 1, Notes, Code postal.
+  WriteSettings(dir / "morvil.ini", {{2, 1}, {3, 2}, {21, 3}, {7, 4}});
+}
+
+const std::string kReportLines =
+    "morvil-cli: bilan : Société 1 : 1 valeur coupée à 31 caractères\n"
+    "morvil-cli: bilan : Notes : 1 valeur coupée à 63 caractères\n"
+    "morvil-cli: bilan : 1 fiche sans nom ni société\n";
+
+class CliOutput : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(data_); }
+  TempDir dir_;
+  std::filesystem::path data_ = dir_ / "Données";
+};
+
+TEST_F(CliOutput, ReportCountsEachRuleOnceAfterTheClosingMessage) {
+  WriteReportFixture(data_);
+  const CliRun run = RunCli({"dbf2dan", "rapport.dbf"}, data_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Standard output keeps the closing message alone, as scripts read it.
+  EXPECT_EQ(run.out,
+            "3 fiches tranférées dans l'annuaire " + (data_ / "rapport.dbf").string() + ".\n");
+  EXPECT_EQ(run.err, kReportLines);
+  // The report tells what the file holds.
+  const std::filesystem::path set = data_ / "rapport.DAN";
+  EXPECT_EQ(PhonebookText(set, 0, 0, 32), Oem(A("COOPÉRATIVE LAITIÈRE DES ALPES")));
+  EXPECT_EQ(PhonebookText(set, 1, 610, 64), std::string(63, 'n'));
+  EXPECT_EQ(PhonebookText(set, 1, 596, 14), "B-1000");
+
+  const CliRun verbose = RunCli({"dbf2dan", "rapport.dbf", "--yes", "-v"}, data_);
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.err, kReportLines + "morvil-cli: bilan : fiche 1 : Société 1 : « " +
+                             kLongCompany +
+                             " » -> « COOPÉRATIVE LAITIÈRE DES ALPES »\n"
+                             "morvil-cli: bilan : fiche 2 : Notes : « " +
+                             kLongNotes + " » -> « " + std::string(63, 'n') +
+                             " »\n"
+                             "morvil-cli: bilan : fiche 3 : sans nom ni société\n");
+
+  const CliRun quiet = RunCli({"dbf2dan", "rapport.dbf", "--yes", "-q"}, data_);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+  const CliRun quietFailure = RunCli({"dbf2dan", "absent.dbf", "-q"}, data_);
+  EXPECT_EQ(quietFailure.status, 1);
+  EXPECT_NE(quietFailure.err.find("Fichier non trouvé"), std::string::npos) << quietFailure.err;
+}
+
+TEST_F(CliOutput, PhonebookToDbaseReportsThePostcodeItCuts) {
+  // The round trip of the issue: the whole postcode of the phonebook does not
+  // fit the five characters of the dBase field.
+  WritePhonebook5(data_ / "a.DAN",
+                  {Contact("Peeters", "Brasserie", "B-1000"), Contact("Maes", "Atelier", "1000")});
+  const CliRun run = RunCli({"dan2dbf", "a.DAN", "-v"}, data_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "morvil-cli: bilan : POSTAL : 1 valeur coupée à 5 caractères\n"
+            "morvil-cli: bilan : fiche 1 : POSTAL : « B-1000 » -> « B-100 »\n");
+  EXPECT_EQ(ReadDbfImage(data_ / "a.DBF").Value(0, "POSTAL"), "B-100");
+  // Nothing happened to the data: no report at all.
+  WritePhonebook5(data_ / "b.DAN", {Contact("Maes", "Atelier", "1000")});
+  const CliRun clean = RunCli({"dan2dbf", "b.DAN"}, data_);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, "");
+}
+
+TEST_F(CliOutput, OutputPathFileOrDirectory) {
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage"), Contact("Zoé", "")});
+  ASSERT_EQ(RunCli({"dan2dbf", "a.DAN"}, data_).status, 0);
+  const Bytes beside = ReadBytes(data_ / "a.DBF");
+
+  struct Case {
+    const char* name;
+    std::string output;   // -o, relative to the data directory
+    std::string written;  // the file that must appear
+  };
+  std::filesystem::create_directory(data_ / "sorties");
+  const Case cases[] = {
+      {"file named whole, its case kept", "sorties/export.dbf", "sorties/export.dbf"},
+      {"file without extension", "sorties/export", "sorties/export"},
+      {"existing directory", "sorties", "sorties/a.DBF"},
+      {"directory with a separator", "sorties/", "sorties/a.DBF"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli({"dan2dbf", "a.DAN", "-o", c.output, "--yes"}, data_);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(ReadBytes(data_ / c.written), beside) << c.name;
+  }
+  // --sortie is the same option; the replacement rule holds for the chosen path.
+  const CliRun again = RunCli({"dan2dbf", "a.DAN", "--sortie=sorties/export.dbf", "--no"}, data_);
+  EXPECT_EQ(again.status, 3) << again.err;
+  // The WinPhone closing message names the chosen file.
+  const CliRun pkg = RunCli({"dan2pkg", "a.DAN", "-o", "sorties/wp.dbf"}, data_);
+  ASSERT_EQ(pkg.status, 0) << pkg.err;
+  EXPECT_EQ(pkg.out, "2 fiches tranférées de l'annuaire " + (data_ / "a.DAN").string() +
+                         " vers l'annuaire " + (data_ / "sorties/wp.dbf").string() + ".\n");
+}
+
+TEST_F(CliOutput, PhonebookSetDeletesTheSideFilesBesideTheChosenFile) {
+  WriteReportFixture(data_);
+  std::filesystem::create_directory(data_ / "ailleurs");
+  for (const char* ext : {".CRT", ".ADR", ".GRP"}) {
+    WriteText(data_ / (std::string("rapport") + ext), "old");              // beside the source
+    WriteText(data_ / "ailleurs" / (std::string("carnet") + ext), "old");  // beside the output
+  }
+  const CliRun run = RunCli({"dbf2dan", "rapport.dbf", "-o", "ailleurs/carnet.DAN", "-q"}, data_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(data_ / "ailleurs" / "carnet.DAN").size(), 768u * 4);
+  EXPECT_EQ(PhonebookText(data_ / "ailleurs" / "carnet.DAN", 0, 277, 32), "Dupont");
+  EXPECT_EQ(dir_.Entries().size(), 1u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(data_ / "ailleurs")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"carnet.DAN"});
+  for (const char* ext : {".CRT", ".ADR", ".GRP"}) {
+    EXPECT_TRUE(std::filesystem::exists(data_ / (std::string("rapport") + ext))) << ext;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data_ / "rapport.DAN"));
+}
+
+TEST_F(CliOutput, BadOutputPlacesAreRefusedBeforeTheSourceIsRead) {
+  WriteReportFixture(data_);
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage")});
+  WriteText(data_ / "fichier", "x");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string part;  // in the one error line
+  };
+  const std::string missing = (data_ / "manque").string();
+  const Case cases[] = {
+      // A source that is not there either: the output's error comes first.
+      {"missing directory",
+       {"dan2dbf", "absent.DAN", "-o", "manque/x.DBF"},
+       "Fichier non trouvé : répertoire de sortie " + missing},
+      {"missing directory named as one",
+       {"dbf2dan", "absent.dbf", "-o", "manque/"},
+       "répertoire de sortie " + missing},
+      {"a file as directory",
+       {"dan2pkg", "absent.DAN", "-o", "fichier/x.DBF"},
+       "répertoire de sortie " + (data_ / "fichier").string()},
+      {"several sources, missing directory",
+       {"dan2dbf", "a.DAN", "a.DAN", "-o", "manque"},
+       "répertoire de sortie " + missing},
+      // M9 on the chosen path.
+      {"output over its dBase source",
+       {"dbf2dan", "rapport.dbf", "-o", "rapport.dbf"},
+       "serait le fichier source lui-même"},
+      {"output over its phonebook source",
+       {"dan2dbf", "a.DAN", "-o", "a.DAN"},
+       "serait le fichier source lui-même"},
+  };
+  // A dBase source named as a side file of the chosen set.
+  std::filesystem::copy_file(data_ / "rapport.dbf", data_ / "carnet.GRP");
+  const Case sideFile = {"source among the side files",
+                         {"dbf2dan", "carnet.GRP", "-o", "carnet.DAN"},
+                         "serait effacé avec les fichiers annexes"};
+  const auto before = Listing(data_);
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args, data_);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find(c.part), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.find("absent"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(Listing(data_), before) << c.name;
+  }
+  const CliRun run = RunCli(sideFile.args, data_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(sideFile.part), std::string::npos) << run.err;
+  EXPECT_EQ(Listing(data_), before);
+
+  if (::geteuid() != 0) {  // root writes anywhere
+    std::filesystem::create_directory(data_ / "lecture");
+    std::filesystem::permissions(
+        data_ / "lecture", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const CliRun locked = RunCli({"dan2dbf", "absent.DAN", "-o", "lecture"}, data_);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("Accès au fichier refusé : répertoire de sortie " +
+                              (data_ / "lecture").string()),
+              std::string::npos)
+        << locked.err;
+    std::filesystem::permissions(data_ / "lecture", std::filesystem::perms::owner_all);
+  }
+}
+
+TEST_F(CliOutput, SeveralSourcesRunInTurnAndTheWorstStatusWins) {
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage")});
+  WritePhonebook5(data_ / "b.DAN", {Contact("Durand", "Atelier"), Contact("Zoé", "")});
+  WritePhonebook5(data_ / "c.DAN", {Contact("Petit", "", "B-1000")});
+
+  // One failure among them: the others are written all the same.
+  const CliRun run = RunCli({"dan2dbf", "a.DAN", "absent.DAN", "b.DAN"}, data_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "1 fiches tranférées dans l'annuaire " + (data_ / "a.DAN").string() +
+                         ".\n2 fiches tranférées dans l'annuaire " + (data_ / "b.DAN").string() +
+                         ".\n");
+  // The failed source is named: several were given.
+  EXPECT_EQ(run.err, "morvil-cli: " + (data_ / "absent.DAN").string() + " : Fichier non trouvé\n");
+  EXPECT_EQ(ReadDbfImage(data_ / "b.DBF").count, 2u);
+  const Bytes a = ReadBytes(data_ / "a.DBF");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  };
+  // a.DBF and b.DBF exist now; c.DBF does not until the last row.
+  const Case cases[] = {
+      {"declined over success", {"dan2dbf", "a.DAN", "--no", "c.DAN"}, 3},
+      {"failure over declined", {"dan2dbf", "a.DAN", "absent.DAN", "--no"}, 1},
+      {"all replaced", {"dan2dbf", "a.DAN", "b.DAN", "c.DAN", "--yes"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(data_ / "c.DBF");
+    EXPECT_EQ(RunCli(c.args, data_).status, c.status) << c.name;
+  }
+  // -o with several sources: a directory, each output under its usual name
+  // with the bytes it has beside its source.
+  std::filesystem::create_directory(data_ / "lot");
+  const CliRun batch = RunCli({"dan2dbf", "a.DAN", "b.DAN", "c.DAN", "-o", "lot", "-q"}, data_);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  for (const char* name : {"a.DBF", "b.DBF", "c.DBF"}) {
+    EXPECT_EQ(ReadBytes(data_ / "lot" / name), ReadBytes(data_ / name)) << name;
+  }
+  EXPECT_EQ(ReadBytes(data_ / "lot" / "a.DBF"), a);
+}
+
+TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
+  WriteReportFixture(data_);
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage", "B-1000")});
+  // An output that exists already: a dry run asks nothing about it.
+  WriteText(data_ / "a.DBF", "ancien");
+  WriteText(data_ / "rapport.GRP", "ancien");
+  std::filesystem::create_directory(data_ / "vide");
+  const auto before = Listing(data_);
+  const auto beforeEmpty = Listing(data_ / "vide");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"phonebook set",
+       {"dbf2dan", "rapport.dbf", "--essai"},
+       "essai : 3 fiches seraient transférées vers " + (data_ / "rapport.DAN").string() +
+           " ; rien n'a été écrit.\n",
+       kReportLines},
+      {"dBase file over an existing one",
+       {"dan2dbf", "a.DAN", "--essai"},
+       "essai : 1 fiche serait transférée vers " + (data_ / "a.DBF").string() +
+           " ; rien n'a été écrit.\n",
+       "morvil-cli: bilan : POSTAL : 1 valeur coupée à 5 caractères\n"},
+      {"into another directory",
+       {"dan2pkg", "a.DAN", "--essai", "-o", "vide"},
+       "essai : 1 fiche serait transférée vers " + (data_ / "vide" / "a.DBF").string() +
+           " ; rien n'a été écrit.\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args, data_);
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(Listing(data_), before) << c.name;
+    EXPECT_EQ(Listing(data_ / "vide"), beforeEmpty) << c.name;
+  }
+  // A transfer that could not run fails its dry run the same way.
+  WriteText(data_ / "faux.DAN", std::string(800, 'x'));
+  const CliRun unrecognised = RunCli({"dan2dbf", "faux.DAN", "--essai"}, data_);
+  EXPECT_EQ(unrecognised.status, 1);
+  EXPECT_NE(unrecognised.err.find("L'annuaire n'est pas dans un format reconnu."),
+            std::string::npos);
+  EXPECT_EQ(Listing(data_ / "vide"), beforeEmpty);
+}
+
+// Characters of a UTF-8 line.
+std::size_t Characters(const std::string& line) {
+  std::size_t n = 0;
+  for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+TEST_F(CliOutput, ShowPrintsTheFirstRecordsAsTheyWouldLand) {
+  WriteReportFixture(data_);
+  const CliOptions wide = {.input = {}, .env = {{"COLUMNS", "200"}}};
+  const CliRun run = RunCli({"montrer", "rapport.dbf", "-n", "2"}, data_, wide);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The fed columns in item order, upper case where the phonebook has it,
+  // the cut company marked, trimmed blanks not.
+  const std::string notes63(63, 'n');
+  EXPECT_EQ(run.out,
+            "n°  Nom     Société 1                        Code postal  Notes\n"
+            "1   Dupont  COOPÉRATIVE LAITIÈRE DES ALPES*  75001        à rappeler\n"
+            "2   Durand  GARAGE                           B-1000       " +
+                notes63 +
+                "*\n"
+                "* : valeur coupée à la largeur du champ\n");
+  EXPECT_EQ(run.err, "");
+  // Nothing is written by a look.
+  EXPECT_FALSE(std::filesystem::exists(data_ / "rapport.DAN"));
+
+  // A narrow terminal: columns give way, then the last ones are left out.
+  const CliOptions narrow = {.input = {}, .env = {{"COLUMNS", "30"}}};
+  const CliRun small = RunCli({"show", "rapport.dbf"}, data_, narrow);
+  ASSERT_EQ(small.status, 0) << small.err;
+  bool leftOutNoted = false;
+  for (const std::string& line : {small.out}) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string row = line.substr(start, end - start);
+      if (row.rfind("(", 0) == 0) {
+        leftOutNoted = true;
+      } else if (row.rfind("* :", 0) != 0) {
+        EXPECT_LE(Characters(row), 30u) << row;
+      }
+    }
+  }
+  EXPECT_TRUE(leftOutNoted) << small.out;
+  EXPECT_NE(small.out.find("COOPÉR…*"), std::string::npos) << small.out;
+  EXPECT_NE(small.out.find("\n3\n"), std::string::npos) << small.out;  // default: up to 10 rows
+}
+
+TEST_F(CliOutput, ShowJsonReadsWithPythonsJson) {
+  WriteReportFixture(data_);
+  WritePhonebook5(data_ / "a.DAN", {Contact("Peeters", "Brasserie", "B-1000")});
+  const CliRun dbf = RunCli({"montrer", "rapport.dbf", "--json", "-n", "3"}, data_);
+  ASSERT_EQ(dbf.status, 0) << dbf.err;
+  const CliRun dan = RunCli({"montrer", "a.DAN", "--json"}, data_);
+  ASSERT_EQ(dan.status, 0) << dan.err;
+  // One Python run checks both documents against the schema's keys.
+  const std::string script = R"(
+import json, sys
+dbf, dan = [json.loads(line) for line in sys.stdin.read().splitlines()]
+keys = {"source", "kind", "version", "recordCount", "columns", "records"}
+assert set(dbf) == keys and set(dan) == keys, (set(dbf), set(dan))
+assert dbf["kind"] == "dBase" and dbf["version"] is None and dbf["recordCount"] == 3
+assert len(dbf["columns"]) == 22 and all(set(c) == {"name", "fed"} for c in dbf["columns"])
+assert [c["name"] for c in dbf["columns"] if c["fed"]] == ["Nom", "Société 1", "Code postal", "Notes"]
+first = dbf["records"][0]
+assert set(first) == {"number", "values", "cut"} and first["number"] == 1
+assert first["values"][3] == "COOPÉRATIVE LAITIÈRE DES ALPES" and first["cut"][3] is True
+assert first["values"][2] == "Dupont" and first["cut"][2] is False
+assert len(dbf["records"]) == 3 and dbf["records"][2]["values"][2] == ""
+assert dan["kind"] == "annuaire" and dan["version"] == 5 and dan["recordCount"] == 1
+assert dan["source"].endswith("/a.DAN")
+postal = [c["name"] for c in dan["columns"]].index("POSTAL")
+assert dan["records"][0]["values"][postal] == "B-100" and dan["records"][0]["cut"][postal]
+print("ok")
+)";
+  const CliOptions python = {.input = dbf.out + dan.out, .env = {}, .program = "/usr/bin/python3"};
+  const CliRun check = RunCli({"-c", script}, data_, python);
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n") << check.err;
+}
+
+}  // namespace
+}  // namespace morvil::testing

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/preview.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scripted_user.h"
+#include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil::testing {
+namespace {
+
+// Where each item's value lies in a written version 5 record (offset, width),
+// from the record layout: the postcode is read from its whole copy.
+struct Place {
+  int item;
+  std::size_t offset;
+  std::size_t width;
+};
+constexpr Place kPlaces[] = {
+    {2, 277, 32},   // Nom
+    {3, 0, 32},     // Société 1
+    {7, 596, 14},   // Code postal
+    {8, 165, 32},   // Ville
+    {0, 229, 24},   // Qualité
+    {21, 610, 64},  // Notes
+};
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
+  const std::vector<DbfFieldDef> fields = {{"NOM", 'C', 40},  {"SOC", 'C', 45},
+                                           {"CP", 'C', 16},   {"VILLE", 'C', 20},
+                                           {"QUAL", 'C', 30}, {"NOTES", 'C', 80}};
+  struct Row {
+    const char* name;
+    std::vector<std::string> values;  // UTF-8, in field order
+    std::vector<int> cutItems;
+  };
+  const Row rows[] = {
+      {"short values, blanks around",
+       {"  Dupont ", "boulangerie", "  42000", "saint-étienne", "Madame", "à voir"},
+       {}},
+      {"company past 31, title past 24",
+       {"Durand", "Coopérative Laitière des Alpes du Nord", "B-1000", "lyon",
+        "Directrice administrative et financière", ""},
+       {3, 0}},
+      {"postcode past its whole copy, notes past 63",
+       {"Zoé", "", "45000-CEDEX-0123", "orléans", "", std::string(70, 'n')},
+       {7, 21}},
+      {"blanks past the width are no cut",
+       {"Petit" + std::string(30, ' '), "", "", "", "", ""},
+       {}},
+  };
+  std::vector<std::vector<AnsiString>> records;
+  for (const Row& row : rows) {
+    std::vector<AnsiString> values;
+    for (const std::string& value : row.values) values.push_back(A(value));
+    records.push_back(values);
+  }
+  WriteDbf(dir_ / "c.dbf", fields, records);
+  FieldMap map;
+  map.SetEntry(2, 1);
+  map.SetEntry(3, 2);
+  map.SetEntry(7, 3);
+  map.SetEntry(8, 4);
+  map.SetEntry(0, 5);
+  map.SetEntry(21, 6);
+
+  const Preview preview = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 10);
+  ASSERT_EQ(preview.columns.size(), 22u);
+  EXPECT_EQ(preview.columns[3], "Société 1");
+  EXPECT_EQ(preview.columns[21], "Notes");
+  EXPECT_TRUE(preview.fed[3]);
+  EXPECT_FALSE(preview.fed[1]);  // Prénom: no field
+  EXPECT_EQ(preview.recordCount, 4);
+  ASSERT_EQ(preview.rows.size(), 4u);
+
+  // The transfer itself, to hold every shown value against the bytes written.
+  ScriptedUser user;
+  ASSERT_EQ(RunDbfToPhonebook(dir_ / "c.dbf", map, user).outcome, TransferOutcome::kTransferred);
+  for (std::size_t r = 0; r < preview.rows.size(); ++r) {
+    EXPECT_EQ(preview.numbers[r], static_cast<std::int32_t>(r + 1));
+    for (const Place& place : kPlaces) {
+      const Preview::Cell& cell = preview.rows[r][static_cast<std::size_t>(place.item)];
+      EXPECT_EQ(Oem(Utf8ToAnsi(cell.text)),
+                PhonebookText(dir_ / "c.DAN", static_cast<int>(r), place.offset, place.width))
+          << rows[r].name << ", item " << place.item;
+      const bool cut = std::find(rows[r].cutItems.begin(), rows[r].cutItems.end(), place.item) !=
+                       rows[r].cutItems.end();
+      EXPECT_EQ(cell.cut, cut) << rows[r].name << ", item " << place.item;
+    }
+  }
+  EXPECT_EQ(preview.rows[0][8].text, "SAINT-ÉTIENNE");
+  EXPECT_EQ(preview.rows[1][3].text, "COOPÉRATIVE LAITIÈRE DES ALPES");
+
+  // Fewer rows than records; the count stays the source's.
+  const Preview two = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 2);
+  EXPECT_EQ(two.rows.size(), 2u);
+  EXPECT_EQ(two.recordCount, 4);
+}
+
+TEST_F(PreviewTest, PhonebookSourcesShowTheirFieldsUnderTheDbaseNames) {
+  Phonebook5Values v5;
+  v5[kV5Nom] = "Peeters";
+  v5[kV5Postal] = "B-1000";
+  v5[kV5Notes] = std::string(60, 'x');
+  WritePhonebook5(dir_ / "b.DAN", {v5, Phonebook5Values{}});
+  const std::optional<Preview> toDbf =
+      PreviewPhonebook(dir_ / "b.DAN", {}, 10, PhonebookTarget::kDbf);
+  ASSERT_TRUE(toDbf);
+  EXPECT_EQ(toDbf->source, Preview::Source::kPhonebook5);
+  ASSERT_EQ(toDbf->columns.size(), 22u);
+  EXPECT_EQ(toDbf->columns[2], "NOM");
+  EXPECT_EQ(toDbf->columns[7], "POSTAL");
+  EXPECT_EQ(toDbf->rows[0][2].text, "Peeters");
+  // The dBase file keeps five characters of the whole postcode.
+  EXPECT_EQ(toDbf->rows[0][7].text, "B-100");
+  EXPECT_TRUE(toDbf->rows[0][7].cut);
+  EXPECT_FALSE(toDbf->rows[0][21].cut);  // NOTES is 64 wide
+  // WinPhone's fields take every phonebook text whole.
+  const std::optional<Preview> toWinPhone =
+      PreviewPhonebook(dir_ / "b.DAN", {}, 10, PhonebookTarget::kWinPhone);
+  ASSERT_TRUE(toWinPhone);
+  EXPECT_EQ(toWinPhone->rows[0][7].text, "B-1000");
+  EXPECT_FALSE(toWinPhone->rows[0][7].cut);
+
+  Phonebook3Values v3;
+  v3[kV3Nom1] = "Garage";
+  v3[kV3Postal] = "12345";
+  WritePhonebook3(dir_ / "a.DAN", {v3});
+  const std::optional<Preview> old =
+      PreviewPhonebook(dir_ / "a.DAN", {}, 10, PhonebookTarget::kDbf);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->source, Preview::Source::kPhonebook3);
+  ASSERT_EQ(old->columns.size(), 13u);
+  EXPECT_EQ(old->columns[0], "NOM1");
+  EXPECT_EQ(old->rows[0][0].text, "Garage");
+  EXPECT_EQ(old->rows[0][4].text, "12345");
+
+  WriteText(dir_ / "x.DAN", std::string(800, 'x'));
+  EXPECT_FALSE(PreviewPhonebook(dir_ / "x.DAN", {}, 10, PhonebookTarget::kDbf));
+}
+
+}  // namespace
+}  // namespace morvil::testing

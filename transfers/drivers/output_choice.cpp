@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/output_choice.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "formats/fileio.h"
+#include "formats/runtime_error.h"
+
+namespace morvil {
+
+namespace {
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+[[noreturn]] void ThrowForDirectory(int err, const std::filesystem::path& dir) {
+  const RuntimeError error = RuntimeErrorFromErrno(err);
+  throw RuntimeError(error.code(), error.text() + " : répertoire de sortie " + DisplayPath(dir));
+}
+
+}  // namespace
+
+OutputNames ChooseOutput(const std::filesystem::path& source, const TransferOptions& options,
+                         OutputKind kind) {
+  const std::filesystem::path& chosen = options.output;
+  std::filesystem::path base = BaseName(source);
+  if (!chosen.empty()) {
+    std::error_code ec;
+    if (!chosen.has_filename() || std::filesystem::is_directory(chosen, ec)) {
+      base = chosen / base.filename();
+    } else {
+      return kind == OutputKind::kPhonebookSet ? OutputNames::PhonebookSetAt(chosen)
+                                               : OutputNames::DbfAt(chosen);
+    }
+  }
+  return kind == OutputKind::kPhonebookSet ? OutputNames::PhonebookSet(base)
+                                           : OutputNames::Dbf(base);
+}
+
+void RefuseUnusableOutputDirectory(const OutputNames& outputs, fileio::FileSystem& fileSystem) {
+  const std::filesystem::path dir = DirectoryOf(outputs.main());
+  struct stat st {};
+  if (fileSystem.Stat(dir.c_str(), &st) != 0) ThrowForDirectory(errno, dir);
+  if (!S_ISDIR(st.st_mode)) ThrowForDirectory(ENOTDIR, dir);
+  if (fileSystem.Access(dir.c_str(), W_OK | X_OK) != 0) ThrowForDirectory(errno, dir);
+}
+
+void CheckOutputWritable(const OutputNames& outputs, fileio::FileSystem& fileSystem) {
+  RefuseUnusableOutputDirectory(outputs, fileSystem);
+  (void)fileio::CheckTarget(outputs.main(), fileSystem);
+}
+
+}  // namespace morvil

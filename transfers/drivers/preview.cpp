@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/preview.h"
+
+#include <algorithm>
+#include <span>
+
+#include "formats/codepage.h"
+#include "formats/dbf.h"
+#include "formats/phonebook.h"
+#include "formats/runtime_error.h"
+#include "transfers/drivers/phonebook_dbf_fields.h"
+#include "transfers/drivers/phonebook_landing.h"
+#include "transfers/drivers/report_builder.h"
+
+namespace morvil {
+
+namespace {
+
+// For each item of the assignment, the FillRecord value it feeds.
+std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
+  std::array<std::size_t, FieldMap::kUsedEntries> valueOf{};
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    valueOf[static_cast<std::size_t>(kFillRecordItem[v])] = v;
+  }
+  return valueOf;
+}
+
+template <typename Values, typename Phonebook>
+Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
+                      std::span<const DbfFieldSpec> fields, std::int32_t rows,
+                      PhonebookTarget target) {
+  Preview preview;
+  preview.source = kind;
+  preview.recordCount = phonebook.Count();
+  for (const DbfFieldSpec& field : fields) {
+    preview.columns.emplace_back(field.name);
+    preview.fed.push_back(true);
+  }
+  Values values;
+  const std::int32_t shown = std::min<std::int32_t>(rows, preview.recordCount);
+  for (std::int32_t i = 0; i < shown; ++i) {
+    phonebook.ReadRecord(static_cast<std::uint16_t>(i), values);
+    std::vector<Preview::Cell> cells;
+    for (const DbfFieldSpec& field : fields) {
+      const AnsiView value = values[field.value];
+      const bool cut = target == PhonebookTarget::kDbf && value.size() > field.length &&
+                       LostCharacters(value, value.substr(0, field.length));
+      cells.push_back({AnsiToUtf8(cut ? value.substr(0, field.length) : value), cut});
+    }
+    preview.numbers.push_back(i + 1);
+    preview.rows.push_back(std::move(cells));
+  }
+  phonebook.Close();
+  return preview;
+}
+
+}  // namespace
+
+Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
+                              const TransferOptions& options, std::int32_t rows) {
+  static const std::array<std::size_t, FieldMap::kUsedEntries> kValueOfItem = ValueOfItem();
+  fieldMap.CheckFieldNumbers();
+  DbfFile dbf(options.page);
+  dbf.Init(source);
+  dbf.Open();
+  Preview preview;
+  preview.source = Preview::Source::kDbf;
+  preview.recordCount = dbf.RecordCount();
+  for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
+    preview.columns.push_back(AnsiToUtf8(FieldMap::Captions()[static_cast<std::size_t>(item)]));
+    preview.fed.push_back(fieldMap.Entry(item) != 0);
+  }
+  AnsiString value;
+  const std::int32_t shown = std::clamp<std::int32_t>(rows, 0, std::max(preview.recordCount, 0));
+  for (std::int32_t j = 0; j < shown; ++j) {
+    std::vector<Preview::Cell> cells;
+    for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
+      dbf.GetField(j, fieldMap.Entry(item), value);
+      const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
+      const PhonebookLanding landing = LandInPhonebook5(v, value);
+      cells.push_back(
+          {AnsiToUtf8(LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept)),
+           landing.cut});
+    }
+    preview.numbers.push_back(j + 1);
+    preview.rows.push_back(std::move(cells));
+  }
+  dbf.Close();
+  return preview;
+}
+
+std::optional<Preview> PreviewPhonebook(const std::filesystem::path& source,
+                                        const TransferOptions& options, std::int32_t rows,
+                                        PhonebookTarget target) {
+  Phonebook3File phonebook3(options.page);
+  Phonebook5File phonebook5(options.page);
+  phonebook3.Init(source);
+  if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
+  if (phonebook3.Open()) {
+    return ReadPhonebook<Phonebook3Values>(phonebook3, Preview::Source::kPhonebook3,
+                                           kPhonebook3DbfFields, rows, target);
+  }
+  if (phonebook5.Open()) {
+    return ReadPhonebook<Phonebook5Values>(phonebook5, Preview::Source::kPhonebook5,
+                                           kPhonebook5DbfFields, rows, target);
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvil

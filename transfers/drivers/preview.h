@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "transfers/drivers/field_map.h"
+#include "transfers/drivers/transfer_options.h"
+
+namespace morvil {
+
+// The first records of a source as its transfer would write them, for a
+// look before anything is written. Texts are UTF-8.
+struct Preview {
+  enum class Source { kDbf, kPhonebook3, kPhonebook5 };
+  struct Cell {
+    std::string text;  // as the target holds it
+    bool cut = false;  // the target keeps less than the source has
+  };
+  Source source = Source::kDbf;
+  // The target's captions, one per column.
+  std::vector<std::string> columns;
+  // Per column: whether the transfer feeds it (a dBase source through the
+  // assignment; always for a phonebook).
+  std::vector<bool> fed;
+  // Per row: the record number (from 1) and one cell per column.
+  std::vector<std::int32_t> numbers;
+  std::vector<std::vector<Cell>> rows;
+  // Records in the whole source.
+  std::int32_t recordCount = 0;
+};
+
+// A dBase source through `fieldMap`: the 22 phonebook fields in the order of
+// the assignment's items, as the phonebook will hold them (trimmed, cut,
+// company and town in upper case). At most `rows` records.
+[[nodiscard]] Preview PreviewDbfToPhonebook(const std::filesystem::path& source,
+                                            const FieldMap& fieldMap,
+                                            const TransferOptions& options, std::int32_t rows);
+
+// What a phonebook source's transfer takes from it: its fields as read,
+// captioned as the target's fields (the phonebook-to-dBase field names),
+// values the dBase file would cut marked; for the WinPhone target, whose
+// fields hold every phonebook text whole, nothing is marked. Nothing when
+// the phonebook is of neither version.
+enum class PhonebookTarget { kDbf, kWinPhone };
+[[nodiscard]] std::optional<Preview> PreviewPhonebook(const std::filesystem::path& source,
+                                                      const TransferOptions& options,
+                                                      std::int32_t rows, PhonebookTarget target);
+
+}  // namespace morvil

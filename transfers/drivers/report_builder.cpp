@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/drivers/report_builder.h"
+
+#include <algorithm>
+
+#include "formats/codepage.h"
+
+namespace morvil {
+
+bool LostCharacters(AnsiView value, AnsiView kept) {
+  return TrimBlanks(kept).size() != TrimBlanks(value).size();
+}
+
+bool ReportBuilder::KeepChange() {
+  if (static_cast<std::int32_t>(report_.changes.size()) < changeLimit_) return true;
+  ++report_.changesLeftOut;
+  return false;
+}
+
+void ReportBuilder::Cut(std::int32_t record, std::size_t field, AnsiView caption, int width,
+                        AnsiView before, AnsiView after) {
+  auto tally = std::find_if(tallies_.begin(), tallies_.end(),
+                            [field](const Tally& t) { return t.field == field; });
+  if (tally == tallies_.end()) {
+    tallies_.push_back({field, {AnsiToUtf8(caption), width, 0}});
+    tally = tallies_.end() - 1;
+  }
+  ++tally->cut.count;
+  if (KeepChange()) {
+    report_.changes.push_back({TransferReport::Change::Kind::kCut, record, tally->cut.field,
+                               AnsiToUtf8(TrimBlanks(before)), AnsiToUtf8(TrimBlanks(after))});
+  }
+}
+
+void ReportBuilder::WithoutName(std::int32_t record) {
+  ++report_.recordsWithoutName;
+  if (KeepChange()) {
+    report_.changes.push_back({TransferReport::Change::Kind::kWithoutName, record, {}, {}, {}});
+  }
+}
+
+void ReportBuilder::Finish() {
+  std::sort(tallies_.begin(), tallies_.end(),
+            [](const Tally& a, const Tally& b) { return a.field < b.field; });
+  for (Tally& tally : tallies_) report_.cuts.push_back(std::move(tally.cut));
+  tallies_.clear();
+}
+
+}  // namespace morvil
