@@ -31,7 +31,6 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
   return absolute;
 }
 
-
 std::filesystem::path SettingsFile(const Invocation& invocation) {
   // A bare name would be looked for in the configuration directory; the
   // user means the file in the current directory.
@@ -110,11 +109,12 @@ int DbfToAddressBook(const Invocation& invocation, AddressBookFormat format, con
                      TerminalUser& user) {
   const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
   if (!fieldMap) return kExitFailed;
-  return RunTransfers(invocation, console, false,
-                      [&fieldMap, format](const std::filesystem::path& source,
-                                          const TransferOptions& options, TerminalUser& sourceUser) {
-                        return RunDbfToAddressBook(source, *fieldMap, format, sourceUser, options);
-                      });
+  return RunTransfers(
+      invocation, console, false,
+      [&fieldMap, format](const std::filesystem::path& source, const TransferOptions& options,
+                          TerminalUser& sourceUser) {
+        return RunDbfToAddressBook(source, *fieldMap, format, sourceUser, options);
+      });
 }
 
 int CsvToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
@@ -295,10 +295,11 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kDbfToCsv:
       return DbfToAddressBook(invocation, AddressBookFormat::kCsv, console, user);
     case Command::kVcfToDan:
-      return RunTransfers(
-          invocation, console, false,
-          [](const std::filesystem::path& source, const TransferOptions& options,
-             TerminalUser& sourceUser) { return RunVcardToPhonebook(source, sourceUser, options); });
+      return RunTransfers(invocation, console, false,
+                          [](const std::filesystem::path& source, const TransferOptions& options,
+                             TerminalUser& sourceUser) {
+                            return RunVcardToPhonebook(source, sourceUser, options);
+                          });
     case Command::kCsvToDan:
       return CsvToDan(invocation, console, user);
     case Command::kFields:

@@ -102,4 +102,10 @@ OutputNames OutputNames::DbfAt(const std::filesystem::path& mainFile) {
   return names;
 }
 
+OutputNames OutputNames::SingleAt(const std::filesystem::path& mainFile) {
+  OutputNames names = Single(BaseName(mainFile), {});
+  names.main_ = mainFile;
+  return names;
+}
+
 }  // namespace morvil

@@ -49,6 +49,7 @@ class OutputNames {
   // files are those beside it, under its base name.
   [[nodiscard]] static OutputNames PhonebookSetAt(const std::filesystem::path& mainFile);
   [[nodiscard]] static OutputNames DbfAt(const std::filesystem::path& mainFile);
+  [[nodiscard]] static OutputNames SingleAt(const std::filesystem::path& mainFile);
 
   [[nodiscard]] const std::filesystem::path& base() const noexcept { return base_; }
   [[nodiscard]] const std::filesystem::path& main() const noexcept { return main_; }

@@ -146,6 +146,11 @@ TEST_F(CliOutput, OutputPathFileOrDirectory) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     EXPECT_EQ(ReadBytes(data_ / c.written), beside) << c.name;
   }
+  // The address-book transfers write to the chosen path as well.
+  const CliRun card = RunCli({"dan2vcf", "a.DAN", "-o", "sorties/carnet.VCF"}, data_);
+  ASSERT_EQ(card.status, 0) << card.err;
+  EXPECT_NE(ReadBytes(data_ / "sorties/carnet.VCF").size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(data_ / "a.vcf"));
   // --sortie is the same option; the replacement rule holds for the chosen path.
   const CliRun again = RunCli({"dan2dbf", "a.DAN", "--sortie=sorties/export.dbf", "--no"}, data_);
   EXPECT_EQ(again.status, 3) << again.err;
@@ -326,6 +331,15 @@ TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(Listing(data_), before) << c.name;
     EXPECT_EQ(Listing(data_ / "vide"), beforeEmpty) << c.name;
+  }
+  // The address-book transfers take the same course.
+  for (const char* command : {"dan2vcf", "dan2csv", "dbf2vcf"}) {
+    const std::string source = command[0] == 'd' && command[1] == 'b' ? "rapport.dbf" : "a.DAN";
+    const CliRun run = RunCli({command, source, "--essai", "-o", "vide"}, data_);
+    EXPECT_EQ(run.status, 0) << command << ": " << run.err;
+    EXPECT_EQ(run.out.rfind("essai : ", 0), 0u) << command << ": " << run.out;
+    EXPECT_EQ(Listing(data_), before) << command;
+    EXPECT_EQ(Listing(data_ / "vide"), beforeEmpty) << command;
   }
   // A transfer that could not run fails its dry run the same way.
   WriteText(data_ / "faux.DAN", std::string(800, 'x'));

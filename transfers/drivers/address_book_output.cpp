@@ -3,6 +3,7 @@
 #include "transfers/drivers/address_book_output.h"
 
 #include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_choice.h"
 
 namespace morvil {
 
@@ -11,13 +12,19 @@ AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOpt
     : format_(format),
       options_(options),
       separator_(options.csvSeparator != 0 ? options.csvSeparator : ','),
-      names_(OutputNames::Single(BaseName(source),
-                                 format == AddressBookFormat::kVcard ? ".vcf" : ".csv")),
+      names_(ChooseSingleOutput(source, options,
+                                format == AddressBookFormat::kVcard ? ".vcf" : ".csv")),
       uid_(DisplayPath(source)) {
   buffer_.reserve(kFlushSize + 4096);
+  if (!options.output.empty()) RefuseUnusableOutputDirectory(names_, *options.fileSystem);
 }
 
 bool AddressBookOutput::Create(TransferUser& user) {
+  if (options_.dryRun) {
+    // Everything is formatted as for real, and dropped.
+    CheckOutputWritable(names_, *options_.fileSystem);
+    return true;
+  }
   if (fileio::CheckTarget(names_.main(), *options_.fileSystem) ==
       fileio::TargetState::kReplaceable) {
     if (!user.AskYesNo(kReplaceCaption, ReplaceQuestion(names_.main()))) return false;
@@ -40,12 +47,13 @@ void AddressBookOutput::Header3() {
 }
 
 void AddressBookOutput::Flush() {
-  file_->Append(buffer_.data(), buffer_.size());
+  if (file_) file_->Append(buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 
 void AddressBookOutput::Commit() {
   Flush();
+  if (!file_) return;  // a dry run
   file_->Commit();
   file_.reset();
 }

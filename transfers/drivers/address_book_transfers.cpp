@@ -14,7 +14,10 @@
 #include "formats/runtime_error.h"
 #include "formats/vcard_reader.h"
 #include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
+#include "transfers/drivers/phonebook_landing.h"
+#include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/source_checks.h"
 
 namespace morvil {
@@ -68,32 +71,48 @@ void RefuseTooManyCards(const char* kind, std::uint64_t count) {
   if (count > kPhonebookMaxRecords) ThrowRefusal(TooManyCardsMessage(kind, count));
 }
 
+// A chosen place for the phonebook is checked before the source is read
+// through (it is read twice: once to count).
+void RefuseUnusablePhonebookDirectory(const std::filesystem::path& source,
+                                      const TransferOptions& options) {
+  if (options.output.empty()) return;
+  RefuseUnusableOutputDirectory(ChooseOutput(source, options, OutputKind::kPhonebookSet),
+                                *options.fileSystem);
+}
+
 // The course both transfers into a phonebook share once the source is
 // checked: the set's names, the question, then `fill(values)` per record.
 template <typename Fill>
 TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t count,
                               TransferUser& user, const TransferOptions& options, Fill&& fill) {
   TransferResult result;
-  const OutputNames outputs = OutputNames::PhonebookSet(BaseName(source));
+  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kPhonebookSet);
   result.output = outputs.main();
   RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
   Phonebook5File phonebook(options.page, *options.fileSystem);
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
-  if (!phonebook.Create(user)) {
+  if (options.dryRun) {
+    CheckOutputWritable(outputs, *options.fileSystem);
+  } else if (!phonebook.Create(user)) {
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }
+  ReportBuilder report(result.report, options.changeLimit);
   Phonebook5Values values;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
     fill(values);
+    NotePhonebookLanding(report, j, values);
+    if (options.dryRun) continue;
     phonebook.FillRecord(values);
     phonebook.AppendRecord();
   }
-  phonebook.Close();
+  report.Finish();
+  if (!options.dryRun) phonebook.Close();
   result.outcome = TransferOutcome::kTransferred;
   result.records = count;
+  if (options.dryRun) return result;
   user.ShowMessage(MessageType::kInformation,
                    AddressBookClosingMessage(count, source, result.output));
   result.closingMessageShown = true;
@@ -134,6 +153,7 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
       result.outcome = TransferOutcome::kUnrecognised;
     }
   }
+  if (options.dryRun && result.outcome == TransferOutcome::kTransferred) return result;
   user.ShowMessage(MessageType::kInformation,
                    AddressBookClosingMessage(result.records, source, result.output));
   result.closingMessageShown = true;
@@ -193,6 +213,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   dbf.Close();
   result.outcome = TransferOutcome::kTransferred;
   result.records = written;
+  if (options.dryRun) return result;
   user.ShowMessage(MessageType::kInformation,
                    AddressBookClosingMessage(written, source, result.output));
   result.closingMessageShown = true;
@@ -206,6 +227,7 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
     return {};
   }
   BusyScope busy(user);
+  RefuseUnusablePhonebookDirectory(source, options);
   VcardCard card;
   std::uint64_t cards = 0;
   {
@@ -230,6 +252,7 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
   }
   BusyScope busy(user);
   if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
+  RefuseUnusablePhonebookDirectory(source, options);
   std::vector<AnsiString> row;
   std::uint64_t rows = 0;
   {

@@ -25,23 +25,6 @@ void RefuseTooManyRecords(std::int32_t recordCount) {
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
 }
 
-// What the phonebook will make of one record: cuts, and a record without
-// name or company (the phonebook trims blanks, so blanks are no name).
-void NoteLanding(ReportBuilder& report, std::int32_t record, const Phonebook5Values& values) {
-  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    if (values[v].empty()) continue;
-    const PhonebookLanding landing = LandInPhonebook5(v, values[v]);
-    if (landing.cut) {
-      const int item = kFillRecordItem[v];
-      report.Cut(record, static_cast<std::size_t>(item), FieldMap::Captions()[item], landing.width,
-                 values[v], LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept));
-    }
-  }
-  if (TrimBlanks(values[kV5Nom]).empty() && TrimBlanks(values[kV5Societe1]).empty()) {
-    report.WithoutName(record);
-  }
-}
-
 }  // namespace
 
 TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
@@ -103,7 +86,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
     }
-    NoteLanding(report, j, values);
+    NotePhonebookLanding(report, j, values);
     ++written;
     if (options.dryRun) continue;
     phonebook.FillRecord(values);

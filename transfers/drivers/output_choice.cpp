@@ -44,6 +44,20 @@ OutputNames ChooseOutput(const std::filesystem::path& source, const TransferOpti
                                            : OutputNames::Dbf(base);
 }
 
+OutputNames ChooseSingleOutput(const std::filesystem::path& source, const TransferOptions& options,
+                               std::string_view extension) {
+  const std::filesystem::path& chosen = options.output;
+  std::filesystem::path base = BaseName(source);
+  if (!chosen.empty()) {
+    std::error_code ec;
+    if (chosen.has_filename() && !std::filesystem::is_directory(chosen, ec)) {
+      return OutputNames::SingleAt(chosen);
+    }
+    base = chosen / base.filename();
+  }
+  return OutputNames::Single(base, extension);
+}
+
 void RefuseUnusableOutputDirectory(const OutputNames& outputs, fileio::FileSystem& fileSystem) {
   const std::filesystem::path dir = DirectoryOf(outputs.main());
   struct stat st {};

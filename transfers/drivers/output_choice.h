@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "formats/file_system.h"
 #include "formats/output_names.h"
@@ -18,6 +19,11 @@ enum class OutputKind { kPhonebookSet, kDbf };
 // with a separator; else the main file named exactly so.
 [[nodiscard]] OutputNames ChooseOutput(const std::filesystem::path& source,
                                        const TransferOptions& options, OutputKind kind);
+
+// The same for a single file of its own extension (".vcf", ".csv").
+[[nodiscard]] OutputNames ChooseSingleOutput(const std::filesystem::path& source,
+                                             const TransferOptions& options,
+                                             std::string_view extension);
 
 // A chosen output's directory that is missing, no directory, or not
 // writable is refused naming it (RuntimeError), before the source is read:

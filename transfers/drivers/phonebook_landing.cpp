@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "formats/codepage.h"
 #include "formats/phonebook_layout.h"
+#include "transfers/drivers/field_map.h"
 #include "transfers/drivers/report_builder.h"
 
 namespace morvil {
@@ -23,5 +25,21 @@ PhonebookLanding LandInPhonebook5(std::size_t value, AnsiView text) {
 }
 
 bool LandsUpperCase(std::size_t value) { return value == kV5Societe1 || value == kV5Ville; }
+
+void NotePhonebookLanding(ReportBuilder& report, std::int32_t record,
+                          const Phonebook5Values& values) {
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    if (values[v].empty()) continue;
+    const PhonebookLanding landing = LandInPhonebook5(v, values[v]);
+    if (landing.cut) {
+      const int item = kFillRecordItem[v];
+      report.Cut(record, static_cast<std::size_t>(item), FieldMap::Captions()[item], landing.width,
+                 values[v], LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept));
+    }
+  }
+  if (TrimBlanks(values[kV5Nom]).empty() && TrimBlanks(values[kV5Societe1]).empty()) {
+    report.WithoutName(record);
+  }
+}
 
 }  // namespace morvil

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "formats/ansi_text.h"
+#include "formats/phonebook.h"
 
 namespace morvil {
 
@@ -21,5 +23,13 @@ struct PhonebookLanding {
 
 // Whether the phonebook holds value `value` in upper case (company, town).
 [[nodiscard]] bool LandsUpperCase(std::size_t value);
+
+class ReportBuilder;
+
+// What the phonebook will make of record `record` (from 1) that FillRecord
+// is given: each value cut, and a record without name or company (the
+// phonebook trims blanks, so blanks are no name).
+void NotePhonebookLanding(ReportBuilder& report, std::int32_t record,
+                          const Phonebook5Values& values);
 
 }  // namespace morvil
