@@ -25,12 +25,6 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
-}
-
 std::string_view TrimWhite(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -337,29 +331,29 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
     const std::string name = equals == std::string_view::npos
                                  ? "TYPE"
                                  : UpperAscii(TrimWhite(parameter.substr(0, equals)));
-    std::string_view values =
+    const std::string_view values =
         equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
-    for (;;) {
-      const std::size_t comma = name == "TYPE" ? values.find(',') : std::string_view::npos;
-      std::string_view one = TrimWhite(values.substr(0, comma));
-      if (one.size() >= 2 && one.front() == '"' && one.back() == '"')
-        one = one.substr(1, one.size() - 2);
-      if (name == "TYPE") {
-        // "TYPE=\"work,voice\"" lists its values inside the quotes.
-        std::string lowered = LowerAscii(one);
-        std::size_t start = 0;
-        for (std::size_t k = 0; k <= lowered.size(); ++k) {
-          if (k == lowered.size() || lowered[k] == ',') {
-            if (k > start)
-              property.parameters.emplace_back("TYPE", lowered.substr(start, k - start));
-            start = k + 1;
-          }
-        }
-      } else {
-        property.parameters.emplace_back(name, std::string(one));
+    if (name == "TYPE") {
+      // Comma-separated, perhaps inside quotes: TYPE="work,voice".
+      std::string lowered;
+      for (const char c : values) {
+        if (c != '"') lowered += Lower(c);
       }
-      if (comma == std::string_view::npos) break;
-      values = values.substr(comma + 1);
+      std::size_t start = 0;
+      for (std::size_t k = 0; k <= lowered.size(); ++k) {
+        if (k == lowered.size() || lowered[k] == ',') {
+          const std::string_view one =
+              TrimWhite(std::string_view(lowered).substr(start, k - start));
+          if (!one.empty()) property.parameters.emplace_back("TYPE", std::string(one));
+          start = k + 1;
+        }
+      }
+    } else {
+      std::string_view one = TrimWhite(values);
+      if (one.size() >= 2 && one.front() == '"' && one.back() == '"') {
+        one = one.substr(1, one.size() - 2);
+      }
+      property.parameters.emplace_back(name, std::string(one));
     }
   }
   for (const auto& [name, parameterValue] : property.parameters) {

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/codepage.h"
+#include "formats/runtime_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvil {
+namespace {
+
+using testing::TempDir;
+using testing::WriteText;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct WriteCase {
+  const char* name;
+  char separator;
+  std::vector<std::string> fields;
+  const char* row;
+};
+
+TEST(CsvWriterTest, QuotesOnlyWhatNeedsIt) {
+  const WriteCase cases[] = {
+      {"plain", ',', {"a", "b c", ""}, "a,b c,\r\n"},
+      {"separator", ',', {"12, rue", "x"}, "\"12, rue\",x\r\n"},
+      {"other_separator_not_quoted", ';', {"12, rue", "x"}, "12, rue;x\r\n"},
+      {"semicolon_separator", ';', {"a;b", "c"}, "\"a;b\";c\r\n"},
+      {"tab_separator", '\t', {"a\tb", "c"}, "\"a\tb\"\tc\r\n"},
+      {"quote", ',', {"dit \"oui\""}, "\"dit \"\"oui\"\"\"\r\n"},
+      {"line_break", ',', {"l1\nl2", "l3\r\nl4"}, "\"l1\nl2\",\"l3\r\nl4\"\r\n"},
+      {"accents", ',', {"Soci\xC3\xA9t\xC3\xA9"}, "Soci\xC3\xA9t\xC3\xA9\r\n"},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    CsvWriter csv(out, c.separator);
+    for (const std::string& field : c.fields) csv.Field(field);
+    csv.EndRow();
+    EXPECT_EQ(out, c.row);
+  }
+}
+
+struct ReadResult {
+  std::vector<std::string> header;
+  Rows rows;
+  std::vector<int> lines;
+  char separator;
+  bool utf8;
+};
+
+ReadResult Read(const std::string& bytes, CsvReadOptions options = {}) {
+  TempDir dir;
+  WriteText(dir / "in.csv", bytes);
+  CsvReader reader(dir / "in.csv", options);
+  ReadResult result{reader.Header(), {}, {}, reader.Separator(), reader.IsUtf8()};
+  std::vector<AnsiString> row;
+  while (reader.NextRow(row)) {
+    result.rows.push_back(row);
+    result.lines.push_back(reader.RowLine());
+  }
+  return result;
+}
+
+TEST(CsvReaderTest, DetectsSeparatorAndEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    CsvReadOptions options;
+    char separator;
+    bool utf8;
+    const char* firstValue;  // Windows-1252
+  };
+  const Case cases[] = {
+      {"comma_utf8", "Nom,Ville\r\nRen\xC3\xA9,Paris\r\n", {}, ',', true, "Ren\xE9"},
+      {"bom_semicolon", "\xEF\xBB\xBFNom;Ville\r\nRen\xC3\xA9;Paris\r\n", {}, ';', true, "Ren\xE9"},
+      {"tab_windows1252", "Nom\tVille\r\nRen\xE9\tParis\r\n", {}, '\t', false, "Ren\xE9"},
+      {"late_1252_byte",
+       "Nom;Ville\n" + std::string(70000, 'a') + ";x\nRen\xE9;y\n",
+       {},
+       ';',
+       false,
+       nullptr},
+      {"quoted_separators_ignored", "\"a;b;c\",d\r\nx,y\r\n", {}, ',', true, "x"},
+      {"forced_1252_over_valid_utf8",
+       "Nom,Ville\nRen\xC3\xA9,P\n",
+       {0, CsvEncoding::kWindows1252},
+       ',',
+       false,
+       "Ren\xC3\xA9"},
+      {"forced_separator",
+       "Nom;Ville,Pays\na;b,c\n",
+       {',', CsvEncoding::kDetect},
+       ',',
+       true,
+       "a;b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult result = Read(c.bytes, c.options);
+    EXPECT_EQ(result.separator, c.separator);
+    EXPECT_EQ(result.utf8, c.utf8);
+    ASSERT_FALSE(result.rows.empty());
+    if (c.firstValue != nullptr) EXPECT_EQ(result.rows[0][0], c.firstValue);
+  }
+}
+
+TEST(CsvReaderTest, QuotedFieldsAndLineNumbers) {
+  const ReadResult result = Read(
+      "Nom,Notes\r\n"
+      "\"Dupont, Jean\",\"ligne 1\r\nligne 2\"\r\n"
+      "\r\n"
+      "\"dit \"\"oui\"\"\",\n"
+      "x,\"\"");
+  EXPECT_EQ(result.header, (std::vector<std::string>{"Nom", "Notes"}));
+  EXPECT_EQ(result.rows,
+            (Rows{{"Dupont, Jean", "ligne 1\r\nligne 2"}, {"dit \"oui\"", ""}, {"x", ""}}));
+  EXPECT_EQ(result.lines, (std::vector<int>{2, 5, 6}));
+}
+
+TEST(CsvReaderTest, WhatIsNoTableIsRefusedNamingTheLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", "", "ligne 1", "en-tête"},
+      {"row_longer", "a,b\n1,2\n1,2,3\n", "ligne 3", "3 champs alors que l'en-tête en a 2"},
+      {"row_shorter", "a,b,c\n1,2,3\n\n1,2\n", "ligne 4", "2 champs alors que l'en-tête en a 3"},
+      {"unterminated_quote", "a,b\n1,\"2\n3\n4\n", "ligne 2", "guillemet"},
+      {"text_after_quote", "a,b\n\"1\"x,2\n", "ligne 2", "après le guillemet"},
+      {"nul_byte", std::string("a,b\n1,2\n3,\0\n", 12), "ligne 3", "nul"},
+      {"huge_field", "a\n\"" + std::string(2 << 20, 'x') + "\"\n", "ligne 2", "octets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)Read(c.bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const RuntimeError& error) {
+      EXPECT_NE(error.text().find(c.line), std::string::npos) << error.text();
+      EXPECT_NE(error.text().find(c.problem), std::string::npos) << error.text();
+      EXPECT_NE(error.text().find("in.csv"), std::string::npos) << error.text();
+    }
+  }
+}
+
+TEST(CsvReaderTest, WhatWeWriteReadsBackTheSame) {
+  const std::vector<std::string> values = {"",   "a",        ",",  ";",
+                                           "\"", "l1\r\nl2", "\t", "Ren\xC3\xA9"};
+  for (const char separator : {',', ';', '\t'}) {
+    std::string out(kUtf8ByteOrderMark);
+    CsvWriter csv(out, separator);
+    for (const std::string& v : values) csv.Field("h" + v);
+    csv.EndRow();
+    for (const std::string& v : values) csv.Field(v);
+    csv.EndRow();
+    const ReadResult result = Read(out);
+    EXPECT_EQ(result.separator, separator);
+    ASSERT_EQ(result.rows.size(), 1u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(AnsiToUtf8(result.rows[0][i]), values[i]) << static_cast<int>(separator);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvil

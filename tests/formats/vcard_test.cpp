@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/runtime_error.h"
+#include "formats/vcard_reader.h"
+#include "formats/vcard_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvil {
+namespace {
+
+using testing::TempDir;
+using testing::WriteText;
+
+// The content lines of a written text, CRLF removed; fails on a bare LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "text does not end with CRLF";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(start, end - start);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in " << line;
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string OneProperty(std::string_view value) {
+  std::string out;
+  VcardWriter(out, VcardVersion::k40).Property("NOTE", value);
+  return out;
+}
+
+struct EscapeCase {
+  const char* name;
+  const char* value;
+  const char* line;
+};
+
+TEST(VcardWriterTest, EscapesWhatVcardReserves) {
+  const EscapeCase cases[] = {
+      {"plain", "Bonjour", "NOTE:Bonjour"},
+      {"backslash", "C:\\FAX", "NOTE:C:\\\\FAX"},
+      {"comma", "12, rue", "NOTE:12\\, rue"},
+      {"semicolon", "a;b", "NOTE:a\\;b"},
+      {"lf", "l1\nl2", "NOTE:l1\\nl2"},
+      {"crlf", "l1\r\nl2", "NOTE:l1\\nl2"},
+      {"lone_cr", "l1\rl2", "NOTE:l1\\nl2"},
+      {"colon_kept", "a:b", "NOTE:a:b"},
+      {"all_at_once", "\\,;\n", "NOTE:\\\\\\,\\;\\n"},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OneProperty(c.value), std::string(c.line) + "\r\n");
+  }
+}
+
+TEST(VcardWriterTest, ComponentsAreJoinedBySemicolonsEachEscaped) {
+  std::string out;
+  VcardWriter(out, VcardVersion::k40).Property("N", {"Dupont;fils", "Jean", "", "M.", ""});
+  EXPECT_EQ(out, "N:Dupont\\;fils;Jean;;M.;\r\n");
+}
+
+struct FoldCase {
+  const char* name;
+  std::string value;
+};
+
+TEST(VcardWriterTest, FoldsAt75OctetsWithoutSplittingACharacter) {
+  const FoldCase cases[] = {
+      {"ascii_exactly_75", std::string(70, 'a')},  // "NOTE:" + 70 = 75: no fold
+      {"ascii_76", std::string(71, 'a')},          // one octet too many
+      {"two_byte_across", std::string(69, 'a') + "\xC3\xA9\xC3\xA9"},
+      {"three_byte_across", std::string(68, 'a') + "\xE2\x82\xAC\xE2\x82\xAC"},
+      {"four_byte_across", std::string(67, 'a') + "\xF0\x9F\x93\x9E\xF0\x9F\x93\x9E"},
+      {"escape_across", std::string(69, 'a') + ",,,,"},
+      {"long_accents",
+       [] {
+         std::string v(300, 'x');
+         for (int i = 0; i < 40; ++i) v += "\xC3\xA9";
+         return v;
+       }()},
+  };
+  for (const FoldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = OneProperty(c.value);
+    const std::vector<std::string> lines = Lines(written);
+    ASSERT_FALSE(lines.empty());
+    std::string unfolded = lines[0];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), 75u) << "line " << i;
+      if (i > 0) {
+        ASSERT_EQ(lines[i][0], ' ');
+        // A continuation never starts inside a UTF-8 sequence.
+        if (lines[i].size() > 1) {
+          EXPECT_NE(static_cast<unsigned char>(lines[i][1]) & 0xC0, 0x80) << "line " << i;
+        }
+        unfolded += lines[i].substr(1);
+      }
+    }
+    // Unfolding gives back the line as it would be unfolded.
+    std::string single;
+    for (const char ch : c.value) {
+      if (ch == ',') {
+        single += "\\,";
+      } else {
+        single += ch;
+      }
+    }
+    EXPECT_EQ(unfolded, "NOTE:" + single);
+  }
+  EXPECT_EQ(Lines(OneProperty(std::string(70, 'a'))).size(), 1u);
+  EXPECT_EQ(Lines(OneProperty(std::string(71, 'a'))).size(), 2u);
+}
+
+TEST(VcardWriterTest, CardsCarryTheirVersion) {
+  std::string out;
+  VcardWriter four(out, VcardVersion::k40);
+  four.BeginCard();
+  four.EndCard();
+  VcardWriter three(out, VcardVersion::k30);
+  three.BeginCard();
+  three.EndCard();
+  EXPECT_EQ(out,
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n");
+}
+
+// ------------------------------------------------------------------ reader
+
+std::vector<VcardCard> ReadAll(const std::string& bytes) {
+  TempDir dir;
+  WriteText(dir / "in.vcf", bytes);
+  VcardReader reader(dir / "in.vcf");
+  std::vector<VcardCard> cards;
+  VcardCard card;
+  while (reader.Next(card)) cards.push_back(card);
+  return cards;
+}
+
+TEST(VcardReaderTest, ReadsFoldedLinesSeveralCardsAndAByteOrderMark) {
+  const std::vector<VcardCard> cards = ReadAll(
+      "\xEF\xBB\xBF"
+      "BEGIN:VCARD\r\n"
+      "VERSION:3.0\r\n"
+      "N:Dupont;Jean;;M.;\r\n"
+      "NOTE:une note pli\r\n"
+      " \xC3\xA9\r\n"
+      "\tet continu\xC3\xA9\r\n"
+      " e\r\n"
+      "END:VCARD\r\n"
+      "\r\n"
+      "begin:vcard\n"
+      "version:4.0\n"
+      "item1.TEL;TYPE=\"work,voice\":01 02\n"
+      "ORG:A\\, B;C\\;D\n"
+      "end:vcard\n");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].version, "3.0");
+  EXPECT_EQ(cards[0].firstLine, 1);
+  ASSERT_NE(cards[0].Find("N"), nullptr);
+  EXPECT_EQ(cards[0].Find("N")->values, (std::vector<std::string>{"Dupont", "Jean", "", "M.", ""}));
+  EXPECT_EQ(cards[0].Find("NOTE")->Joined(),
+            "une note pli\xC3\xA9"
+            "et continu\xC3\xA9"
+            "e");
+  EXPECT_EQ(cards[1].version, "4.0");
+  EXPECT_EQ(cards[1].firstLine, 10);
+  const VcardProperty* tel = cards[1].Find("TEL");
+  ASSERT_NE(tel, nullptr);
+  EXPECT_TRUE(tel->HasType("work"));
+  EXPECT_TRUE(tel->HasType("voice"));
+  EXPECT_EQ(tel->values, std::vector<std::string>{"01 02"});
+  EXPECT_EQ(cards[1].Find("ORG")->values, (std::vector<std::string>{"A, B", "C;D"}));
+}
+
+TEST(VcardReaderTest, Version21QuotedPrintableAndCharsets) {
+  const std::vector<VcardCard> cards = ReadAll(
+      "BEGIN:VCARD\r\n"
+      "VERSION:2.1\r\n"
+      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:H=C3=A9l=C3=A8ne;Fran=C3=A7oise\r\n"
+      "ADR;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:;;12 rue de l'=C9glise=0D=0A=\r\n"
+      "B=E2timent B;Paris;;75001;France\r\n"
+      "NOTE;QUOTED-PRINTABLE:C:\\dossier\r\n"
+      "TEL;WORK;FAX:01 40\r\n"
+      "ORG;CHARSET=WINDOWS-1252:Soci\xE9t\xE9\r\n"
+      "END:VCARD\r\n");
+  ASSERT_EQ(cards.size(), 1u);
+  const VcardCard& card = cards[0];
+  EXPECT_EQ(card.version, "2.1");
+  EXPECT_EQ(card.Find("N")->values,
+            (std::vector<std::string>{"H\xC3\xA9l\xC3\xA8ne", "Fran\xC3\xA7oise"}));
+  const VcardProperty* adr = card.Find("ADR");
+  EXPECT_TRUE(adr->HasType("work"));
+  ASSERT_EQ(adr->values.size(), 7u);
+  EXPECT_EQ(adr->values[2], "12 rue de l'\xC3\x89glise\r\nB\xC3\xA2timent B");
+  EXPECT_EQ(adr->values[3], "Paris");
+  // In 2.1 a backslash is text unless it escapes ';'.
+  EXPECT_EQ(card.Find("NOTE")->Joined(), "C:\\dossier");
+  EXPECT_TRUE(card.Find("TEL")->HasType("fax"));
+  EXPECT_EQ(card.Find("ORG")->Joined(), "Soci\xC3\xA9t\xC3\xA9");
+}
+
+TEST(VcardReaderTest, BinaryValuesAreSkippedWithoutBeingHeld) {
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (int i = 0; i < 2000; ++i)
+    photo += "\r\n /9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwY";
+  const std::vector<VcardCard> cards = ReadAll("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jean\r\n" + photo +
+                                               "\r\nNOTE:après\r\nEND:VCARD\r\n");
+  ASSERT_EQ(cards.size(), 1u);
+  ASSERT_NE(cards[0].Find("PHOTO"), nullptr);
+  EXPECT_EQ(cards[0].Find("PHOTO")->Joined(), "");
+  EXPECT_EQ(cards[0].Find("NOTE")->Joined(), "après");
+}
+
+struct BadCase {
+  const char* name;
+  std::string bytes;
+  const char* line;     // "ligne N" the message must name
+  const char* problem;  // a word of the message
+};
+
+TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
+  const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n";
+  const BadCase cases[] = {
+      {"empty_file", "", "ligne 1", "aucune fiche"},
+      {"no_begin", "FN:Jean\r\nEND:VCARD\r\n", "ligne 1", "BEGIN:VCARD"},
+      {"text_between_cards", card + "bonjour\r\n" + card, "ligne 5", "hors d'une fiche"},
+      {"unterminated", card + "BEGIN:VCARD\r\nFN:B\r\n", "ligne 6", "END:VCARD"},
+      {"begin_inside", "BEGIN:VCARD\r\nFN:B\r\n" + card, "ligne 3", "commencée ligne 1"},
+      {"ten_megabyte_line",
+       "BEGIN:VCARD\r\nNOTE:" + std::string(10 << 20, 'x') + "\r\nEND:VCARD\r\n", "ligne 2",
+       "octets"},
+      {"invalid_utf8_30", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xE9\r\nEND:VCARD\r\n", "ligne 3",
+       "UTF-8"},
+      {"invalid_utf8_40_late", card + "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:\xC3(\r\nEND:VCARD\r\n",
+       "ligne 7", "UTF-8"},
+      {"nul_byte", std::string("BEGIN:VCARD\r\nFN:a\0b\r\nEND:VCARD\r\n", 29), "ligne 2", "nul"},
+      {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n", "ligne 3", "« : »"},
+      {"unknown_charset", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n",
+       "ligne 3", "KOI8-R"},
+      {"utf16",
+       std::string("\xFF\xFE"
+                   "B\0E\0",
+                   6),
+       "ligne 1", "UTF-16"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)ReadAll(c.bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const RuntimeError& error) {
+      EXPECT_NE(error.text().find(c.line), std::string::npos) << error.text();
+      EXPECT_NE(error.text().find(c.problem), std::string::npos) << error.text();
+      EXPECT_NE(error.text().find("in.vcf"), std::string::npos) << error.text();
+    }
+  }
+}
+
+TEST(VcardReaderTest, WhatWeWriteReadsBackTheSame) {
+  const std::vector<std::string> values = {
+      "",
+      "a",
+      "\\",
+      ",;",
+      "l1\nl2",
+      std::string(200, 'x') + "\xC3\xA9\xE2\x82\xAC",
+      "Soci\xC3\xA9t\xC3\xA9 ; \"g\xC3\xA9n\xC3\xA9rale\"",
+      "\\n n'est pas un saut",
+  };
+  for (const VcardVersion version : {VcardVersion::k30, VcardVersion::k40}) {
+    std::string out;
+    VcardWriter card(out, version);
+    for (const std::string& value : values) {
+      card.BeginCard();
+      card.Property("NOTE", value);
+      card.Property("ADR;TYPE=work", {"", "", value, value, "", value, ""});
+      card.EndCard();
+    }
+    const std::vector<VcardCard> cards = ReadAll(out);
+    ASSERT_EQ(cards.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(values[i]);
+      EXPECT_EQ(cards[i].Find("NOTE")->Joined(), values[i]);
+      EXPECT_EQ(cards[i].Find("ADR")->values,
+                (std::vector<std::string>{"", "", values[i], values[i], "", values[i], ""}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvil
