@@ -15,7 +15,7 @@ AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOpt
       names_(ChooseSingleOutput(source, options,
                                 format == AddressBookFormat::kVcard ? ".vcf" : ".csv")),
       uid_(DisplayPath(source)) {
-  buffer_.reserve(kFlushSize + 4096);
+  buffer_.reserve(4096);
   if (!options.output.empty()) RefuseUnusableOutputDirectory(names_, *options.fileSystem);
 }
 

@@ -41,12 +41,12 @@ class AddressBookOutput {
       CsvWriter csv(buffer_, separator_);
       AppendCsvRow(record, scratch_, csv);
     }
-    if (buffer_.size() >= kFlushSize) Flush();
+    // The file gathers the bytes into its own buffer.
+    Flush();
   }
   void Commit();
 
  private:
-  static constexpr std::size_t kFlushSize = 64 * 1024;
   void Flush();
 
   AddressBookFormat format_;
