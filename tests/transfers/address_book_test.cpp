@@ -69,7 +69,8 @@ Phonebook5Values FullRecord() {
 class AddressBooks : public ::testing::Test {
  protected:
   TempDir dir_;
-  fs::path Phonebook(const std::vector<Phonebook5Values>& records, const std::string& name = "CLIENTS.DAN") {
+  fs::path Phonebook(const std::vector<Phonebook5Values>& records,
+                     const std::string& name = "CLIENTS.DAN") {
     testing::WritePhonebook5(dir_ / name, records);
     return dir_ / name;
   }
@@ -340,17 +341,18 @@ TEST_F(AddressBooks, CsvHasTheCaptionsInTheOrderOfTheAssignmentList) {
   const TransferResult result =
       RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, user, {.csvSeparator = ';'});
   EXPECT_EQ(result.records, 1);
-  EXPECT_EQ(ReadFile(dir_ / "CLIENTS.csv"),
-            "\xEF\xBB\xBF"
-            "Qualit\xC3\xA9;Pr\xC3\xA9nom;Nom;Soci\xC3\xA9t\xC3\xA9 1;Soci\xC3\xA9t\xC3\xA9 2;"
-            "Adresse 1;Adresse 2;Code postal;Ville;Pays;T\xC3\xA9l\xC3\xA9phone 1;"
-            "T\xC3\xA9l\xC3\xA9phone 2;Num\xC3\xA9ro Fax;Num\xC3\xA9ro Modem;Num\xC3\xA9ro Minitel;"
-            "R\xC3\xA9\x66\xC3\xA9rence 1;R\xC3\xA9\x66\xC3\xA9rence 2;R\xC3\xA9\x66\xC3\xA9rence 3;"
-            "R\xC3\xA9\x66\xC3\xA9rence 4;R\xC3\xA9\x66\xC3\xA9rence 5;R\xC3\xA9\x66\xC3\xA9rence 6;"
-            "Notes\r\n"
-            "Madame;H\xC3\xA9l\xC3\xA8ne;Martin;BOULANGERIE MARTIN;Direction;12, rue de la Paix;"
-            "B\xC3\xA2timent B;75002;PARIS;France;01 42 60 12 34;06 12 34 56 78;01 42 60 12 35;"
-            "01 42 60 12 36;3615 MARTIN;R1;R2;R3;R4;R5;R6;\"Livraison le mardi; sonner\"\r\n");
+  EXPECT_EQ(
+      ReadFile(dir_ / "CLIENTS.csv"),
+      "\xEF\xBB\xBF"
+      "Qualit\xC3\xA9;Pr\xC3\xA9nom;Nom;Soci\xC3\xA9t\xC3\xA9 1;Soci\xC3\xA9t\xC3\xA9 2;"
+      "Adresse 1;Adresse 2;Code postal;Ville;Pays;T\xC3\xA9l\xC3\xA9phone 1;"
+      "T\xC3\xA9l\xC3\xA9phone 2;Num\xC3\xA9ro Fax;Num\xC3\xA9ro Modem;Num\xC3\xA9ro Minitel;"
+      "R\xC3\xA9\x66\xC3\xA9rence 1;R\xC3\xA9\x66\xC3\xA9rence 2;R\xC3\xA9\x66\xC3\xA9rence 3;"
+      "R\xC3\xA9\x66\xC3\xA9rence 4;R\xC3\xA9\x66\xC3\xA9rence 5;R\xC3\xA9\x66\xC3\xA9rence 6;"
+      "Notes\r\n"
+      "Madame;H\xC3\xA9l\xC3\xA8ne;Martin;BOULANGERIE MARTIN;Direction;12, rue de la Paix;"
+      "B\xC3\xA2timent B;75002;PARIS;France;01 42 60 12 34;06 12 34 56 78;01 42 60 12 35;"
+      "01 42 60 12 36;3615 MARTIN;R1;R2;R3;R4;R5;R6;\"Livraison le mardi; sonner\"\r\n");
 
   Phonebook3Values v3{};
   v3[kV3Nom1] = "A, B";
@@ -413,7 +415,8 @@ TEST_F(AddressBooks, DeclinedReplacementWritesNothing) {
   EXPECT_EQ(result.outcome, TransferOutcome::kDeclined);
   ASSERT_EQ(user.questions.size(), 1u);
   EXPECT_EQ(user.questions[0].caption, "ATTENTION");
-  EXPECT_NE(user.questions[0].text.find("CLIENTS.vcf existe d\xC3\xA9j\xC3\xA0"), std::string::npos);
+  EXPECT_NE(user.questions[0].text.find("CLIENTS.vcf existe d\xC3\xA9j\xC3\xA0"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(dir_ / "CLIENTS.vcf"), "ancien");
   // The closing message follows, with 0, as after dan2dbf.
   ASSERT_FALSE(user.messages.empty());
