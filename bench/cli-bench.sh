@@ -1,36 +1,30 @@
 #!/bin/sh
-# morvil-cli on 65535-record inputs, timed side by side with cp of the same
-# input file, and its peak memory for 1000 and for 65535 records.
+# morvil-cli on 65535-record inputs beside its yardsticks, with the ratios:
+# - on a RAM disk, where the disk does not count: the user+system CPU time of
+#   each whole transfer against cp of its input (aim: 25 ms, that is three
+#   million records a second in the record loops);
+# - on the work directory's disk: the elapsed time of each transfer against
+#   dd conv=fsync writing an output of the same size, the durable copy that
+#   is the floor of a transfer that flushes before its rename (aim: 1.3x);
+# - the peak memory for 1000 and for 65535 records (aim: flat, under 5 MB).
 # Usage: bench/cli-bench.sh BUILD_DIR [WORK_DIR]
 # BUILD_DIR holds cli/morvil-cli (a Release build: `make bench` makes one).
 # WORK_DIR (default: a fresh directory under $TMPDIR or /tmp) receives the
-# inputs and outputs, about 250 MB; put it on the disk you want to measure.
+# disk's inputs and outputs, about 250 MB; put it on the disk you want to
+# measure. The RAM disk is $RAM_DIR, else /dev/shm; without one that part is
+# left out.
 set -eu
 build=${1:?usage: bench/cli-bench.sh BUILD_DIR [WORK_DIR]}
 cli=$(cd "$build" && pwd)/cli/morvil-cli
 [ -x "$cli" ] || { echo "no $cli: build morvil-cli first" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/morvil-cli-bench.XXXXXX")}
-runs=${RUNS:-5}
-
-# Microseconds taken by the command, the best of $runs runs; $before runs
-# ahead of each one (to remove the previous output).
-best_time() {
-  before=$1
-  shift
-  best=
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    eval "$before"
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    t=$(((end - start) / 1000))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    i=$((i + 1))
-  done
-  echo "$best"
-}
+runs=${RUNS:-7}
+ram=
+ram_base=${RAM_DIR:-/dev/shm}
+if [ -d "$ram_base" ] && [ -w "$ram_base" ]; then ram=$(mktemp -d "$ram_base/morvil-cli-bench.XXXXXX"); fi
+timed="python3 $here/run-timed.py $runs"
+commands="dbf2dan dan2dbf dan2pkg"
 
 # Peak resident memory (kB) of one run.
 peak_kb() {
@@ -38,11 +32,11 @@ peak_kb() {
   cat "$work/peak"
 }
 
+# DIR N: the inputs of every command for N records, each in DIR/N/COMMAND.
 prepare() {
-  n=$1
-  dir=$work/$n
+  dir=$1/$2
   rm -rf "$dir"
-  python3 "$here/make-cli-inputs.py" "$dir/all" "$n"
+  python3 "$here/make-cli-inputs.py" "$dir/all" "$2"
   mkdir -p "$dir/dbf2dan" "$dir/dan2dbf" "$dir/dan2pkg"
   mv "$dir/all/source.DBF" "$dir/all/morvil.ini" "$dir/dbf2dan/"
   cp "$dir/all/source.DAN" "$dir/dan2pkg/"
@@ -64,28 +58,49 @@ output_of() {
   esac
 }
 
-prepare 1000
-prepare 65535
+prepare "$work" 1000
+prepare "$work" 65535
 
-echo "morvil-cli, 65535 records, best of $runs runs (cp: cp of the input file; +sync: cp then sync of the copy, as morvil-cli syncs its output before the rename)"
-printf '%-8s %12s %10s %10s %10s %8s %8s\n' command input_bytes cp_ms cp+sync_ms cli_ms cli/cp cli/sync
-for command in dbf2dan dan2dbf dan2pkg; do
+if [ -n "$ram" ]; then
+  prepare "$ram" 65535
+  echo "RAM disk ($ram_base), 65535 records: user+system CPU, best of $runs runs"
+  printf '%-8s %10s %10s %8s %10s %12s\n' command cli_ms cp_ms cli/cp aim_ms records/s
+  for command in $commands; do
+    dir=$ram/65535/$command
+    input=$(input_of "$command")
+    output=$(output_of "$command")
+    set -- $($timed "$dir" "$output" -- "$cli" "$command" "$input" --yes)
+    cli_ms=$1
+    set -- $($timed "$dir" copy -- cp "$input" copy)
+    cp_ms=$1
+    rm -f "$dir/copy"
+    awk -v c="$command" -v m="$cli_ms" -v cp="$cp_ms" 'BEGIN {
+      printf "%-8s %10.1f %10.1f %8.2f %10d %12.0f\n", c, m, cp, m / cp, 25, 65535 / (m / 1000) }'
+  done
+  rm -rf "$ram"
+  echo
+fi
+
+echo "disk ($work), 65535 records: elapsed time, best of $runs runs (dd: dd bs=1M conv=fsync of an output of the same size)"
+printf '%-8s %12s %10s %10s %8s %6s\n' command output_bytes cli_ms dd_ms cli/dd aim
+for command in $commands; do
   dir=$work/65535/$command
   input=$(input_of "$command")
   output=$(output_of "$command")
-  bytes=$(wc -c <"$dir/$input")
-  cp_us=$(best_time "rm -f '$dir/copy'" cp "$dir/$input" "$dir/copy")
-  sync_us=$(best_time "rm -f '$dir/copy'" sh -c "cp '$dir/$input' '$dir/copy' && sync '$dir/copy'")
-  cli_us=$(best_time "rm -f '$dir/$output'" sh -c "cd '$dir' && exec '$cli' $command $input --yes")
+  set -- $($timed "$dir" "$output" -- "$cli" "$command" "$input" --yes)
+  cli_ms=$2
+  bytes=$(wc -c <"$dir/$output")
+  set -- $($timed "$dir" copy -- dd if="$input" of=copy bs=1M count="$bytes" iflag=count_bytes conv=fsync)
+  dd_ms=$2
   rm -f "$dir/copy"
-  awk -v c="$command" -v b="$bytes" -v cp="$cp_us" -v s="$sync_us" -v m="$cli_us" 'BEGIN {
-    printf "%-8s %12d %10.1f %10.1f %10.1f %8.2f %8.2f\n", c, b, cp / 1000, s / 1000, m / 1000, m / cp, m / s }'
+  awk -v c="$command" -v b="$bytes" -v m="$cli_ms" -v d="$dd_ms" 'BEGIN {
+    printf "%-8s %12d %10.1f %10.1f %8.2f %6.1f\n", c, b, m, d, m / d, 1.3 }'
 done
 
 echo
-echo "peak memory (kB, /usr/bin/time %M)"
+echo "peak memory (kB, /usr/bin/time %M; aim: flat, under 5120)"
 printf '%-8s %12s %12s\n' command 1000_records 65535_records
-for command in dbf2dan dan2dbf dan2pkg; do
+for command in $commands; do
   input=$(input_of "$command")
   small=$(cd "$work/1000/$command" && peak_kb "$cli" "$command" "$input" --yes)
   large=$(cd "$work/65535/$command" && peak_kb "$cli" "$command" "$input" --yes)

@@ -197,6 +197,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       bufferCapacity_(other.bufferCapacity_),
       flushed_(other.flushed_),
+      writtenBack_(other.writtenBack_),
       size_(other.size_) {
   other.temp_.clear();
 }
@@ -213,6 +214,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     bufferCapacity_ = other.bufferCapacity_;
     flushed_ = other.flushed_;
+    writtenBack_ = other.writtenBack_;
     size_ = other.size_;
   }
   return *this;
@@ -236,11 +238,25 @@ void OutputFile::WriteAllAt(std::int64_t offset, const unsigned char* data, std:
   }
 }
 
+// The flush before the rename is what keeps the user's file safe after a
+// power cut; it need not wait for the whole file. The disk is asked to take
+// each few megabytes as soon as they are written, so that it works while the
+// records are still being made, and the flush waits for the last ones only.
+constexpr std::int64_t kWritebackStep = 8 * 1024 * 1024;
+
+void OutputFile::StartWriteback() {
+  if (flushed_ - writtenBack_ < kWritebackStep) return;
+  // Only a hint: the flush of Commit checks every byte.
+  ::sync_file_range(fd_, writtenBack_, flushed_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = flushed_;
+}
+
 void OutputFile::Flush() {
   if (buffer_.empty()) return;
   WriteAllAt(flushed_, buffer_.data(), buffer_.size());
   flushed_ += static_cast<std::int64_t>(buffer_.size());
   buffer_.clear();
+  StartWriteback();
 }
 
 void OutputFile::Append(const void* data, std::size_t size) {
@@ -249,6 +265,7 @@ void OutputFile::Append(const void* data, std::size_t size) {
   if (size >= bufferCapacity_) {
     WriteAllAt(flushed_, bytes, size);
     flushed_ += static_cast<std::int64_t>(size);
+    StartWriteback();
   } else {
     buffer_.insert(buffer_.end(), bytes, bytes + size);
   }

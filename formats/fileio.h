@@ -81,6 +81,7 @@ class OutputFile {
   OutputFile(int fd, std::filesystem::path target, std::filesystem::path temp,
              FileSystem& fileSystem);
   void Flush();
+  void StartWriteback();
   void WriteAllAt(std::int64_t offset, const unsigned char* data, std::size_t size);
   [[noreturn]] void Fail(int err) const;
 
@@ -91,8 +92,9 @@ class OutputFile {
   std::filesystem::path temp_;
   std::vector<unsigned char> buffer_;
   std::size_t bufferCapacity_ = kFileBufferSize;
-  std::int64_t flushed_ = 0;  // bytes already handed to the file
-  std::int64_t size_ = 0;     // bytes written so far, buffered included
+  std::int64_t flushed_ = 0;      // bytes already handed to the file
+  std::int64_t writtenBack_ = 0;  // bytes the disk was asked to take already
+  std::int64_t size_ = 0;         // bytes written so far, buffered included
 };
 
 // What is at a path an output is about to replace.
