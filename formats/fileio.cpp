@@ -240,9 +240,9 @@ void OutputFile::WriteAllAt(std::int64_t offset, const unsigned char* data, std:
 
 // The flush before the rename is what keeps the user's file safe after a
 // power cut; it need not wait for the whole file. The disk is asked to take
-// each few megabytes as soon as they are written, so that it works while the
+// each megabyte as soon as it is written, so that it works while the
 // records are still being made, and the flush waits for the last ones only.
-constexpr std::int64_t kWritebackStep = 8 * 1024 * 1024;
+constexpr std::int64_t kWritebackStep = 1024 * 1024;
 
 void OutputFile::StartWriteback() {
   if (flushed_ - writtenBack_ < kWritebackStep) return;
