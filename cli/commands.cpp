@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "cli/info_json.h"
 #include "cli/run_transfers.h"
 #include "cli/show_command.h"
 #include "cli/usage.h"
@@ -14,6 +15,7 @@
 #include "formats/dbf.h"
 #include "formats/file_description.h"
 #include "formats/fileio.h"
+#include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
 #include "transfers/drivers/field_map.h"
@@ -251,7 +253,12 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
     user.PrintError(file.string() + " : format non reconnu");
     return kExitFailed;
   }
-  PrintDescription(description, console.out);
+  if (invocation.json) {
+    std::fputs(DescriptionJson(description, DisplayPath(file), invocation.page).c_str(),
+               console.out);
+  } else {
+    PrintDescription(description, console.out);
+  }
   return kExitOk;
 }
 

@@ -228,12 +228,15 @@ Options :
 )";
 
 constexpr char kInfo[] =
-    R"(Usage : morvil-cli info FICHIER
+    R"(Usage : morvil-cli info [--json] FICHIER
 
 Dit ce qu'est FICHIER : un annuaire WinFax (version, nombre de fiches, début
 des données, taille d'une fiche) ou un fichier dBase (octet de version, nombre
 de fiches, longueurs d'en-tête et de fiche, puis nom, type et longueur de
 chaque champ). Autre chose : « format non reconnu » et code de sortie 1.
+
+Options :
+  --json              un objet JSON de forme stable (voir cli/README.md)
 )";
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "formats/file_description.h"
 
 #include <algorithm>
+#include <array>
 
 #include "formats/dbf.h"
+#include "formats/dbf_layout.h"
 #include "formats/dbf_memo.h"
 #include "formats/dbf_variant.h"
 #include "formats/fileio.h"
@@ -57,7 +59,12 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page, FileDescri
   if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect());
   // Deleted records among those there: a header counting more than the file
   // holds is counted up to where the file ends.
-  const std::int64_t size = fileio::InputFile::Open(file).Size();
+  const fileio::InputFile input = fileio::InputFile::Open(file);
+  const std::int64_t size = input.Size();
+  // The date of the last update, years counted from 1900.
+  std::array<unsigned char, 3> date{};
+  input.ReadExactAt(kDbfYearOffset, date.data(), date.size());
+  out.updated = {1900 + date[0], date[1], date[2]};
   const std::int64_t held =
       dbf.RecordLength() > 0
           ? std::max<std::int64_t>(0, size - dbf.HeaderLength()) / dbf.RecordLength()

@@ -40,6 +40,13 @@ struct FileDescription {
   std::uint32_t deletedRecords = 0;
   int headerLength = 0;
   int recordLength = 0;
+  // The header's date of last update, as it says it (not checked).
+  struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+  };
+  Date updated;
   // The fields as the assignment numbers them (hidden system fields left out).
   std::vector<Field> fields;
   // Where memo fields read from; nothing when there are none, or no memo file.

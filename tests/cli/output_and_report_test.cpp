@@ -430,5 +430,46 @@ print("ok")
   EXPECT_EQ(check.out, "ok\n") << check.err;
 }
 
+TEST_F(CliOutput, InfoJsonKeepsOneSchemaForBothKinds) {
+  WriteDbf(data_ / "c.dbf", {{"NOM", 'C', 20}, {"MONTANT", 'N', 8}},
+           {{A("Hélène"), "12"}, {"Zoé", "3"}, {"Luc", "4"}}, {.deleted = {1}, .countField = {}});
+  // The date of last update, as bytes 1-3 of the header hold it (years since 1900).
+  Bytes bytes = ReadBytes(data_ / "c.dbf");
+  bytes[1] = 126;
+  bytes[2] = 3;
+  bytes[3] = 9;
+  WriteBytes(data_ / "c.dbf", bytes);
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage"), Contact("Zoé", "")});
+  const CliRun dbf = RunCli({"info", "--json", "c.dbf"}, data_);
+  ASSERT_EQ(dbf.status, 0) << dbf.err;
+  const CliRun dan = RunCli({"info", "a.DAN", "--json"}, data_);
+  ASSERT_EQ(dan.status, 0) << dan.err;
+  const std::string script = R"(
+import json, sys
+dbf, dan = [json.loads(line) for line in sys.stdin.read().splitlines()]
+keys = {"file", "kind", "version", "versionByte", "variant", "recordCount", "deletedCount",
+        "headerLength", "recordLength", "date", "codePage", "codePageOrigin", "memoFile", "fields"}
+assert set(dbf) == keys and set(dan) == keys, (set(dbf) ^ keys, set(dan) ^ keys)
+assert dbf["kind"] == "dBase" and dbf["versionByte"] == 3 and dbf["version"] is None
+assert dbf["recordCount"] == 3 and dbf["deletedCount"] == 1
+assert dbf["headerLength"] == 32 + 2 * 32 + 1 and dbf["recordLength"] == 1 + 20 + 8
+assert dbf["date"] == "2026-03-09"
+assert dbf["codePage"] and dbf["codePageOrigin"]
+assert dbf["fields"] == [{"name": "NOM", "type": "C", "length": 20, "decimals": 0},
+                         {"name": "MONTANT", "type": "N", "length": 8, "decimals": 0}]
+assert dbf["file"].endswith("/c.dbf")
+assert dan["kind"] == "annuaire" and dan["version"] == 5 and dan["recordCount"] == 2
+assert dan["headerLength"] == 768 and dan["recordLength"] == 768
+assert dan["fields"] is None and dan["date"] is None and dan["deletedCount"] is None
+print("ok")
+)";
+  const CliOptions python = {.input = dbf.out + dan.out, .env = {}, .program = "/usr/bin/python3"};
+  const CliRun check = RunCli({"-c", script}, data_, python);
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n") << check.err;
+  // Without --json, the lines people read are as they were.
+  EXPECT_EQ(RunCli({"info", "c.dbf"}, data_).out.rfind("dBase octet de version 3", 0), 0u);
+}
+
 }  // namespace
 }  // namespace morvil::testing
