@@ -9,6 +9,7 @@
 #include "app/faxdbf.h"
 #include "app/main_icon.h"
 #include "components/balloon/balloon.h"
+#include "formats/interruption.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 
@@ -47,6 +48,10 @@ void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  morvil::OpenMissingStandardDescriptors();
+  // Interrupted (Ctrl-C in its terminal, the session closing, kill), the
+  // program removes the temporary file of a transfer under way and ends.
+  morvil::InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
   if (!DisplayAvailable()) {
     SayNoDisplay("aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY)");
     return 1;

@@ -335,9 +335,8 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
 int RunCommand(const Invocation& invocation, const Console& console) {
   TerminalUser user(invocation.replace, console.streams);
   try {
-    const int status = Dispatch(invocation, console, user);
-    std::fflush(console.out);
-    return status;
+    // Standard output is flushed and checked by the caller, once.
+    return Dispatch(invocation, console, user);
   } catch (const RuntimeError& error) {
     // As cp says it: the file first, then what went wrong with it.
     user.PrintError(error.file().empty() ? error.text() : error.file() + " : " + error.text());

@@ -24,6 +24,7 @@ struct Console {
 
 // Runs one parsed command; run-time errors are reported here, where the
 // command began, and become exit status 1. UsageError passes through.
+// Standard output is left unflushed: the caller checks that it was written.
 [[nodiscard]] int RunCommand(const Invocation& invocation, const Console& console);
 
 }  // namespace morvil::cli

@@ -1,13 +1,19 @@
 #include "cli/terminal_user.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "formats/interruption.h"
 
 namespace morvil::cli {
 
 namespace {
 
-constexpr int kBarWidth = 40;
+// Where the terminal says nothing of its size.
+constexpr int kDefaultColumns = 80;
 
 // The transfers' texts break lines Windows-style; a terminal wants "\n".
 std::string ForTerminal(const std::string& text, const char* lineBreak) {
@@ -141,14 +147,33 @@ void TerminalUser::SetBusy(bool busy) {
   if (!busy) ClearProgress();
 }
 
+int TerminalUser::TerminalColumns() const {
+  struct winsize size {};
+  if (::ioctl(::fileno(streams_.err), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return kDefaultColumns;
+}
+
 void TerminalUser::DrawProgress() {
-  if (!streams_.errIsTerminal || total_ == 0) return;
+  if (!streams_.progressBar || total_ == 0) return;
   const int percent = static_cast<int>(std::int64_t{completed_} * 100 / total_);
-  const int filled = percent * kBarWidth / 100;
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kBarWidth - filled), ' ');
-  std::fprintf(streams_.err, "\r[%s] %3d %% (%d/%d)", bar.c_str(), percent,
-               static_cast<int>(completed_), static_cast<int>(total_));
+  char counts[64];
+  std::snprintf(counts, sizeof counts, " %3d %% (%d/%d)", percent, static_cast<int>(completed_),
+                static_cast<int>(total_));
+  // The last column stays free: writing there makes some terminals wrap.
+  const int width = TerminalColumns() - 1 - static_cast<int>(std::strlen(counts)) - 2;
+  std::string line = "\r";
+  if (width > 0) {
+    const int filled = percent * width / 100;
+    line += '[';
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(width - filled), ' ');
+    line += ']';
+  }
+  line += counts;
+  SetTerminalLineOpen(true);
+  std::fputs(line.c_str(), streams_.err);
   std::fflush(streams_.err);
   shownPercent_ = percent;
   progressDrawn_ = true;
@@ -159,6 +184,7 @@ void TerminalUser::ClearProgress() {
   std::fputs("\r\x1b[K", streams_.err);
   std::fflush(streams_.err);
   progressDrawn_ = false;
+  SetTerminalLineOpen(false);
 }
 
 }  // namespace morvil::cli

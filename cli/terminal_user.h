@@ -22,6 +22,9 @@ class TerminalUser : public TransferUser {
     std::FILE* err = stderr;
     bool inIsTerminal = false;
     bool errIsTerminal = false;
+    // The progress bar: on a terminal that can move back to the start of a
+    // line (not TERM=dumb).
+    bool progressBar = false;
   };
 
   // `quiet`: record warnings are not printed (-q); errors always are.
@@ -51,6 +54,9 @@ class TerminalUser : public TransferUser {
  private:
   void DrawProgress();
   void ClearProgress();
+  // Columns of the terminal standard error is, asked at each redraw so that
+  // a resized window gets a bar of its new width.
+  [[nodiscard]] int TerminalColumns() const;
 
   Replace replace_;
   Streams streams_;

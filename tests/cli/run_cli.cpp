@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,19 +52,34 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     in << options.input;
   }
   std::vector<char*> argv = Argv(options.program, args);
+  int broken[2] = {-1, -1};
+  if (options.brokenPipe != 0) {
+    if (::pipe(broken) != 0) return {};
+    ::close(broken[0]);  // no reader from the start: the first write breaks it
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    const std::filesystem::path outPath =
+        options.outTo.empty() ? streams / "out" : std::filesystem::path(options.outTo);
     const int in = ::open((streams / "in").c_str(), O_RDONLY);
-    const int out = ::open((streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open((streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) {
       ::_exit(127);
     }
+    if (options.brokenPipe != 0) {
+      ::dup2(broken[1], options.brokenPipe);
+      ::close(broken[1]);
+    }
+    // The test runner may ignore SIGPIPE; the program is started as a shell would.
+    ::signal(SIGPIPE, SIG_DFL);
+    for (const int fd : options.closed) ::close(fd);
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  if (options.brokenPipe != 0) ::close(broken[1]);
   CliRun run;
   run.status = StatusOf(pid);
   run.out = Slurp(streams / "out");
@@ -73,13 +89,17 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 
 TerminalRun RunCliOnTerminal(
     const std::vector<std::string>& args, const std::filesystem::path& cwd,
-    const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers) {
-  const std::string program = MORVIL_CLI;
-  std::vector<char*> argv = Argv(program, args);
+    const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
+    const TerminalOptions& options) {
+  std::vector<char*> argv = Argv(options.program, args);
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  struct winsize size {};
+  size.ws_row = 24;
+  size.ws_col = options.columns;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -97,7 +117,9 @@ TerminalRun RunCliOnTerminal(
       const std::size_t at = run.transcript.find(promptsAndAnswers[next].first, searchFrom);
       if (at == std::string::npos) break;
       searchFrom = at + promptsAndAnswers[next].first.size();
-      const std::string answer = promptsAndAnswers[next].second + "\n";
+      // A key of its own (Ctrl-C) is pressed alone; an answer is a line.
+      const std::string& typed = promptsAndAnswers[next].second;
+      const std::string answer = typed == "\x03" ? typed : typed + "\n";
       if (::write(master, answer.data(), answer.size()) < 0) break;
       ++next;
     }

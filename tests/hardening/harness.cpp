@@ -136,6 +136,8 @@ Process::Process(const std::vector<std::string>& argv, const fs::path& cwd,
 }
 
 Process::~Process() {
+  // A test that stopped early must not wait for a program that never ends.
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
   if (pid_ > 0) (void)Finish();
 }
 
@@ -151,6 +153,24 @@ Outcome Process::Finish() {
   outcome.out = Slurp(streams_ / "out");
   outcome.err = Slurp(streams_ / "err");
   return outcome;
+}
+
+void Process::Signal(int signal) const {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+bool WaitForTemporaryFile(const fs::path& dir, std::uintmax_t bytes) {
+  for (int i = 0; i < 1000; ++i) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::error_code ec;
+      if (entry.path().filename().string().find(".morvil-") != std::string::npos &&
+          entry.file_size(ec) >= bytes && !ec) {
+        return true;
+      }
+    }
+    ::usleep(10000);
+  }
+  return false;
 }
 
 Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& cwd,

@@ -64,11 +64,17 @@ class Process {
   ~Process();
 
   Outcome Finish();
+  // Sends `signal` to the running program.
+  void Signal(int signal) const;
 
  private:
   testing::TempDir streams_;
   pid_t pid_ = -1;
 };
+
+// Waits (at most ten seconds) until `dir` holds a temporary output of at
+// least `bytes` bytes: a transfer under way.
+[[nodiscard]] bool WaitForTemporaryFile(const std::filesystem::path& dir, std::uintmax_t bytes);
 
 [[nodiscard]] Outcome RunProgram(const std::vector<std::string>& argv,
                                  const std::filesystem::path& cwd,

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <new>
 
+#include <unistd.h>
+
 namespace morvil::testing {
 
 namespace {
@@ -28,10 +30,18 @@ std::optional<int> ParseError(std::string_view text) {
     std::string_view name;
     int value;
   };
-  static constexpr Name kNames[] = {
-      {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EACCES", EACCES},         {"EDQUOT", EDQUOT},
-      {"EFBIG", EFBIG},   {"EROFS", EROFS}, {"EPERM", EPERM},           {"ENOENT", ENOENT},
-      {"EINTR", EINTR},   {"ENXIO", ENXIO}, {"bad_alloc", kOutOfMemory}};
+  static constexpr Name kNames[] = {{"ENOSPC", ENOSPC},
+                                    {"EIO", EIO},
+                                    {"EACCES", EACCES},
+                                    {"EDQUOT", EDQUOT},
+                                    {"EFBIG", EFBIG},
+                                    {"EROFS", EROFS},
+                                    {"EPERM", EPERM},
+                                    {"ENOENT", ENOENT},
+                                    {"EINTR", EINTR},
+                                    {"ENXIO", ENXIO},
+                                    {"bad_alloc", kOutOfMemory},
+                                    {"hang", kHang}};
   for (const Name& name : kNames) {
     if (text == name.name) return name.value;
   }
@@ -85,6 +95,9 @@ bool FaultyFileSystem::Fails(FileOp op, const char* path) {
     if (fault.op != op || (fault.call != 0 && fault.call != number)) continue;
     if (!fault.pathEnd.empty() && (path == nullptr || !EndsWith(path, fault.pathEnd))) continue;
     if (fault.error == kOutOfMemory) throw std::bad_alloc();
+    if (fault.error == kHang) {
+      for (;;) ::pause();
+    }
     errno = fault.error;
     return true;
   }

@@ -20,7 +20,8 @@ inline constexpr std::size_t kFileOpCount = 7;
 // Makes a failing call of `op`: the `call`-th one (from 1, counted over all
 // calls of that operation), or every call when `call` is 0; only calls about
 // a path ending with `pathEnd` when that is given (writes have no path).
-// `error` is the errno reported, or kOutOfMemory to throw std::bad_alloc.
+// `error` is the errno reported, kOutOfMemory to throw std::bad_alloc, or
+// kHang to stop there until a signal ends the process (an interrupted run).
 struct Fault {
   FileOp op = FileOp::kWrite;
   int call = 0;
@@ -28,6 +29,7 @@ struct Fault {
   std::string pathEnd;
 };
 inline constexpr int kOutOfMemory = -1;
+inline constexpr int kHang = -2;
 
 // The system's file calls, with the planned faults: what LevelDB's tests do
 // with a failing Env. Each test makes its own, hands it to the objects under
@@ -64,7 +66,8 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
 // The faults of a test program's environment, one per ",":
 // "write:N:ERRNO" (the N-th write), "rename:ERRNO", and "OP:PATHEND:ERRNO"
 // for open, create, unlink, stat and access (every call about a path ending
-// so). ERRNO is a name (ENOSPC, EACCES, ...), a number, or "bad_alloc".
+// so). ERRNO is a name (ENOSPC, EACCES, ...), a number, "bad_alloc" or
+// "hang".
 [[nodiscard]] std::optional<std::vector<Fault>> ParseFaults(std::string_view text);
 
 }  // namespace morvil::testing
