@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/run_transfers.h"
 
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -35,7 +36,13 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 void PrintLine(std::FILE* out, const std::string& line) {
   std::fputs(line.c_str(), out);
   std::fputc('\n', out);
-  std::fflush(out);
+  // A closing message that never reached its file is a failure: said once,
+  // here (the stream drops what it could not write).
+  if (std::fflush(out) != 0) {
+    const int err = errno;
+    std::clearerr(out);
+    ThrowFromErrno(err, "sortie standard");
+  }
 }
 
 // Several sources write into one place: it must be a directory, and one

@@ -100,7 +100,11 @@ TEST(CliProcess, StandardOutputThatCannotBeWrittenIsAFailure) {
     options.outTo = "/dev/full";
     const CliRun run = RunCli(c.args, dir.path(), options);
     EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(run.err, "morvil-cli: sortie standard : Disque plein\n") << c.name;
+    const std::string said = "morvil-cli: sortie standard : Disque plein\n";
+    EXPECT_TRUE(run.err.size() >= said.size() &&
+                run.err.substr(run.err.size() - said.size()) == said)
+        << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.find("sortie standard"), run.err.rfind("sortie standard")) << c.name;
   }
 }
 
