@@ -654,9 +654,10 @@ void DbfFile::ReadMemo(std::int32_t recNo, int fieldNo, const unsigned char* ref
     memoProblemNoted_ = true;
     return;
   }
-  switch (memo_->Read(block, kMemoReadLimit, memoBytes_)) {
+  std::string_view text;
+  switch (memo_->Read(block, kMemoReadLimit, memoBytes_, text)) {
     case MemoStatus::kText:
-      DecodeText(reinterpret_cast<const unsigned char*>(memoBytes_.data()), memoBytes_.size(), out);
+      DecodeText(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
       dbf_values::BlankControls(out);
       return;
     case MemoStatus::kNone:

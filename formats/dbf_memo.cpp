@@ -89,24 +89,45 @@ const unsigned char* MemoFile::At(std::int64_t offset, std::size_t n) {
   return window_.data() + (offset - windowStart_);
 }
 
-MemoStatus MemoFile::ReadDbtText(std::int64_t start, std::size_t limit, std::string& out) {
-  // The text runs to its end mark; without one, to the end of the file.
-  std::int64_t at = start;
-  while (out.size() < limit && at < size_) {
-    const std::size_t n = static_cast<std::size_t>(
+std::string_view MemoFile::View(std::int64_t offset, std::size_t n, std::string& scratch) {
+  if (n <= fileio::kFileBufferSize) return {reinterpret_cast<const char*>(At(offset, n)), n};
+  scratch.resize(n);
+  if (file_.ReadAt(offset, scratch.data(), n) != n) throw RuntimeError(kReadBeyondEnd);
+  return scratch;
+}
+
+MemoStatus MemoFile::ReadDbtText(std::int64_t start, std::size_t limit, std::string& scratch,
+                                 std::string_view& text) {
+  // The text runs to its end mark; without one, to the end of the file. Most
+  // memos end in the window that holds their start.
+  const auto inWindow = static_cast<std::size_t>(
+      std::min<std::int64_t>({size_ - start, static_cast<std::int64_t>(fileio::kFileBufferSize),
+                              static_cast<std::int64_t>(limit)}));
+  const unsigned char* p = At(start, inWindow);
+  const auto* end = static_cast<const unsigned char*>(std::memchr(p, kDbtEndOfText, inWindow));
+  if (end != nullptr || inWindow == limit || start + static_cast<std::int64_t>(inWindow) == size_) {
+    text = {reinterpret_cast<const char*>(p), end ? static_cast<std::size_t>(end - p) : inWindow};
+    return MemoStatus::kText;
+  }
+  scratch.assign(reinterpret_cast<const char*>(p), inWindow);
+  std::int64_t at = start + static_cast<std::int64_t>(inWindow);
+  while (scratch.size() < limit && at < size_) {
+    const auto n = static_cast<std::size_t>(
         std::min<std::int64_t>({size_ - at, static_cast<std::int64_t>(kDbtBlockSize),
-                                static_cast<std::int64_t>(limit - out.size())}));
-    const unsigned char* p = At(at, n);
-    const auto* end = static_cast<const unsigned char*>(std::memchr(p, kDbtEndOfText, n));
-    out.append(reinterpret_cast<const char*>(p), end ? static_cast<std::size_t>(end - p) : n);
-    if (end) break;
+                                static_cast<std::int64_t>(limit - scratch.size())}));
+    const unsigned char* q = At(at, n);
+    const auto* stop = static_cast<const unsigned char*>(std::memchr(q, kDbtEndOfText, n));
+    scratch.append(reinterpret_cast<const char*>(q), stop ? static_cast<std::size_t>(stop - q) : n);
+    if (stop) break;
     at += static_cast<std::int64_t>(n);
   }
+  text = scratch;
   return MemoStatus::kText;
 }
 
-MemoStatus MemoFile::Read(std::uint32_t block, std::size_t limit, std::string& out) {
-  out.clear();
+MemoStatus MemoFile::Read(std::uint32_t block, std::size_t limit, std::string& scratch,
+                          std::string_view& text) {
+  text = {};
   if (block == 0) return MemoStatus::kNone;
   const std::int64_t start = std::int64_t{block} * blockSize_;
   if (form_ == Form::kFpt) {
@@ -118,8 +139,7 @@ MemoStatus MemoFile::Read(std::uint32_t block, std::size_t limit, std::string& o
     const std::int64_t textStart = start + static_cast<std::int64_t>(kFptMemoHeaderSize);
     if (textStart + length > size_) return MemoStatus::kLengthOutside;
     if (type != kFptMemoText) return MemoStatus::kBinary;
-    const std::size_t n = std::min<std::size_t>(length, limit);
-    out.assign(reinterpret_cast<const char*>(At(textStart, n)), n);
+    text = View(textStart, std::min<std::size_t>(length, limit), scratch);
     return MemoStatus::kText;
   }
   if (start >= size_) return MemoStatus::kBlockOutside;
@@ -129,13 +149,11 @@ MemoStatus MemoFile::Read(std::uint32_t block, std::size_t limit, std::string& o
     if (length < kDbt4MemoHeaderSize || start + std::int64_t{length} > size_) {
       return MemoStatus::kLengthOutside;
     }
-    const std::size_t n = std::min<std::size_t>(length - kDbt4MemoHeaderSize, limit);
-    out.assign(reinterpret_cast<const char*>(
-                   At(start + static_cast<std::int64_t>(kDbt4MemoHeaderSize), n)),
-               n);
+    text = View(start + static_cast<std::int64_t>(kDbt4MemoHeaderSize),
+                std::min<std::size_t>(length - kDbt4MemoHeaderSize, limit), scratch);
     return MemoStatus::kText;
   }
-  return ReadDbtText(start, limit, out);
+  return ReadDbtText(start, limit, scratch, text);
 }
 
 }  // namespace morvil

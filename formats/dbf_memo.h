@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/dbf_variant.h"
@@ -38,9 +39,12 @@ class MemoFile {
   MemoFile(MemoFile&&) noexcept = default;
   MemoFile& operator=(MemoFile&&) noexcept = default;
 
-  // The memo starting at `block`, at most `limit` bytes of it, into `out`.
-  // Block 0 is the header: no memo. Throws RuntimeError on a failed read.
-  MemoStatus Read(std::uint32_t block, std::size_t limit, std::string& out);
+  // The memo starting at `block`, at most `limit` bytes of it, as `text`:
+  // a view of the read window, or of `scratch` when the memo spans windows,
+  // valid until the next Read. Block 0 is the header: no memo. Throws
+  // RuntimeError on a failed read.
+  MemoStatus Read(std::uint32_t block, std::size_t limit, std::string& scratch,
+                  std::string_view& text);
 
   [[nodiscard]] std::uint32_t BlockSize() const noexcept { return blockSize_; }
 
@@ -49,7 +53,9 @@ class MemoFile {
   MemoFile(fileio::InputFile file, Form form, std::uint32_t blockSize, std::int64_t size);
   // `n` bytes at `offset` through the read window; nothing past the end.
   [[nodiscard]] const unsigned char* At(std::int64_t offset, std::size_t n);
-  MemoStatus ReadDbtText(std::int64_t start, std::size_t limit, std::string& out);
+  MemoStatus ReadDbtText(std::int64_t start, std::size_t limit, std::string& scratch,
+                         std::string_view& text);
+  std::string_view View(std::int64_t offset, std::size_t n, std::string& scratch);
 
   fileio::InputFile file_;
   Form form_;
