@@ -1,5 +1,6 @@
 #include "formats/codepage.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -84,8 +85,9 @@ std::uint64_t LoadWord(const unsigned char* p) {
 }
 
 bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
-// Exact for "some byte is 0", whatever the other bytes.
-bool HasZero(std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; }
+// The high bit of every byte 0, and maybe of some bytes after the first 0
+// (borrows): the lowest one set is exactly the first 0, in file order.
+std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBits) & ~w & kHighBits; }
 
 void LookUpWord(const CodePage::Table& table, const unsigned char* src, unsigned char* dst) {
   for (std::size_t k = 0; k < 8; ++k) dst[k] = table[src[k]];
@@ -110,7 +112,12 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     const std::uint64_t w = LoadWord(src + i);
-    if (HasZero(w)) break;
+    if (const std::uint64_t zeros = ZeroBytes(w); zeros != 0) {
+      // Most texts end inside a word: its bytes before the 0 need no test.
+      const std::size_t length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+      for (std::size_t k = 0; k < length; ++k) dst[i + k] = table[src[i + k]];
+      return i + length;
+    }
     if (HasUpperHalf(w)) {
       LookUpWord(table, src + i, dst + i);
     } else {
