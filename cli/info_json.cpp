@@ -16,9 +16,7 @@ std::string IsoDate(const FileDescription::Date& date) {
   return text;
 }
 
-std::string PageName(OemCodePage page) {
-  return page == OemCodePage::kCp437 ? "CP437" : "CP850";
-}
+std::string PageName(OemCodePage page) { return page == OemCodePage::kCp437 ? "CP437" : "CP850"; }
 
 }  // namespace
 
