@@ -382,9 +382,11 @@ void DbfFile::LayOutFields() {
     };
     switch (f.type) {
       case 'C':
+        kind = Kind::kText;
+        break;
       case 'N':
       case 'F':
-        kind = Kind::kText;
+        kind = Kind::kNumber;
         break;
       case 'V':
         kind = foxPro ? Kind::kVarchar : Kind::kText;
@@ -547,6 +549,13 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const unsigned char* p = FieldBytes(recNo, fieldNo);
   switch (kinds_[k]) {
     case Kind::kText:
+      DecodeText(p, length, out);
+      return;
+    case Kind::kNumber:
+      if (dbf_values::IsMissingNumber(p, length)) {
+        out.clear();
+        return;
+      }
       DecodeText(p, length, out);
       return;
     case Kind::kVarchar:

@@ -109,6 +109,7 @@ class DbfFile {
   // How a field's bytes become text.
   enum class Kind : std::uint8_t {
     kText,
+    kNumber,   // N and F: text, unless the writer filled it with asterisks
     kVarchar,  // Visual FoxPro: shorter values keep their length in the last byte
     kDate,
     kLogical,

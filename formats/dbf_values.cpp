@@ -151,6 +151,18 @@ double Level7Double(const unsigned char* p) {
   return std::bit_cast<double>(bits);
 }
 
+bool IsMissingNumber(const unsigned char* p, std::size_t n) {
+  bool asterisk = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == '*') {
+      asterisk = true;
+    } else if (p[i] != ' ') {
+      return false;
+    }
+  }
+  return asterisk;
+}
+
 namespace {
 
 // Whether any of the eight bytes is below 0x20 or is 0x7F (bytes of the

@@ -31,6 +31,11 @@ void DateTime(std::uint32_t julianDay, std::uint32_t milliseconds, AnsiString& o
 [[nodiscard]] std::int32_t Level7Integer(const unsigned char* p);
 [[nodiscard]] double Level7Double(const unsigned char* p);
 
+// A numeric field of asterisks (blanks around them allowed): how dBase
+// marks a number too wide for its field, and how shapelib, under GDAL, writes
+// a missing one. There is no number to read.
+[[nodiscard]] bool IsMissingNumber(const unsigned char* p, std::size_t n);
+
 // Control characters (line breaks of a memo, tabs, stray bytes) as blanks,
 // a run of them as a single blank, so that no phonebook field holds one.
 void BlankControls(AnsiString& text);
