@@ -1,8 +1,10 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <exception>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "cli/info_json.h"
@@ -11,6 +13,7 @@
 #include "cli/usage.h"
 #include "components/profile/ini_file.h"
 #include "components/profile/profile.h"
+#include "components/profile/profile_lock.h"
 #include "formats/codepage.h"
 #include "formats/dbf.h"
 #include "formats/file_description.h"
@@ -43,9 +46,13 @@ std::filesystem::path SettingsFile(const Invocation& invocation) {
 // A file that is there but is no settings file (random bytes, a dBase file,
 // a directory) reads as all 0 and is never written: say so rather than go
 // on as if nothing were assigned.
-std::optional<std::string> ForeignSettingsError(const std::filesystem::path& settings) {
-  if (!ini::IsForeignFile(settings.string())) return std::nullopt;
+std::string ForeignSettingsError(const std::filesystem::path& settings) {
   return "le fichier de paramètres " + settings.string() + " n'est pas un fichier d'initialisation";
+}
+
+// As cp says it: the file first, then what went wrong with it.
+std::string ErrorLine(const RuntimeError& error) {
+  return error.file().empty() ? error.text() : error.file() + " : " + error.text();
 }
 
 void PrintLine(std::FILE* out, const std::string& line) {
@@ -53,45 +60,40 @@ void PrintLine(std::FILE* out, const std::string& line) {
   std::fputc('\n', out);
 }
 
-// The first item whose entry is out of the byte range, for the error line.
-int FirstEntryOutOfRange(const std::filesystem::path& settings) {
-  TProfile ini;
-  SetUpProfile(ini, settings);
-  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
-    ini.SetEntry(FieldMap::Captions()[i]);
-    const std::int32_t value = ini.Value();
-    if (value < 0 || value > 255) return i;
+// The assignment as the settings file holds it, its warnings printed. An
+// error (an entry out of range, a foreign file) is returned, the entries
+// read up to it kept in `fieldMap`.
+std::optional<std::string> ReadAssignment(FieldMap& fieldMap, const TProfile& ini,
+                                          TerminalUser& user) {
+  try {
+    const FieldMap::LoadNotes notes = fieldMap.Load(ini);
+    for (const std::string& warning : notes.warnings) user.Note(warning);
+    if (notes.file == ini::FileState::kForeign) return ForeignSettingsError(ini.FileName());
+  } catch (const RuntimeError& error) {
+    return ErrorLine(error);
   }
-  return -1;
-}
-
-std::string RangeErrorContext(const RuntimeError& error, const std::filesystem::path& settings) {
-  const int item = FirstEntryOutOfRange(settings);
-  std::string line = error.text();
-  if (item >= 0) {
-    line +=
-        " (entrée « " + AnsiToUtf8(FieldMap::Captions()[item]) + " » de " + settings.string() + ")";
-  }
-  return line;
+  return std::nullopt;
 }
 
 // The assignment a dBase source goes through, from the settings file; nothing
 // when it cannot be read whole (the error is printed).
 std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUser& user) {
   const std::filesystem::path settings = SettingsFile(invocation);
-  if (const std::optional<std::string> error = ForeignSettingsError(settings)) {
-    user.PrintError(*error);
+  // A file named on purpose must be there; the current directory's may be
+  // missing, which is an assignment of nothing.
+  std::error_code ec;
+  if (!invocation.settings.empty() && !std::filesystem::exists(settings, ec)) {
+    user.PrintError(settings.string() + " : " +
+                    RuntimeErrorFromErrno(ec ? ec.value() : ENOENT).text());
     return std::nullopt;
   }
   FieldMap fieldMap;
   TProfile ini;
   SetUpProfile(ini, settings);
-  try {
-    fieldMap.Load(ini);
-  } catch (const RuntimeError& error) {
+  if (const std::optional<std::string> error = ReadAssignment(fieldMap, ini, user)) {
     // Unlike the dialog, which opens all the same, a batch run must not
     // transfer with an assignment it could only half read.
-    user.PrintError(RangeErrorContext(error, settings));
+    user.PrintError(*error);
     return std::nullopt;
   }
   return fieldMap;
@@ -177,14 +179,9 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   FieldMap fieldMap;
   TProfile ini;
   SetUpProfile(ini, settings);
-  std::optional<std::string> loadError = ForeignSettingsError(settings);
-  try {
-    fieldMap.Load(ini);
-  } catch (const RuntimeError& error) {
-    loadError = RangeErrorContext(error, settings);
-  }
 
   if (assignments.empty()) {
+    const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user);
     for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
       PrintLine(console.out,
                 AnsiToUtf8(FieldMap::Captions()[i]) + "=" + std::to_string(fieldMap.Entry(i)));
@@ -192,7 +189,12 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
     if (loadError) user.PrintError(*loadError);
     return loadError ? kExitFailed : kExitOk;
   }
-  if (loadError) {
+
+  // One read, every change, one write, with no other writer in between: two
+  // runs at once give the one assignment or the other and the union of their
+  // changes, never a mixture written entry by entry.
+  const ini::ProfileLock lock(ini.FileName());
+  if (const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user)) {
     // Saving now would put 0 in the entries after the bad one: the file is
     // left for the user to mend.
     user.PrintError(*loadError + " ; rien n'a été écrit");
@@ -201,17 +203,9 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   for (const Assignment& assignment : assignments) {
     fieldMap.SetEntry(assignment.item, assignment.value);
   }
-  fieldMap.Save(ini);
-  // A settings write fails silently; read the file back to know.
-  FieldMap stored;
-  TProfile check;
-  SetUpProfile(check, settings);
-  stored.Load(check);
-  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
-    if (stored.Entry(i) != fieldMap.Entry(i)) {
-      user.PrintError("l'affectation n'a pas pu être enregistrée dans " + settings.string());
-      return kExitFailed;
-    }
+  if (const std::optional<RuntimeError> failed = fieldMap.Save(ini)) {
+    user.PrintError(ErrorLine(*failed));
+    return kExitFailed;
   }
   return kExitOk;
 }
@@ -339,7 +333,7 @@ int RunCommand(const Invocation& invocation, const Console& console) {
     return Dispatch(invocation, console, user);
   } catch (const RuntimeError& error) {
     // As cp says it: the file first, then what went wrong with it.
-    user.PrintError(error.file().empty() ? error.text() : error.file() + " : " + error.text());
+    user.PrintError(ErrorLine(error));
   } catch (const UsageError&) {
     throw;
   } catch (const std::bad_alloc&) {

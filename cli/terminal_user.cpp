@@ -128,6 +128,13 @@ void TerminalUser::NoteRecord(std::int32_t recordNumber, const std::string& text
   WarnRecord(recordNumber, {}, text);
 }
 
+void TerminalUser::Note(const std::string& text) {
+  ClearProgress();
+  std::fprintf(streams_.err, "morvil-cli: avertissement : %s\n", text.c_str());
+  std::fflush(streams_.err);
+  DrawProgress();
+}
+
 void TerminalUser::ShowProgress(std::int32_t total) {
   total_ = std::max<std::int32_t>(total, 1);
   completed_ = 0;

@@ -36,6 +36,7 @@ class TerminalUser : public TransferUser {
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
   void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
+  void Note(const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   void SetBusy(bool busy) override;

@@ -31,6 +31,9 @@ class TransferUser {
     (void)recordNumber;
     (void)text;
   }
+  // A warning about the transfer as a whole (its settings, say) that needs no
+  // answer: the transfer goes on at once. The command line prints it.
+  virtual void Note(const std::string& text) { (void)text; }
   // The progress meter: shown with its total, then advanced once per record.
   virtual void ShowProgress(std::int32_t total) = 0;
   virtual void SetProgress(std::int32_t completed) = 0;

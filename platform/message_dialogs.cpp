@@ -65,9 +65,11 @@ MessageRequest MessageBoxRequest(const QString& text, const QString& caption, un
 }
 
 MessageRequest ErrorBoxRequest(const RuntimeError& error) {
-  // The file the error is about on a line of its own: a path is often longer
+  // The run-time texts are phrases; the refusals are sentences already. The
+  // file the error is about goes on a line of its own: a path is often longer
   // than the box is wide.
-  QString text = QString::fromStdString(error.text()) + QLatin1Char('.');
+  QString text = QString::fromStdString(error.text());
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   if (!error.file().empty()) text += QLatin1Char('\n') + QString::fromStdString(error.file());
   return MessageBoxRequest(text, ApplicationTitle(), MB_OK | MB_ICONSTOP);
 }

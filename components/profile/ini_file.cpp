@@ -1,17 +1,22 @@
 #include "components/profile/ini_file.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "formats/codepage.h"
 #include "formats/fileio.h"
+#include "formats/runtime_error.h"
 #include "formats/utf8.h"
 
 namespace morvil::ini {
@@ -29,6 +34,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Around names and values the file format trims tabs as well as blanks.
 constexpr std::string_view kIniBlanks = " \t";
+
+constexpr char kNotAnIniFile[] = "n'est pas un fichier d'initialisation";
 
 bool IsBlank(char c) { return kIniBlanks.find(c) != std::string_view::npos; }
 
@@ -58,6 +65,8 @@ bool LooksLikeUtf8(std::string_view s) {
 // The file as it is on disk, and how its texts are spelt.
 struct IniText {
   std::string bytes;
+  // Why a file that is there could not be read, when it could not.
+  std::optional<RuntimeError> unreadable;
   std::size_t bodyStart = 0;  // after a UTF-8 byte order mark
   bool utf8 = false;
   std::string_view eol = "\n";  // line ending for lines we add
@@ -70,15 +79,26 @@ LoadResult Load(const fs::path& path, IniText& ini) {
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) return LoadResult::kMissing;
   // Opening a FIFO or a device could block or never end.
-  if (ec || status.type() != fs::file_type::regular) return LoadResult::kUnreadable;
+  if (ec) {
+    ini.unreadable = RuntimeErrorFromErrno(ec.value());
+    return LoadResult::kUnreadable;
+  }
+  if (status.type() != fs::file_type::regular) {
+    ini.unreadable = RuntimeError(kRefused, kNotAnIniFile);
+    return LoadResult::kUnreadable;
+  }
   try {
     fileio::InputFile in = fileio::InputFile::Open(path);
     const std::int64_t size = in.Size();
-    if (size > kMaxFileSize) return LoadResult::kUnreadable;
+    if (size > kMaxFileSize) {
+      ini.unreadable = RuntimeError(kRefused, kNotAnIniFile);
+      return LoadResult::kUnreadable;
+    }
     ini.bytes.resize(static_cast<std::size_t>(size));
     ini.bytes.resize(in.ReadAt(0, ini.bytes.data(), ini.bytes.size()));
     in.Close();
-  } catch (const std::exception&) {
+  } catch (const RuntimeError& error) {
+    ini.unreadable = error;
     return LoadResult::kUnreadable;
   }
   const std::string_view all = ini.bytes;
@@ -261,78 +281,161 @@ AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry, AnsiView de
   }
 }
 
+EntriesRead GetPrivateProfileEntries(AnsiView section, const std::vector<AnsiView>& entries,
+                                     AnsiView defaultText, const std::string& fileName) {
+  EntriesRead read;
+  read.texts.assign(entries.size(), CutToProfileText(defaultText));
+  section = Trim(UpToNul(section));
+  if (section.empty() || fileName.empty()) return read;
+  IniText ini;
+  const LoadResult loaded = Load(ResolveProfilePath(fileName), ini);
+  if (loaded == LoadResult::kMissing) return read;
+  if (loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes)) {
+    read.file = FileState::kForeign;
+    return read;
+  }
+  read.file = FileState::kLoaded;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const AnsiView entry = Trim(UpToNul(entries[i]));
+    if (entry.empty()) continue;
+    const Location at = Find(ini, section, entry);
+    if (at.entry) read.texts[i] = CutToProfileText(FromFile(UpToNul(at.entry->value), ini.utf8));
+  }
+  return read;
+}
+
+namespace {
+
+enum class EditResult { kChanged, kAlreadyThere, kRefused };
+
+// Puts `entry`=`text` into the file's bytes in memory, every other line kept.
+EditResult EditEntry(IniText& ini, AnsiView section, AnsiView entry, AnsiView text) {
+  entry = Trim(UpToNul(entry));
+  text = UpToNul(text);
+  if (entry.empty()) return EditResult::kRefused;
+  // Such names or texts would come back as other lines than those written.
+  if (HasLineBreak(entry) || entry.find('=') != AnsiView::npos || entry.front() == '[' ||
+      entry.front() == ';') {
+    return EditResult::kRefused;
+  }
+  if (HasLineBreak(text)) return EditResult::kRefused;
+
+  const std::string fileText = ToFile(text, ini.utf8);
+  const std::string_view all = ini.bytes;
+  const Location at = Find(ini, section, entry);
+  std::string out;
+  out.reserve(all.size() + section.size() + entry.size() + text.size() + 8);
+  if (at.entry) {
+    const std::size_t valueEnd = at.entry->contentEnd;
+    const std::string_view old = all.substr(at.entry->valueBegin, valueEnd - at.entry->valueBegin);
+    if (old == fileText) return EditResult::kAlreadyThere;
+    out.append(all.substr(0, at.entry->valueBegin));
+    out.append(fileText);
+    out.append(all.substr(valueEnd));
+  } else if (at.section) {
+    const std::size_t insertAt = at.sectionContentEnd;
+    out.append(all.substr(0, insertAt));
+    if (!at.lastLineHasBreak) EndLastLine(out, ini.eol);
+    out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
+    out.append(all.substr(insertAt));
+  } else {
+    out.append(all);
+    const std::string_view body = all.substr(ini.bodyStart);
+    if (!body.empty()) {
+      std::string_view rest = body;
+      if (rest.back() == '\n') rest.remove_suffix(1);
+      if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      const std::size_t lastBreak = rest.rfind('\n');
+      const std::string_view lastLine =
+          lastBreak == std::string_view::npos ? rest : rest.substr(lastBreak + 1);
+      if (body.back() != '\n') EndLastLine(out, ini.eol);
+      // A blank line between sections, unless the file already ends with one.
+      if (!Trim(lastLine).empty()) out.append(ini.eol);
+    }
+    out.append("[").append(ToFile(section, ini.utf8)).append("]").append(ini.eol);
+    out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
+  }
+  ini.bytes = std::move(out);
+  return EditResult::kChanged;
+}
+
+// A file without a single write permission bit is read-only to its owner's
+// eyes, whoever runs the program: root, whom access() lets write anything,
+// must not rewrite it either. access() then covers the rest (another owner,
+// ACLs, a read-only mount).
+std::optional<RuntimeError> RefuseReadOnly(const fs::path& path, fileio::FileSystem& fileSystem) {
+  struct stat st {};
+  if (fileSystem.Stat(path.c_str(), &st) != 0) return RuntimeErrorFromErrno(errno);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return RuntimeErrorFromErrno(EACCES);
+  if (fileSystem.Access(path.c_str(), W_OK) != 0) return RuntimeErrorFromErrno(errno);
+  return std::nullopt;
+}
+
+RuntimeError Refusal(const char* text) { return RuntimeError(kRefused, text); }
+
+}  // namespace
+
+std::optional<RuntimeError> WritePrivateProfileEntries(
+    AnsiView section, const std::vector<std::pair<AnsiView, AnsiView>>& entries,
+    const std::string& fileName, fileio::FileSystem& fileSystem) {
+  constexpr char kUnwritableLine[] = "ligne impossible dans un fichier d'initialisation";
+  section = Trim(UpToNul(section));
+  if (section.empty() || fileName.empty()) return Refusal(kUnwritableLine);
+  if (HasLineBreak(section) || section.find(']') != AnsiView::npos) {
+    return Refusal(kUnwritableLine);
+  }
+
+  const fs::path path = ResolveProfilePath(fileName);
+  IniText ini;
+  const LoadResult loaded = Load(path, ini);
+  if (loaded == LoadResult::kUnreadable) return ini.unreadable;
+  if (HoldsNul(ini.bytes)) return Refusal(kNotAnIniFile);
+  const fs::path target = WriteTarget(path);
+  if (loaded == LoadResult::kLoaded) {
+    if (std::optional<RuntimeError> refused = RefuseReadOnly(target, fileSystem)) return refused;
+  }
+
+  bool changed = false;
+  for (const auto& [entry, text] : entries) {
+    switch (EditEntry(ini, section, entry, text)) {
+      case EditResult::kRefused:
+        return Refusal(kUnwritableLine);
+      case EditResult::kChanged:
+        changed = true;
+        break;
+      case EditResult::kAlreadyThere:
+        break;
+    }
+  }
+  if (!changed && loaded == LoadResult::kLoaded) return std::nullopt;  // leave the file alone
+
+  // A Windows-1252 file whose only upper bytes were in the values replaced
+  // would read back as UTF-8, and its other entries with other texts.
+  if (!ini.utf8 && LooksLikeUtf8(ini.bytes)) {
+    return Refusal("l'écriture ferait lire le fichier dans un autre codage");
+  }
+
+  if (loaded == LoadResult::kMissing && IsBareName(fileName)) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+  }
+  try {
+    fileio::OutputFile file = fileio::OutputFile::Create(target, fileSystem);
+    file.Append(ini.bytes.data(), ini.bytes.size());
+    file.Commit();
+  } catch (const RuntimeError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
 bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
                                const std::string& fileName,
                                fileio::FileSystem& fileSystem) noexcept {
   try {
-    section = Trim(UpToNul(section));
-    entry = Trim(UpToNul(entry));
-    text = UpToNul(text);
-    if (section.empty() || entry.empty() || fileName.empty()) return false;
-    // Such names or texts would come back as other lines than those written.
-    if (HasLineBreak(section) || section.find(']') != AnsiView::npos) return false;
-    if (HasLineBreak(entry) || entry.find('=') != AnsiView::npos || entry.front() == '[' ||
-        entry.front() == ';') {
-      return false;
-    }
-    if (HasLineBreak(text)) return false;
-
-    const fs::path path = ResolveProfilePath(fileName);
-    IniText ini;
-    const LoadResult loaded = Load(path, ini);
-    if (loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes)) return false;
-    if (loaded == LoadResult::kMissing && IsBareName(fileName)) {
-      std::error_code ec;
-      fs::create_directories(path.parent_path(), ec);
-    }
-
-    const std::string fileText = ToFile(text, ini.utf8);
-    const std::string_view all = ini.bytes;
-    const Location at = Find(ini, section, entry);
-    std::string out;
-    out.reserve(all.size() + section.size() + entry.size() + text.size() + 8);
-    if (at.entry) {
-      const std::size_t valueEnd = at.entry->contentEnd;
-      const std::string_view old =
-          all.substr(at.entry->valueBegin, valueEnd - at.entry->valueBegin);
-      if (old == fileText) return true;  // already there: leave the file alone
-      out.append(all.substr(0, at.entry->valueBegin));
-      out.append(fileText);
-      out.append(all.substr(valueEnd));
-    } else if (at.section) {
-      const std::size_t insertAt = at.sectionContentEnd;
-      out.append(all.substr(0, insertAt));
-      if (!at.lastLineHasBreak) EndLastLine(out, ini.eol);
-      out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
-      out.append(all.substr(insertAt));
-    } else {
-      out.append(all);
-      const std::string_view body = all.substr(ini.bodyStart);
-      if (!body.empty()) {
-        std::string_view rest = body;
-        if (rest.back() == '\n') rest.remove_suffix(1);
-        if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-        const std::size_t lastBreak = rest.rfind('\n');
-        const std::string_view lastLine =
-            lastBreak == std::string_view::npos ? rest : rest.substr(lastBreak + 1);
-        if (body.back() != '\n') EndLastLine(out, ini.eol);
-        // A blank line between sections, unless the file already ends with one.
-        if (!Trim(lastLine).empty()) out.append(ini.eol);
-      }
-      out.append("[").append(ToFile(section, ini.utf8)).append("]").append(ini.eol);
-      out.append(ToFile(entry, ini.utf8)).append("=").append(fileText).append(ini.eol);
-    }
-
-    // A Windows-1252 file whose only upper bytes were in the value replaced
-    // would read back as UTF-8, and its other entries with other texts.
-    if (!ini.utf8 && LooksLikeUtf8(out)) return false;
-
-    fileio::OutputFile file = fileio::OutputFile::Create(WriteTarget(path), fileSystem);
-    file.Append(out.data(), out.size());
-    file.Commit();
-    return true;
+    return !WritePrivateProfileEntries(section, {{entry, text}}, fileName, fileSystem);
   } catch (...) {
-    // A failed write is the caller's to ignore; the file stays as it was.
+    // Out of memory: a failed write is the caller's to ignore.
     return false;
   }
 }

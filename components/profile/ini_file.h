@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/ansi_text.h"
 #include "formats/file_system.h"
+#include "formats/runtime_error.h"
 
 namespace morvil::ini {
 
@@ -47,5 +51,39 @@ inline constexpr std::size_t kMaxProfileText = 255;
 [[nodiscard]] bool WritePrivateProfileString(
     AnsiView section, AnsiView entry, AnsiView text, const std::string& fileName,
     fileio::FileSystem& fileSystem = fileio::SystemFileSystem()) noexcept;
+
+// Several entries of one section at once, for a caller that reads or writes
+// them together: one read of the file, or one read and one rewrite, so that
+// the entries come from one state of the file and go into it together.
+
+enum class FileState {
+  kMissing,  // no such file: every entry reads as the default
+  kLoaded,
+  kForeign,  // there, but no initialisation file (IsForeignFile): read as missing
+};
+
+struct EntriesRead {
+  FileState file = FileState::kMissing;
+  // One text per entry asked for, as GetPrivateProfileString gives it.
+  std::vector<AnsiString> texts;
+};
+
+// Throws only std::bad_alloc.
+[[nodiscard]] EntriesRead GetPrivateProfileEntries(AnsiView section,
+                                                   const std::vector<AnsiView>& entries,
+                                                   AnsiView defaultText,
+                                                   const std::string& fileName);
+
+// Stores every (entry, text) pair as WritePrivateProfileString would, with a
+// single rewrite of the file, or none when every text is there already.
+// Nothing when every text is now in the file; otherwise why not, the file
+// left as it was: a file error, "Accès au fichier refusé" for a read-only
+// file (no write permission bit, whoever runs the program, or access()
+// refused), or a refusal (foreign file, a name or text that would break the
+// lines). Several programs changing one file should hold a ProfileLock
+// around their read and this write. Throws only std::bad_alloc.
+[[nodiscard]] std::optional<RuntimeError> WritePrivateProfileEntries(
+    AnsiView section, const std::vector<std::pair<AnsiView, AnsiView>>& entries,
+    const std::string& fileName, fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
 
 }  // namespace morvil::ini

@@ -24,7 +24,15 @@ int DigitValue(char c, bool hex) {
 
 namespace profile_text {
 
-std::optional<std::int32_t> ToInteger(AnsiView text) noexcept {
+namespace {
+
+struct Scan {
+  IntegerKind kind;
+  std::int32_t value;
+};
+
+// One pass over the text as the platform's conversion reads it.
+Scan ScanInteger(AnsiView text) noexcept {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -34,19 +42,33 @@ std::optional<std::int32_t> ToInteger(AnsiView text) noexcept {
   }
   const bool hex = i < text.size() && text[i] == '$';
   if (hex) ++i;
-  if (i == text.size()) return std::nullopt;
+  if (i == text.size() || DigitValue(text[i], hex) < 0) return {IntegerKind::kOther, 0};
   // The magnitude may reach 2^31 only for a negative number.
   const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
   const int base = hex ? 16 : 10;
   std::int64_t magnitude = 0;
+  bool tooLarge = false;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i], hex);
-    if (digit < 0) return std::nullopt;
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return std::nullopt;
+    if (digit < 0) return {IntegerKind::kNumberThenMore, 0};
+    if (!tooLarge) {
+      magnitude = magnitude * base + digit;
+      tooLarge = magnitude > limit;
+    }
   }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  if (tooLarge) return {IntegerKind::kOutOfRange, 0};
+  return {IntegerKind::kInteger, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
 }
+
+}  // namespace
+
+std::optional<std::int32_t> ToInteger(AnsiView text) noexcept {
+  const Scan scan = ScanInteger(text);
+  if (scan.kind != IntegerKind::kInteger) return std::nullopt;
+  return scan.value;
+}
+
+IntegerKind ClassifyInteger(AnsiView text) noexcept { return ScanInteger(text).kind; }
 
 bool IsTrue(AnsiView text) noexcept {
   if (text == "1") return true;

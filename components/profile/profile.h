@@ -51,6 +51,7 @@ class TProfile {
 
   // Where the file is written: the system's own unless a test says otherwise.
   void SetFileSystem(fileio::FileSystem& fileSystem) noexcept { fileSystem_ = &fileSystem; }
+  [[nodiscard]] fileio::FileSystem& fileSystem() const noexcept { return *fileSystem_; }
 
  private:
   [[nodiscard]] bool Addressed() const noexcept;
@@ -67,6 +68,16 @@ class TProfile {
 namespace profile_text {
 // "12", " -7", "+3", "$1F", "-$1F"; nothing else around it; 32-bit range.
 [[nodiscard]] std::optional<std::int32_t> ToInteger(AnsiView text) noexcept;
+
+// What a text is, for a reader that must tell the user more than Value does:
+// Value reads every kind but kInteger by the State rule.
+enum class IntegerKind {
+  kInteger,         // ToInteger gives it
+  kOutOfRange,      // a number in every character, beyond 32 bits
+  kNumberThenMore,  // a number followed by something else ("3abc", "12 ")
+  kOther,           // no number at its start (the empty text included)
+};
+[[nodiscard]] IntegerKind ClassifyInteger(AnsiView text) noexcept;
 [[nodiscard]] bool IsTrue(AnsiView text) noexcept;
 }  // namespace profile_text
 

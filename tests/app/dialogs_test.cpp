@@ -306,7 +306,10 @@ TEST_F(DialogTest, OutOfRangeSettingIsReportedAndTheDialogOpensAllTheSame) {
   testing::WriteSettings(dir / "morvil.ini", {{0, 1}, {1, 2}, {2, 300}, {3, 4}});
   auto dialog = Open<TDBFDAN5>();
   ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Erreur de vérification d'étendue."));
+  // The entry to mend in the text, the file on a line of its own.
+  EXPECT_EQ(desk.messages[0].request.text,
+            QStringLiteral("Erreur de vérification d'étendue (entrée « Nom » : 300).\n") +
+                PathText(std::filesystem::current_path() / "morvil.ini"));
   EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
   EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);
   EXPECT_TRUE(dialog->isVisible());
@@ -338,6 +341,7 @@ TEST_F(DialogTest, SourceThatIsNoDbaseFileLeavesTheDialogUsable) {
 
 TEST_F(DialogTest, DeclinedReplacementClosesSilentlyAndKeepsTheOldPhonebook) {
   const std::filesystem::path source = WriteClients();
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}});
   testing::WriteText(dir / "clients.DAN", "ancien annuaire");
   auto dialog = Open<TDBFDAN5>();
   desk.Choose(source);
@@ -357,14 +361,15 @@ TEST_F(DialogTest, FailedWriteShowsTheErrorBoxAndTheDialogStaysOpen) {
   const std::filesystem::path source = WriteClients();
   const std::string before = ReadAll(source);
   const auto launch = [&](testing::FaultyFileSystem& fileSystem) {
+    testing::WriteSettings(dir / "morvil.ini", {{2, 1}});
     auto dialog = Open<TDBFDAN5>(&fileSystem);
     desk.Choose(source);
     QTest::mouseClick(dialog->Source, Qt::LeftButton);
     QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
     return dialog;
   };
-  // The settings are written first and their failures are silent: the last
-  // write of a launch is the phonebook's own.
+  // The settings are written first: the last write of a launch is the
+  // phonebook's own.
   testing::FaultyFileSystem counting;
   launch(counting);
   const int writes = counting.Calls(testing::FileOp::kWrite);

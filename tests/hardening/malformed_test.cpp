@@ -185,10 +185,10 @@ TEST(Malformed, SettingsFileOfRandomBytes) {
   TProfile ini;
   SetUpProfile(ini, dir / "morvil.ini");
   FieldMap map;
-  map.Load(ini);
+  EXPECT_EQ(map.Load(ini).file, ini::FileState::kForeign);
   for (int item = 0; item < FieldMap::kUsedEntries; ++item) EXPECT_EQ(map.Entry(item), 0);
   map.SetEntry(2, 1);
-  map.Save(ini);
+  EXPECT_TRUE(map.Save(ini).has_value()) << "a save into such a file must say it failed";
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
 
   for (const std::vector<std::string>& args :

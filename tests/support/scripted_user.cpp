@@ -24,6 +24,8 @@ void ScriptedUser::WarnRecord(std::int32_t recordNumber, const std::string& capt
   warnings.push_back({recordNumber, caption, text});
 }
 
+void ScriptedUser::Note(const std::string& text) { transferNotes.push_back(text); }
+
 void ScriptedUser::NoteRecord(std::int32_t recordNumber, const std::string& text) {
   notes.push_back({recordNumber, {}, text});
 }

@@ -34,6 +34,8 @@ class ScriptedUser : public TransferUser {
   std::vector<Warning> warnings;
   // NoteRecord's warnings (no caption, no answer).
   std::vector<Warning> notes;
+  // Note's warnings about the transfer as a whole.
+  std::vector<std::string> transferNotes;
   std::int32_t progressTotal = -1;
   std::vector<std::int32_t> progress;
   int busyDepth = 0;
@@ -44,6 +46,7 @@ class ScriptedUser : public TransferUser {
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
   void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
+  void Note(const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   void SetBusy(bool busy) override;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "components/profile/profile.h"
 #include "formats/fileio.h"
@@ -156,14 +159,102 @@ TEST_F(DbfToPhonebook, EveryValueFromItsAssignedFieldAllRecordsDeletedIncluded) 
   EXPECT_EQ(user_.busyChanges, 2);
 }
 
-TEST_F(DbfToPhonebook, UnassignedAndAbsentFieldsGiveEmptyRecords) {
+// A number past the source's last field gives an empty value; the user is
+// told which entry and how many fields the source has, and the transfer goes
+// on: the other fields may be right.
+TEST_F(DbfToPhonebook, FieldsBeyondTheSourceAreNotedAndGiveEmptyValues) {
   WriteSmallSource(source_, 1);
   FieldMap map;
-  map.SetEntry(2, 50);  // more than the file's 3 fields: empty, no error
+  map.SetEntry(2, 1);    // Nom <- NOM
+  map.SetEntry(3, 4);    // Société 1: one past the file's 3 fields
+  map.SetEntry(21, 50);  // Notes
   ASSERT_EQ(RunDbfToPhonebook(source_, map, user_).outcome, TransferOutcome::kTransferred);
   const Bytes set = ReadBytes(phonebook_);
   ASSERT_EQ(set.size(), 768u * 2);
-  EXPECT_EQ(Bytes(set.begin() + 768, set.end()), Bytes(768, 0));
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32), "Dupont 0");
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 0, 32), "");
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 610, 64), "");
+  EXPECT_EQ(user_.transferNotes,
+            (std::vector<std::string>{
+                "entrée « Société 1 » : le fichier dBase n'a pas de champ 4, il en a 3 ; ce champ "
+                "de l'annuaire restera vide",
+                "entrée « Notes » : le fichier dBase n'a pas de champ 50, il en a 3 ; ce champ de "
+                "l'annuaire restera vide"}));
+  EXPECT_TRUE(user_.questions.empty());
+}
+
+// Nothing to take from the source: refused before the question, the
+// previous phonebook and the settings file untouched.
+TEST_F(DbfToPhonebook, AssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
+  struct Case {
+    const char* name;
+    std::vector<testing::DbfFieldDef> fields;
+    std::vector<std::pair<int, int>> entries;
+  };
+  const Case cases[] = {
+      {"no entry set", {{"NOM", 'C', 20}, {"VILLE", 'C', 20}}, {}},
+      {"every number beyond the fields",
+       {{"NOM", 'C', 20}, {"VILLE", 'C', 20}},
+       {{2, 3}, {8, 128}}},
+      {"a source without fields", {}, {{2, 1}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::filesystem::path source = dir / "clients.dbf";
+    testing::WriteDbf(source, c.fields,
+                      {std::vector<AnsiString>(c.fields.size(), "x"),
+                       std::vector<AnsiString>(c.fields.size(), "y")});
+    WriteBytes(dir / "clients.DAN", Bytes(768, 0x41));
+    WriteBytes(dir / "clients.GRP", Bytes{1});
+    const std::vector<std::string> entries = dir.Entries();
+    std::vector<Stamp> before;
+    for (const auto& name : entries) before.push_back(StampOf(dir / name));
+    FieldMap map;
+    for (const auto& [item, field] : c.entries)
+      map.SetEntry(item, static_cast<std::uint8_t>(field));
+    TProfile profile;
+    SetUpProfile(profile, dir / "morvil.ini");
+    ScriptedUser user;  // any question would fail the test
+
+    try {
+      (void)RunDbfToPhonebook(source, map, user, OemCodePage::kCp850, &profile);
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.code(), kRefused) << c.name;
+      EXPECT_EQ(error.text(), kNoAssignmentMessage) << c.name;
+    }
+    EXPECT_EQ(dir.Entries(), entries) << c.name;  // no settings file either
+    for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir / entries[i], before[i]);
+    EXPECT_TRUE(user.messages.empty()) << c.name;
+    EXPECT_EQ(user.busyDepth, 0) << c.name;
+  }
+}
+
+// The settings file cannot keep the assignment (read-only, refused from its
+// permission bits so that the case holds under root too): the user is
+// warned, the file stays, and the transfer goes on.
+TEST_F(DbfToPhonebook, AssignmentThatCannotBeKeptIsToldAndTheTransferGoesOn) {
+  WriteSmallSource(source_, 1);
+  const std::filesystem::path ini = dir_ / "morvil.ini";
+  testing::WriteText(ini, "[champs annuaire]\nNom=3\n");
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+  TProfile profile;
+  SetUpProfile(profile, ini);
+
+  const TransferResult result =
+      RunDbfToPhonebook(source_, SmallMap(), user_, OemCodePage::kCp850, &profile);
+
+  EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(user_.messages.size(), 2u);
+  EXPECT_EQ(user_.messages[0].type, MessageType::kWarning);
+  EXPECT_EQ(
+      user_.messages[0].text,
+      "L'affectation des champs n'a pas pu être conservée (" + ini.string() +
+          " : Accès au fichier refusé). Le transfert se poursuit avec l'affectation affichée.");
+  EXPECT_EQ(user_.messages[1].type, MessageType::kInformation);
+  EXPECT_EQ(testing::ReadBytes(ini), Bytes(std::string_view("[champs annuaire]\nNom=3\n").begin(),
+                                           std::string_view("[champs annuaire]\nNom=3\n").end()));
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32), "Dupont 0");
 }
 
 TEST_F(DbfToPhonebook, EmptyDbaseGivesTheHeaderAlone) {

@@ -84,10 +84,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   OuvrirSource.defaultExt = QStringLiteral("DBF");
   OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
 
-  ini.SetDefaultText("0");
-  ini.SetFileName("morvil.ini");
+  // The file name and section are placed by FormCreate.
   ini.SetFileSystem(*services_.fileSystem);
-  ini.SetSection("champs annuaire");
 
   connect(Source, &QPushButton::clicked, this, &TDBFDAN5::SourceClick);
   connect(Lancer, &QPushButton::clicked, this, &TDBFDAN5::LancerClick);
@@ -99,9 +97,13 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
 }
 
 void TDBFDAN5::FormCreate() {
+  // Always the current directory's file, even when its path cannot be had: a
+  // bare name would be looked for in the configuration directory instead.
+  SetUpProfile(ini, SettingsFileInCurrentDirectory());
   try {
-    SetUpProfile(ini, SettingsFileInCurrentDirectory());
-    fieldMap_.Load(ini);
+    // Warnings about hand-edited entries are the command line's to tell; the
+    // dialog shows each number as it reads it.
+    (void)fieldMap_.Load(ini);
   } catch (const RuntimeError& error) {
     // The entries before the faulty one are kept; the dialog opens all the same.
     services_.ShowError(this, error);

@@ -1,6 +1,9 @@
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "components/profile/profile.h"
+#include "components/profile/profile_lock.h"
 #include "formats/dbf.h"
 #include "formats/output_names.h"
 #include "formats/phonebook.h"
@@ -25,11 +28,23 @@ void RefuseTooManyRecords(std::int32_t recordCount) {
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
 }
 
+// A launched transfer keeps its assignment for the next time. When it
+// cannot, the user is told so, and the transfer goes on: its output does not
+// depend on the settings file.
+void SaveAssignment(const FieldMap& fieldMap, const TProfile& ini, TransferUser& user) {
+  std::optional<RuntimeError> failed;
+  {
+    const ini::ProfileLock lock(ini.FileName());
+    failed = fieldMap.Save(ini);
+  }
+  if (failed) user.ShowMessage(MessageType::kWarning, AssignmentNotKeptMessage(*failed));
+}
+
 }  // namespace
 
 TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
                                  TransferUser& user, const TransferOptions& options,
-                                 TProfile* saveAssignmentTo) {
+                                 const TProfile* saveAssignmentTo) {
   const OemCodePage page = options.page;
   TransferResult result;
   if (source.empty()) {
@@ -37,7 +52,6 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     return result;
   }
   BusyScope busy(user);
-  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
 
   const OutputNames outputs = ChooseOutput(source, options, OutputKind::kPhonebookSet);
   result.output = outputs.main();
@@ -51,7 +65,16 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   RefuseTooManyRecords(dbf.RecordCount());
   RefuseMissingRecords(dbf, source);
   fieldMap.CheckFieldNumbers();
+  fieldMap.RefuseIfNothingAssigned(dbf.FieldCount());
   RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
+  for (const std::string& warning : fieldMap.AbsentFieldWarnings(dbf.FieldCount())) {
+    user.Note(warning);
+  }
+  // Saved once the source is known to be taken, so that a refused transfer
+  // (or a dry run) writes nothing at all; a declined replacement still keeps it.
+  if (saveAssignmentTo != nullptr && !options.dryRun) {
+    SaveAssignment(fieldMap, *saveAssignmentTo, user);
+  }
 
   Phonebook5File phonebook(page, *options.fileSystem);
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);

@@ -1,9 +1,15 @@
 #include "transfers/drivers/field_map.h"
 
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "components/profile/profile.h"
+#include "formats/codepage.h"
+#include "formats/output_names.h"
 #include "formats/runtime_error.h"
+#include "transfers/drivers/messages.h"
 
 namespace morvil {
 
@@ -45,6 +51,15 @@ const std::array<AnsiView, FieldMap::kUsedEntries> kCaptions = {
 constexpr char kSection[] = "champs annuaire";
 constexpr char kSettingsFileName[] = "morvil.ini";
 
+std::string EntryName(int item) { return "entrée « " + AnsiToUtf8(kCaptions[item]) + " »"; }
+
+std::string InFile(const TProfile& ini) { return " de " + DisplayPath(ini.FileName()); }
+
+RuntimeError RangeErrorAt(int item, const std::string& value) {
+  return RuntimeError(kRangeCheck,
+                      RuntimeErrorText(kRangeCheck) + " (" + EntryName(item) + " : " + value + ")");
+}
+
 }  // namespace
 
 const std::array<AnsiView, FieldMap::kUsedEntries>& FieldMap::Captions() { return kCaptions; }
@@ -56,35 +71,86 @@ int FieldMap::FindCaption(AnsiView caption) {
   return -1;
 }
 
-void FieldMap::Load(TProfile& ini) {
+FieldMap::LoadNotes FieldMap::Load(const TProfile& ini) {
   // A failed load leaves the entries from the bad one on at 0, whatever the
   // map held before.
   entries_.fill(0);
+  const std::vector<AnsiView> names(kCaptions.begin(), kCaptions.end());
+  const ini::EntriesRead read =
+      ini::GetPrivateProfileEntries(ini.Section(), names, ini.DefaultText(), ini.FileName());
+  LoadNotes notes;
+  notes.file = read.file;
   for (int i = 0; i < kUsedEntries; ++i) {
-    ini.SetEntry(kCaptions[i]);
-    const std::int32_t value = ini.Value();
-    if (value < 0 || value > 255) ThrowRangeError();
+    const AnsiString& text = read.texts[static_cast<std::size_t>(i)];
+    std::int32_t value = 0;
+    switch (profile_text::ClassifyInteger(text)) {
+      case profile_text::IntegerKind::kInteger:
+        value = *profile_text::ToInteger(text);
+        break;
+      case profile_text::IntegerKind::kOutOfRange:
+        throw RangeErrorAt(i, AnsiToUtf8(text)).AboutFile(DisplayPath(ini.FileName()));
+      case profile_text::IntegerKind::kNumberThenMore:
+      case profile_text::IntegerKind::kOther:
+        // Read as TProfile::Value reads it; a hand-edited entry is told how.
+        value = profile_text::IsTrue(text) ? 1 : 0;
+        if (!text.empty()) {
+          notes.warnings.push_back(EntryName(i) + InFile(ini) + " : « " + AnsiToUtf8(text) +
+                                   " » n'est pas un nombre, lu comme " + std::to_string(value));
+        }
+        break;
+    }
+    if (value < 0 || value > 255) {
+      throw RangeErrorAt(i, AnsiToUtf8(text)).AboutFile(DisplayPath(ini.FileName()));
+    }
     entries_[i] = static_cast<std::uint8_t>(value);
   }
+  return notes;
 }
 
-void FieldMap::Save(TProfile& ini) const {
-  for (int i = 0; i < kUsedEntries; ++i) {
-    ini.SetEntry(kCaptions[i]);
-    ini.SetValue(entries_[i]);
-  }
+std::optional<RuntimeError> FieldMap::Save(const TProfile& ini) const {
+  std::vector<std::string> texts;
+  std::vector<std::pair<AnsiView, AnsiView>> entries;
+  texts.reserve(kUsedEntries);
+  for (int i = 0; i < kUsedEntries; ++i) texts.push_back(std::to_string(entries_[i]));
+  for (int i = 0; i < kUsedEntries; ++i) entries.emplace_back(kCaptions[i], texts[i]);
+  std::optional<RuntimeError> failed =
+      ini::WritePrivateProfileEntries(ini.Section(), entries, ini.FileName(), ini.fileSystem());
+  if (failed) failed->AboutFile(DisplayPath(ini.FileName()));
+  return failed;
 }
 
 void FieldMap::CheckFieldNumbers() const {
   for (int i = 0; i < kUsedEntries; ++i) {
-    if (entries_[i] > kHighestFieldNumber) ThrowRangeError();
+    if (entries_[i] > kHighestFieldNumber) {
+      throw RangeErrorAt(i, "champ " + std::to_string(entries_[i]) + ", au plus " +
+                                std::to_string(kHighestFieldNumber));
+    }
   }
+}
+
+void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount) const {
+  for (int i = 0; i < kUsedEntries; ++i) {
+    if (entries_[i] != 0 && entries_[i] <= sourceFieldCount) return;
+  }
+  ThrowRefusal(kNoAssignmentMessage);
+}
+
+std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount) const {
+  std::vector<std::string> warnings;
+  for (int i = 0; i < kUsedEntries; ++i) {
+    const int field = entries_[i];
+    if (field <= sourceFieldCount || field > kHighestFieldNumber) continue;
+    warnings.push_back(EntryName(i) + " : le fichier dBase n'a pas de champ " +
+                       std::to_string(field) + ", il en a " + std::to_string(sourceFieldCount) +
+                       " ; ce champ de l'annuaire restera vide");
+  }
+  return warnings;
 }
 
 std::filesystem::path SettingsFileInCurrentDirectory() {
   std::error_code ec;
-  std::filesystem::path directory = std::filesystem::current_path(ec);
-  if (ec) ThrowFromErrno(ec.value());
+  const std::filesystem::path directory = std::filesystem::current_path(ec);
+  if (ec || directory.empty()) return std::filesystem::path(".") / kSettingsFileName;
   return directory / kSettingsFileName;
 }
 

@@ -3,9 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "components/profile/ini_file.h"
 #include "formats/ansi_text.h"
 #include "formats/phonebook_layout.h"
+#include "formats/runtime_error.h"
 
 namespace morvil {
 
@@ -32,22 +37,48 @@ class FieldMap {
   [[nodiscard]] std::uint8_t Entry(int item) const { return entries_.at(item); }
   void SetEntry(int item, std::uint8_t fieldNumber) { entries_.at(item) = fieldNumber; }
 
-  // Reads the 22 entries from `ini` (already placed: see SetUpProfile), in
-  // item order. An entry below 0 or above 255 throws the range error; the
-  // entries before it are loaded, that one and the later ones are 0.
-  void Load(TProfile& ini);
-  // Writes all 22 entries, those at 0 included.
-  void Save(TProfile& ini) const;
+  // What a load found besides the numbers.
+  struct LoadNotes {
+    ini::FileState file = ini::FileState::kMissing;
+    // One line per entry whose text is no number (UTF-8, naming the entry
+    // and the file); such an entry keeps the reading of TProfile::Value.
+    std::vector<std::string> warnings;
+  };
 
-  // Throws the range error when an item names a number above 128: the
-  // settings file allows up to 255, a dBase file has no such field.
+  // Reads the 22 entries from the file and section of `ini` (placed by
+  // SetUpProfile) with one read of the file. An entry that is a number below
+  // 0 or above 255, or beyond 32 bits, throws the range error naming the
+  // entry and the file; the entries before it are loaded, that one and the
+  // later ones are 0.
+  LoadNotes Load(const TProfile& ini);
+  // Writes all 22 entries, those at 0 included, with one rewrite of the file
+  // (none when it holds them already). Nothing when the file now holds them;
+  // otherwise the error, naming the file. Hold an ini::ProfileLock around the
+  // load and the save when another program may change the file meanwhile.
+  [[nodiscard]] std::optional<RuntimeError> Save(const TProfile& ini) const;
+
+  // Throws the range error, naming the entry, when an item names a number
+  // above 128: the settings file allows up to 255, a dBase file has no such
+  // field.
   void CheckFieldNumbers() const;
+
+  // Refuses (before anything is asked or written) an assignment that takes
+  // nothing from a source of `sourceFieldCount` fields: every item at 0 or
+  // beyond the source's last field, or a source without fields. Such a
+  // transfer would only make empty records.
+  void RefuseIfNothingAssigned(int sourceFieldCount) const;
+  // One line per item whose number lies beyond the source's last field (up to
+  // 128): that field of the output stays empty. UTF-8, naming the entry.
+  [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(int sourceFieldCount) const;
 
  private:
   std::array<std::uint8_t, kCapacity> entries_{};
 };
 
-// "morvil.ini" in the current directory: where the settings live.
+// "morvil.ini" in the current directory: where the settings live. Absolute
+// when the directory's path can be had; otherwise (a directory removed
+// meanwhile, a path too long) "./morvil.ini", which still names the file of
+// that directory and never a bare name looked for elsewhere.
 [[nodiscard]] std::filesystem::path SettingsFileInCurrentDirectory();
 
 // Points `ini` at the field assignment's section of `settingsFile`, with "0"

@@ -41,6 +41,12 @@ std::string TooManyCardsMessage(const char* kind, std::uint64_t records) {
          std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
 }
 
+std::string AssignmentNotKeptMessage(const RuntimeError& why) {
+  const std::string reason = why.file().empty() ? why.text() : why.file() + " : " + why.text();
+  return "L'affectation des champs n'a pas pu être conservée (" + reason +
+         "). Le transfert se poursuit avec l'affectation affichée.";
+}
+
 std::string OutputIsSourceMessage(const std::filesystem::path& output) {
   return "Le fichier de sortie " + DisplayPath(output) +
          " serait le fichier source lui-même. Rien n'a été écrit.";

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/runtime_error.h"
+
 namespace morvil {
 
 // The transfers' own texts (UTF-8), shown as the user knows them.
@@ -13,6 +15,9 @@ inline constexpr char kUnrecognisedPhonebookMessage[] =
     "L'annuaire n'est pas dans un format reconnu.";
 inline constexpr char kRecordWarningCaption[] = "Erreur";
 inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société";
+inline constexpr char kNoAssignmentMessage[] =
+    "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien n'a été écrit. "
+    "Voir morvil-cli map.";
 
 // Closing messages. Paths are shown whole and clean (DisplayPath): absolute,
 // "." and ".." folded, never cut.
@@ -32,6 +37,10 @@ inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société
 // The replacement question's text, as the phonebook asks it.
 [[nodiscard]] std::string ReplaceQuestion(const std::filesystem::path& output);
 inline constexpr char kReplaceCaption[] = "ATTENTION";
+
+// The assignment of a launched transfer could not be saved, for the reason
+// `why` (which names the settings file); the transfer goes on.
+[[nodiscard]] std::string AssignmentNotKeptMessage(const RuntimeError& why);
 
 // Refusals that protect the user's files (the record limit's is
 // TooManyRecordsMessage, beside the phonebook).

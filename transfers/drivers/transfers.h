@@ -25,17 +25,21 @@ class TProfile;
 
 // dBase file to phonebook set (source's base name + ".DAN", side files
 // deleted). The dBase file is opened and checked before the replacement
-// question. When `saveAssignmentTo` is given, `fieldMap` is saved into it
-// right after the source check, as a launched transfer keeps its assignment.
-// A declined replacement shows nothing.
+// question; an assignment that takes none of its fields is refused then
+// (FieldMap::RefuseIfNothingAssigned), and each item naming a field beyond
+// its last one is noted to the user. When `saveAssignmentTo` is given,
+// `fieldMap` is saved into it once the source passed those checks, before the
+// question, as a launched transfer keeps its assignment; a failed save is
+// shown as a warning and the transfer goes on. A declined replacement shows
+// nothing.
 [[nodiscard]] TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
                                                const FieldMap& fieldMap, TransferUser& user,
                                                const TransferOptions& options,
-                                               TProfile* saveAssignmentTo = nullptr);
+                                               const TProfile* saveAssignmentTo = nullptr);
 [[nodiscard]] inline TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
                                                       const FieldMap& fieldMap, TransferUser& user,
                                                       OemCodePage page = OemCodePage::kCp850,
-                                                      TProfile* saveAssignmentTo = nullptr) {
+                                                      const TProfile* saveAssignmentTo = nullptr) {
   return RunDbfToPhonebook(source, fieldMap, user, TransferOptions::ForPage(page),
                            saveAssignmentTo);
 }
