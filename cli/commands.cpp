@@ -47,7 +47,8 @@ std::filesystem::path SettingsFile(const Invocation& invocation) {
 // a directory) reads as all 0 and is never written: say so rather than go
 // on as if nothing were assigned.
 std::string ForeignSettingsError(const std::filesystem::path& settings) {
-  return "le fichier de paramètres " + settings.string() + " n'est pas un fichier d'initialisation";
+  return "le fichier de paramètres " + DisplayPath(settings) +
+         " n'est pas un fichier d'initialisation";
 }
 
 // As cp says it: the file first, then what went wrong with it.
@@ -83,7 +84,7 @@ std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUse
   // missing, which is an assignment of nothing.
   std::error_code ec;
   if (!invocation.settings.empty() && !std::filesystem::exists(settings, ec)) {
-    user.PrintError(settings.string() + " : " +
+    user.PrintError(DisplayPath(settings) + " : " +
                     RuntimeErrorFromErrno(ec ? ec.value() : ENOENT).text());
     return std::nullopt;
   }

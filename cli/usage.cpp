@@ -65,12 +65,13 @@ enregistrements marqués supprimés (sauf avec --sans-supprimees). Les champs
 mémo sont lus dans le fichier mémo voisin (.DBT ou .FPT), les dates écrites
 JJ/MM/AAAA et les champs logiques Oui ou Non. Les champs de l'annuaire
 reçoivent les champs dBase que leur donne l'affectation de morvil.ini (voir
-« map »), qui est seulement lue. Les fichiers annexes de l'ancien annuaire
-(.CRT .ADR .I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en
-place.
+« map »), qui est seulement lue ; si elle ne prend aucun champ du fichier
+dBase, rien n'est écrit. Les fichiers annexes de l'ancien annuaire (.CRT .ADR
+.I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en place.
 
 Options :
-  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --settings FICHIER  lit l'affectation dans FICHIER (qui doit exister) au lieu
+                      de ./morvil.ini
   --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
 )";
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -317,6 +318,98 @@ TEST_F(DialogTest, OutOfRangeSettingIsReportedAndTheDialogOpensAllTheSame) {
   EXPECT_EQ(dialog->fieldMap().Entry(1), 2);
   EXPECT_EQ(dialog->fieldMap().Entry(2), 0);
   EXPECT_EQ(dialog->fieldMap().Entry(3), 0);
+}
+
+// With nothing assigned that the source has, Lancer says so in the error box
+// and writes nothing: neither a phonebook of empty records nor the settings.
+TEST_F(DialogTest, LaunchWithNothingAssignedIsRefusedAndWritesNothing) {
+  const std::filesystem::path source = WriteClients();
+  testing::WriteText(dir / "clients.DAN", "ancien annuaire");
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(
+      desk.messages[0].request.text,
+      QStringLiteral("Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : "
+                     "rien n'a été écrit. Voir morvil-cli map."));
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
+  EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(ReadAll(dir / "clients.DAN"), "ancien annuaire");
+  EXPECT_FALSE(std::filesystem::exists(dir / "morvil.ini"));
+  EXPECT_EQ(testing::TemporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
+// A read-only settings file (refused from its permission bits, root
+// included) cannot keep the assignment: the user is told, the file stays, and
+// the transfer goes on with the assignment on screen.
+TEST_F(DialogTest, AssignmentThatCannotBeKeptIsToldAndTheTransferGoesOn) {
+  const std::filesystem::path source = WriteClients();
+  const std::filesystem::path ini = std::filesystem::current_path() / "morvil.ini";
+  testing::WriteSettings(ini, {{2, 1}});
+  const std::string settings = ReadAll(ini);
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  // Ville <- VILLE, a change the file cannot take.
+  QTest::mouseClick(dialog->ChampsWinfax->Item(8), Qt::LeftButton);
+  TListBox& list = *dialog->ListeChamps;
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(3)).center());
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 2u);
+  EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kExclamation);
+  EXPECT_EQ(desk.messages[0].request.text,
+            QStringLiteral("L'affectation des champs n'a pas pu être conservée (") + PathText(ini) +
+                QStringLiteral(" : Accès au fichier refusé). Le transfert se poursuit avec "
+                               "l'affectation affichée."));
+  EXPECT_EQ(desk.messages[1].request.caption, QStringLiteral("Information"));
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(ReadAll(ini), settings);
+  EXPECT_EQ(testing::PhonebookText(dir / "clients.DAN", 2, kPhonebook5Fields[kV5Ville].offset,
+                                   kPhonebook5Fields[kV5Ville].width),
+            "LYON");
+}
+
+// A current directory whose path cannot be had (removed meanwhile) keeps the
+// settings in its own file all the same, never in the configuration
+// directory; saving there fails, which the user is told.
+TEST_F(DialogTest, SettingsStayTheCurrentDirectorysWhenItsPathCannotBeHad) {
+  const std::filesystem::path source = WriteClients();
+  std::filesystem::create_directory(dir / "config");
+  std::filesystem::create_directory(dir / "gone");
+  const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(PathText(dir / "config")));
+  {
+    testing::CurrentDirectory inGone(dir / "gone");
+    std::filesystem::remove(dir / "gone");
+    auto dialog = Open<TDBFDAN5>();
+    EXPECT_EQ(dialog->ini.FileName(), "./morvil.ini");
+    desk.Choose(source);
+    QTest::mouseClick(dialog->Source, Qt::LeftButton);
+    QTest::mouseClick(dialog->ChampsWinfax->Item(2), Qt::LeftButton);
+    TListBox& list = *dialog->ListeChamps;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(1)).center());
+    QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+    ASSERT_EQ(desk.messages.size(), 2u);
+    EXPECT_TRUE(desk.messages[0].request.text.startsWith(
+        QStringLiteral("L'affectation des champs n'a pas pu être conservée")))
+        << desk.messages[0].request.text.toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+  }
+  if (previousConfig.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "config"));
+  EXPECT_EQ(testing::PhonebookText(dir / "clients.DAN", 0, kPhonebook5Fields[kV5Nom].offset,
+                                   kPhonebook5Fields[kV5Nom].width),
+            "Dupont");
 }
 
 TEST_F(DialogTest, SourceThatIsNoDbaseFileLeavesTheDialogUsable) {

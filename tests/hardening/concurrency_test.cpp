@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,40 @@ TEST(Concurrency, TwoRunsOnOneOutputNeverLeaveAMixedFile) {
           << "round " << round << ":" << Differences(names, after);
     }
     EXPECT_EQ(firstWins + secondWins, kRounds);
+  }
+}
+
+// Every map run reads the assignment, changes its entries and writes it back
+// under the settings lock: runs at once each keep their change, and none
+// brings back an entry another one changed in between.
+TEST(Concurrency, MapRunsAtOnceEachKeepTheirChange) {
+  const std::vector<std::string> captions = {
+      "Qualité",     "Prénom",      "Nom",         "Société 1",    "Société 2",
+      "Adresse 1",   "Adresse 2",   "Code postal", "Ville",        "Pays",
+      "Téléphone 1", "Téléphone 2", "Numéro Fax",  "Numéro Modem", "Numéro Minitel",
+      "Référence 1", "Référence 2", "Référence 3", "Référence 4",  "Référence 5",
+      "Référence 6", "Notes"};
+  TempDir dir;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::WriteSettings(dir / "morvil.ini", {});
+    std::vector<std::unique_ptr<Process>> runs;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      const std::string assignment = captions[i] + "=" + std::to_string(i + 1 + round);
+      runs.push_back(std::make_unique<Process>(
+          std::vector<std::string>{CliProgram(), "map", assignment}, dir.path()));
+    }
+    for (auto& run : runs) {
+      const Outcome outcome = run->Finish();
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    const Outcome listed = RunProgram({CliProgram(), "map"}, dir.path());
+    std::string expected;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      expected += captions[i] + "=" + std::to_string(i + 1 + round) + "\n";
+    }
+    EXPECT_EQ(listed.out, expected);
+    EXPECT_EQ(testing::TemporaryFiles(dir.path()), std::vector<std::string>{});
   }
 }
 

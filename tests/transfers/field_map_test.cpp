@@ -157,7 +157,7 @@ TEST_F(FieldMapSettings, TextThatIsNoNumberKeepsItsReadingAndGetsAWarning) {
       continue;
     }
     ASSERT_EQ(notes.warnings.size(), 1u) << c.name;
-    EXPECT_EQ(notes.warnings[0], "entrée « Ville » de " + ini_.string() + " : « " + c.text +
+    EXPECT_EQ(notes.warnings[0], ini_.string() + " : entrée « Ville » : « " + c.text +
                                      " » n'est pas un nombre, lu comme " + std::to_string(c.value))
         << c.name;
   }

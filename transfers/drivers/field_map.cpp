@@ -53,8 +53,6 @@ constexpr char kSettingsFileName[] = "morvil.ini";
 
 std::string EntryName(int item) { return "entrée « " + AnsiToUtf8(kCaptions[item]) + " »"; }
 
-std::string InFile(const TProfile& ini) { return " de " + DisplayPath(ini.FileName()); }
-
 RuntimeError RangeErrorAt(int item, const std::string& value) {
   return RuntimeError(kRangeCheck,
                       RuntimeErrorText(kRangeCheck) + " (" + EntryName(item) + " : " + value + ")");
@@ -94,8 +92,9 @@ FieldMap::LoadNotes FieldMap::Load(const TProfile& ini) {
         // Read as TProfile::Value reads it; a hand-edited entry is told how.
         value = profile_text::IsTrue(text) ? 1 : 0;
         if (!text.empty()) {
-          notes.warnings.push_back(EntryName(i) + InFile(ini) + " : « " + AnsiToUtf8(text) +
-                                   " » n'est pas un nombre, lu comme " + std::to_string(value));
+          notes.warnings.push_back(DisplayPath(ini.FileName()) + " : " + EntryName(i) + " : « " +
+                                   AnsiToUtf8(text) + " » n'est pas un nombre, lu comme " +
+                                   std::to_string(value));
         }
         break;
     }

@@ -40,20 +40,20 @@ class FieldMap {
   // What a load found besides the numbers.
   struct LoadNotes {
     ini::FileState file = ini::FileState::kMissing;
-    // One line per entry whose text is no number (UTF-8, naming the entry
-    // and the file); such an entry keeps the reading of TProfile::Value.
+    // One line per entry whose text is no number (UTF-8, naming the file and
+    // the entry); such an entry keeps the reading of TProfile::Value.
     std::vector<std::string> warnings;
   };
 
   // Reads the 22 entries from the file and section of `ini` (placed by
   // SetUpProfile) with one read of the file. An entry that is a number below
   // 0 or above 255, or beyond 32 bits, throws the range error naming the
-  // entry and the file; the entries before it are loaded, that one and the
-  // later ones are 0.
+  // entry (and, as its file(), the settings file); the entries before it are
+  // loaded, that one and the later ones are 0.
   LoadNotes Load(const TProfile& ini);
   // Writes all 22 entries, those at 0 included, with one rewrite of the file
   // (none when it holds them already). Nothing when the file now holds them;
-  // otherwise the error, naming the file. Hold an ini::ProfileLock around the
+  // otherwise the error, naming the file (file()). Hold an ini::ProfileLock around the
   // load and the save when another program may change the file meanwhile.
   [[nodiscard]] std::optional<RuntimeError> Save(const TProfile& ini) const;
 
