@@ -182,7 +182,11 @@ TEST_F(SettingsCli, NumbersOfTheSettingsFile) {
     fs::remove(dir_ / "clients.DAN");
     const CliRun transfer = RunCli({"dbf2dan", "clients.dbf"}, dir_.path());
     EXPECT_EQ(transfer.status, c.status) << c.name;
-    EXPECT_EQ(transfer.err, expectedErr) << c.name;
+    // The settings' line comes first; the transfer's account may follow.
+    EXPECT_EQ(transfer.err.substr(0, expectedErr.size()), expectedErr) << c.name;
+    if (expectedErr.empty()) {
+      EXPECT_EQ(transfer.err.find("avertissement"), std::string::npos) << transfer.err;
+    }
     EXPECT_EQ(fs::exists(dir_ / "clients.DAN"), c.status == 0) << c.name;
   }
 }
