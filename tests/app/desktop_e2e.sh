@@ -180,10 +180,15 @@ cp contacts.DBF contacts-plain.DBF
 same() {
   cmp "$1" "$2" || fail "$1 and $2 differ"
 }
+# A dBase header holds the day it was written (bytes 1 to 3): two runs on
+# either side of midnight differ there and nowhere else.
+same_dbase() {
+  { cmp -n 1 "$1" "$2" && cmp -i 4 "$1" "$2"; } || fail "$1 and $2 differ (date aside)"
+}
 same "$data/clients.DAN" "$work/expected/clients.DAN"
-same "$work/contacts-desktop.DBF" "$work/expected/contacts-plain.DBF"
-same "$data/contacts.DBF" "$work/expected/contacts.DBF"
-same "$data/ancien.DBF" "$work/expected/ancien.DBF"
+same_dbase "$work/contacts-desktop.DBF" "$work/expected/contacts-plain.DBF"
+same_dbase "$data/contacts.DBF" "$work/expected/contacts.DBF"
+same_dbase "$data/ancien.DBF" "$work/expected/ancien.DBF"
 # The sources are as they were.
 same "$data/clients.DBF" "$samples/clients.DBF"
 same "$data/contacts.DAN" "$samples/contacts.DAN"

@@ -235,18 +235,18 @@ TEST_F(CliOutput, BadOutputPlacesAreRefusedBeforeTheSourceIsRead) {
   EXPECT_NE(run.err.find(sideFile.part), std::string::npos) << run.err;
   EXPECT_EQ(Listing(data_), before);
 
-  if (::geteuid() != 0) {  // root writes anywhere
-    std::filesystem::create_directory(data_ / "lecture");
-    std::filesystem::permissions(
-        data_ / "lecture", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const CliRun locked = RunCli({"dan2dbf", "absent.DAN", "-o", "lecture"}, data_);
-    EXPECT_EQ(locked.status, 1);
-    EXPECT_NE(locked.err.find("Accès au fichier refusé : répertoire de sortie " +
-                              (data_ / "lecture").string()),
-              std::string::npos)
-        << locked.err;
-    std::filesystem::permissions(data_ / "lecture", std::filesystem::perms::owner_all);
-  }
+  // A directory the user may not write, as the file system says it to a user
+  // without the rights: the check holds when the suite runs as root too.
+  std::filesystem::create_directory(data_ / "lecture");
+  CliOptions readOnly;
+  readOnly.program = MORVIL_CLI_TESTHOOKS;
+  readOnly.env = {{"MORVIL_TEST_FAULT", "access:/lecture:EACCES"}};
+  const CliRun locked = RunCli({"dan2dbf", "absent.DAN", "-o", "lecture"}, data_, readOnly);
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_NE(locked.err.find("Accès au fichier refusé : répertoire de sortie " +
+                            (data_ / "lecture").string()),
+            std::string::npos)
+      << locked.err;
 }
 
 TEST_F(CliOutput, SeveralSourcesRunInTurnAndTheWorstStatusWins) {
