@@ -568,7 +568,7 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
       dbf_values::Logical(p[0], out);
       return;
     case Kind::kMemo:
-      ReadMemo(recNo, fieldNo, p, out);
+      ReadMemo(fieldNo, p, out);
       return;
     case Kind::kBinary:
       out.clear();
@@ -627,8 +627,7 @@ void DbfFile::OpenMemo() {
   }
 }
 
-void DbfFile::ReadMemo(std::int32_t recNo, int fieldNo, const unsigned char* ref, AnsiString& out) {
-  (void)recNo;
+void DbfFile::ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out) {
   out.clear();
   const auto k = static_cast<std::size_t>(fieldNo);
   const auto length = static_cast<std::size_t>(lengths_[k]);

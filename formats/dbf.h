@@ -91,7 +91,7 @@ class DbfFile {
                                                  std::size_t length);
   [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
   void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const;
-  void ReadMemo(std::int32_t recNo, int fieldNo, const unsigned char* ref, AnsiString& out);
+  void ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out);
   void OpenMemo();
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
 
