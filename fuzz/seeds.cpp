@@ -6,9 +6,12 @@
 #include <filesystem>
 
 #include "formats/codepage.h"
+#include "formats/csv.h"
 #include "formats/dbf.h"
 #include "formats/phonebook.h"
+#include "formats/vcard_writer.h"
 #include "tests/formats/dbf_bytes.h"
+#include "transfers/drivers/contact_mapping.h"
 
 namespace morvil::fuzz {
 
@@ -339,12 +342,72 @@ std::vector<Seed> DbfSeeds() {
   return seeds;
 }
 
+Phonebook5Values SeedRecord(int i) {
+  Phonebook5Values v;
+  v[kV5Nom] = "Lef\xE8vre " + std::to_string(i);
+  v[kV5Prenom] = "H\xE9l\xE8ne";
+  v[kV5Societe1] = "SOCI\xC9T\xC9, SARL";
+  v[kV5Adresse1] = "12; rue \\ Paix";
+  v[kV5Adresse2] = "B\xE2timent \"B\"";
+  v[kV5Ville] = "PARIS";
+  v[kV5Telephone1] = "01 02";
+  v[kV5Modem] = "03";
+  v[kV5Reference2] = "R2";
+  v[kV5Notes] = std::string(60, 'n');
+  return v;
+}
+
+std::vector<Seed> VcardSeeds() {
+  std::vector<Seed> seeds;
+  for (const VcardVersion version : {VcardVersion::k40, VcardVersion::k30}) {
+    std::string out;
+    CardScratch scratch;
+    for (int i = 0; i < 3; ++i) AppendCard(SeedRecord(i), "urn:uuid:0", version, scratch, out);
+    seeds.push_back({version == VcardVersion::k40 ? "written-4.0" : "written-3.0", FromText(out)});
+  }
+  seeds.push_back(
+      {"qp-2.1", FromText("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                          "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9;Fran=E7ois\r\n"
+                          "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;a=0D=0A=\r\nb;c;;1;F\r\n"
+                          "TEL;WORK;FAX:01\r\nPHOTO;ENCODING=BASE64:\r\n AAAA\r\n\r\n"
+                          "END:VCARD\r\n")});
+  seeds.push_back(
+      {"folded-bom", FromText("\xEF\xBB\xBF"
+                              "BEGIN:VCARD\nVERSION:3.0\nFN:a\n b\n\tc\n"
+                              "item1.TEL;TYPE=\"work,voice\":1\nORG:x\\;y;z\nEND:VCARD\n")});
+  seeds.push_back({"unterminated", FromText("BEGIN:VCARD\r\nFN:a\r\n")});
+  return seeds;
+}
+
+std::vector<Seed> CsvSeeds() {
+  std::vector<Seed> seeds;
+  for (const char separator : {',', ';', '\t'}) {
+    std::string out(kUtf8ByteOrderMark);
+    CsvWriter csv(out, separator);
+    CardScratch scratch;
+    AppendCsvHeader5(csv);
+    for (int i = 0; i < 3; ++i) AppendCsvRow(SeedRecord(i), scratch, csv);
+    // Control byte: detect the separator and the encoding.
+    seeds.push_back({std::string("written-") + (separator == ','   ? "comma"
+                                                : separator == ';' ? "semicolon"
+                                                                   : "tab"),
+                     FromText(std::string(1, '\0') + out)});
+  }
+  seeds.push_back({"windows-1252-quoted",
+                   FromText(std::string(1, '\x08') +
+                            "Nom;Notes\r\n\"Ren\xE9\";\"l1\r\nl2 \"\"x\"\"\"\r\n\r\n;\r\n")});
+  seeds.push_back({"short-row", FromText(std::string(1, '\0') + "a,b,c\n1,2\n")});
+  return seeds;
+}
+
 }  // namespace
 
 std::vector<Seed> SeedsFor(std::string_view target) {
   if (target == "phonebook") return PhonebookSeeds();
   if (target == "dbf") return DbfSeeds();
   if (target == "settings") return SettingsSeeds();
+  if (target == "vcard") return VcardSeeds();
+  if (target == "csv") return CsvSeeds();
   if (target == "transfer") {
     std::vector<Seed> seeds;
     const std::vector<Seed> phonebooks = PhonebookSeeds();

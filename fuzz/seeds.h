@@ -10,7 +10,8 @@
 namespace morvil::fuzz {
 
 // The names of the fuzz targets, as their programs and directories are named.
-inline constexpr std::string_view kTargets[] = {"phonebook", "dbf", "settings", "transfer"};
+inline constexpr std::string_view kTargets[] = {"phonebook", "dbf",   "settings",
+                                                "transfer",  "vcard", "csv"};
 
 struct Seed {
   std::string name;
