@@ -64,7 +64,8 @@ static_assert(ExactInverses(kCp850Tables));
 static_assert(ExactInverses(kCp437Tables));
 
 unsigned char AnsiFromCodePoint(char32_t c) {
-  if (c < 0x80) return static_cast<unsigned char>(c);
+  // Windows-1252 is Latin-1 but for 0x80-0x9F.
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
   for (int b = 0; b < 128; ++b) {
     if (kWindows1252Upper[b] == c) return static_cast<unsigned char>(0x80 + b);
   }
@@ -174,24 +175,38 @@ std::string AnsiToUtf8(AnsiView text) {
 }
 
 void AppendAnsiAsUtf8(AnsiView text, std::string& out) {
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      utf8::Append(char32_t{kWindows1252Upper[b - 0x80]}, out);
-    }
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of ASCII go as they are, in one piece.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    const auto b = static_cast<unsigned char>(text[run]);
+    utf8::Append(char32_t{kWindows1252Upper[b - 0x80]}, out);
+    i = run + 1;
   }
 }
 
 AnsiString Utf8ToAnsi(std::string_view text) {
   AnsiString out;
   out.reserve(text.size());
+  AppendUtf8AsAnsi(text, out);
+  return out;
+}
+
+void AppendUtf8AsAnsi(std::string_view text, AnsiString& out) {
   for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      std::size_t run = i + 1;
+      while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+      out.append(text.data() + i, run - i);
+      i = run;
+      continue;
+    }
     const std::optional<char32_t> c = utf8::Next(text, i);
     out += static_cast<char>(c ? AnsiFromCodePoint(*c) : '?');
   }
-  return out;
 }
 
 }  // namespace morvil

@@ -75,5 +75,6 @@ class CodePage {
 // The same appended to `out`, for record loops that keep one buffer.
 void AppendAnsiAsUtf8(AnsiView text, std::string& out);
 [[nodiscard]] AnsiString Utf8ToAnsi(std::string_view text);
+void AppendUtf8AsAnsi(std::string_view text, AnsiString& out);
 
 }  // namespace morvil

@@ -176,7 +176,8 @@ bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
     if (count == fields.size()) fields.emplace_back();
     AnsiString& field = fields[count++];
     if (utf8_) {
-      field = Utf8ToAnsi(raw_);
+      field.clear();
+      AppendUtf8AsAnsi(raw_, field);
     } else {
       field.swap(raw_);
     }
@@ -211,11 +212,24 @@ bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
       if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
         Fail(line_, "texte après le guillemet qui ferme un champ");
       }
-    } else {
-      while (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
-        put(c);
-        c = Get();
+    } else if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
+      put(c);
+      // The rest of an unquoted field, straight from the window.
+      for (;;) {
+        const char* start = window_.data() + windowPos_;
+        const char* end = window_.data() + windowEnd_;
+        const char* p = start;
+        while (p < end && *p != separator_ && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+        if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) {
+          Fail(line_, "champ de plus de " + std::to_string(kMaxFieldOctets) + " octets");
+        }
+        raw_.append(start, p);
+        windowPos_ += static_cast<std::size_t>(p - start);
+        if (p < end) break;
+        if (Peek() < 0) break;
       }
+      c = Get();
+      if (c == 0) Fail(line_, "octet nul dans le texte");
     }
     store();
     if (c == separator_) {

@@ -31,8 +31,22 @@ std::string_view TrimWhite(std::string_view text) {
   return text;
 }
 
+// `text` equals `upper` (in upper case) but for the case of its letters.
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (Upper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
 bool IsLine(std::string_view text, std::string_view expected) {
-  return UpperAscii(TrimWhite(text)) == expected;
+  return EqualsIgnoringCase(TrimWhite(text), expected);
+}
+
+void AssignUpper(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) c = Upper(c);
 }
 
 // Where the name and parameters end: the first ':' outside a quoted
@@ -81,22 +95,22 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string QuotedPrintableDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// Quoted-printable undone where it stands: the text only shrinks.
+void QuotedPrintableDecodeInPlace(std::string& text) {
+  std::size_t out = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '=' && i + 2 < text.size()) {
       const int high = HexDigit(text[i + 1]);
       const int low = HexDigit(text[i + 2]);
       if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
+        text[out++] = static_cast<char>(high * 16 + low);
         i += 2;
         continue;
       }
     }
-    out += text[i];
+    text[out++] = text[i];
   }
-  return out;
+  text.resize(out);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -216,7 +230,8 @@ bool VcardReader::NextLogical(RawLine& out) {
     const std::size_t colon = ValueStart(out.text);
     if (colon == std::string::npos) return;
     decided = true;
-    const std::string head = UpperAscii(std::string_view(out.text).substr(0, colon));
+    std::string& head = head_;
+    AssignUpper(head, std::string_view(out.text).substr(0, colon));
     quotedPrintable = Contains(head, "QUOTED-PRINTABLE");
     if (IsBinary(head)) {
       skip = true;
@@ -251,8 +266,11 @@ bool VcardReader::NextLogical(RawLine& out) {
   return true;
 }
 
-bool VcardReader::Next(VcardCard& card) {
-  card.properties.clear();
+bool VcardReader::Next(VcardCard& card) { return Read(card, true); }
+
+bool VcardReader::Skip() { return Read(skipped_, false); }
+
+bool VcardReader::Read(VcardCard& card, bool keep) {
   card.version = "2.1";
   if (rawLines_.empty()) rawLines_.resize(16);
   RawLine& first = rawLines_[0];
@@ -266,37 +284,57 @@ bool VcardReader::Next(VcardCard& card) {
   }
   sawCard_ = true;
   card.firstLine = first.line;
-  const std::string started = " commencée ligne " + std::to_string(card.firstLine);
+  const auto started = [&] { return " commencée ligne " + std::to_string(card.firstLine); };
   rawCount_ = 0;
   std::size_t total = 0;
   for (;;) {
     if (rawCount_ == rawLines_.size()) rawLines_.resize(rawLines_.size() * 2);
     RawLine& raw = rawLines_[rawCount_];
     if (!NextLogical(raw)) {
-      Fail(physicalLines_, "la fiche" + started + " n'est pas terminée (END:VCARD manquant)");
+      Fail(physicalLines_, "la fiche" + started() + " n'est pas terminée (END:VCARD manquant)");
     }
     if (IsLine(raw.text, "END:VCARD")) break;
     if (IsLine(raw.text, "BEGIN:VCARD")) {
-      Fail(raw.line, "BEGIN:VCARD alors que la fiche" + started + " n'est pas terminée");
+      Fail(raw.line, "BEGIN:VCARD alors que la fiche" + started() + " n'est pas terminée");
     }
     total += raw.text.size();
     if (total > kMaxCardOctets) {
       Fail(raw.line,
-           "la fiche" + started + " dépasse " + std::to_string(kMaxCardOctets) + " octets");
+           "la fiche" + started() + " dépasse " + std::to_string(kMaxCardOctets) + " octets");
     }
     if (ValueStart(raw.text) == std::string::npos) {
       Fail(raw.line, "ligne sans « : », ce n'est pas une propriété vCard");
     }
-    if (UpperAscii(NameOf(std::string_view(raw.text).substr(0, ValueStart(raw.text)))) ==
-        "VERSION") {
+    if (EqualsIgnoringCase(NameOf(std::string_view(raw.text).substr(0, ValueStart(raw.text))),
+                           "VERSION")) {
       card.version =
           std::string(TrimWhite(std::string_view(raw.text).substr(ValueStart(raw.text) + 1)));
     }
     ++rawCount_;
   }
+  if (!keep) {
+    // Only what can refuse the card: its bytes as text. A 3.0 or 4.0 line
+    // without quoted-printable or charset is valid exactly when its raw bytes
+    // are; anything else is decoded to know.
+    card.properties.resize(1);
+    for (std::size_t i = 0; i < rawCount_; ++i) {
+      const RawLine& raw = rawLines_[i];
+      const std::string_view head = std::string_view(raw.text).substr(0, ValueStart(raw.text));
+      AssignUpper(head_, head);
+      const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
+                         head_.find("QUOTED-PRINTABLE") == std::string::npos;
+      if (plain) {
+        if (!IsValidUtf8(raw.text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
+      } else {
+        Decode(raw, card.version, card.properties[0]);
+      }
+    }
+    return true;
+  }
   card.properties.resize(rawCount_);
-  for (std::size_t i = 0; i < rawCount_; ++i)
+  for (std::size_t i = 0; i < rawCount_; ++i) {
     Decode(rawLines_[i], card.version, card.properties[i]);
+  }
   return true;
 }
 
@@ -307,9 +345,8 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
   const std::string_view head = text.substr(0, colon);
   const std::string_view value = text.substr(colon + 1);
   property.line = raw.line;
-  property.name = UpperAscii(NameOf(head));
+  AssignUpper(property.name, NameOf(head));
   property.parameters.clear();
-  property.values.clear();
 
   bool quotedPrintable = false;
   Charset charset = version == "2.1" ? Charset::kUtf8ElseWindows1252 : Charset::kUtf8;
@@ -376,39 +413,46 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
 
   // Components: split at the unescaped ';', then each unescaped. Version 2.1
   // escapes the ';' only; a backslash before anything else is text there.
+  // Each is built in the property's own storage, kept from card to card.
   const bool escapes = version != "2.1";
-  std::string component;
+  std::size_t count = 0;
+  std::string* component = nullptr;
+  const auto start = [&] {
+    if (count == property.values.size()) property.values.emplace_back();
+    component = &property.values[count++];
+    component->clear();
+  };
   const auto finish = [&] {
-    std::string decoded = quotedPrintable ? QuotedPrintableDecoded(component) : component;
+    std::string& text = *component;
+    if (quotedPrintable) QuotedPrintableDecodeInPlace(text);
     bool utf8 = charset == Charset::kUtf8;
-    if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(decoded);
+    if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(text);
     if (utf8) {
-      if (!IsValidUtf8(decoded)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
-      property.values.push_back(std::move(decoded));
+      if (!IsValidUtf8(text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
     } else {
       std::string converted;
-      AppendAnsiAsUtf8(decoded, converted);
-      property.values.push_back(std::move(converted));
+      AppendAnsiAsUtf8(text, converted);
+      text.swap(converted);
     }
-    component.clear();
   };
+  start();
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       const char next = value[i + 1];
       if (next == ';') {
-        component += ';';
+        *component += ';';
         ++i;
         continue;
       }
       if (escapes) {
         if (next == 'n' || next == 'N') {
-          component += '\n';
+          *component += '\n';
           ++i;
           continue;
         }
         if (next == '\\' || next == ',') {
-          component += next;
+          *component += next;
           ++i;
           continue;
         }
@@ -416,11 +460,17 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
     }
     if (c == ';') {
       finish();
+      start();
       continue;
     }
-    component += c;
+    // The bytes up to the next that means something go in one piece.
+    std::size_t run = i + 1;
+    while (run < value.size() && value[run] != '\\' && value[run] != ';') ++run;
+    component->append(value.data() + i, run - i);
+    i = run - 1;
   }
   finish();
+  property.values.resize(count);
 }
 
 }  // namespace morvil

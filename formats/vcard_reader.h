@@ -60,12 +60,16 @@ class VcardReader {
 
   // The next card into `card` (its storage reused); false after the last.
   [[nodiscard]] bool Next(VcardCard& card);
+  // The next card read and checked as Next does, but not kept: for a first
+  // pass that counts the cards and finds what would refuse the file.
+  [[nodiscard]] bool Skip();
 
  private:
   struct RawLine {
     std::string text;
     int line = 0;
   };
+  bool Read(VcardCard& card, bool keep);
   // The next physical line without its line end; false at the end of file.
   bool ReadPhysical(std::string& line);
   bool NextPhysical(std::string& line, int& number);
@@ -87,6 +91,8 @@ class VcardReader {
   std::string ahead_;
   int aheadNumber_ = 0;
   bool hasAhead_ = false;
+  std::string head_;
+  VcardCard skipped_;
   std::vector<RawLine> rawLines_;
   std::size_t rawCount_ = 0;
   bool sawCard_ = false;

@@ -6,14 +6,7 @@ namespace morvil {
 
 namespace {
 
-// The length of the UTF-8 sequence a lead byte announces; 1 for a byte that
-// announces none, which is then written as it is.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
-}
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -24,66 +17,70 @@ void VcardWriter::BeginCard() {
 
 void VcardWriter::EndCard() { out_ += "END:VCARD\r\n"; }
 
-void VcardWriter::StartLine() { lineOctets_ = 0; }
-
-void VcardWriter::EndLine() { out_ += "\r\n"; }
-
-void VcardWriter::PutCharacter(const char* bytes, std::size_t size) {
-  if (lineOctets_ + size > kLineOctets) {
-    out_ += "\r\n ";
-    lineOctets_ = 1;
-  }
-  out_.append(bytes, size);
-  lineOctets_ += size;
-}
-
 void VcardWriter::PutEscaped(std::string_view value) {
-  for (std::size_t i = 0; i < value.size();) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     switch (c) {
       case '\\':
-        PutCharacter("\\\\", 2);
-        ++i;
-        continue;
+        line_ += "\\\\";
+        break;
       case ',':
-        PutCharacter("\\,", 2);
-        ++i;
-        continue;
+        line_ += "\\,";
+        break;
       case ';':
-        PutCharacter("\\;", 2);
-        ++i;
-        continue;
+        line_ += "\\;";
+        break;
       case '\r':
         // CRLF, CR and LF are each one line break of the text.
-        PutCharacter("\\n", 2);
-        i += (i + 1 < value.size() && value[i + 1] == '\n') ? 2 : 1;
-        continue;
-      case '\n':
-        PutCharacter("\\n", 2);
-        ++i;
-        continue;
-      default:
+        if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+        line_ += "\\n";
         break;
+      case '\n':
+        line_ += "\\n";
+        break;
+      default: {
+        // The bytes up to the next that needs escaping go in one piece.
+        std::size_t run = i + 1;
+        while (run < value.size()) {
+          const char next = value[run];
+          if (next == '\\' || next == ',' || next == ';' || next == '\r' || next == '\n') break;
+          ++run;
+        }
+        line_.append(value.data() + i, run - i);
+        i = run - 1;
+      }
     }
-    std::size_t length = SequenceLength(static_cast<unsigned char>(c));
-    if (length > value.size() - i) length = 1;
-    PutCharacter(value.data() + i, length);
-    i += length;
   }
+}
+
+void VcardWriter::EmitFolded() {
+  std::string_view rest = line_;
+  std::size_t room = kLineOctets;
+  while (rest.size() > room) {
+    // Back off to the start of the character the fold would cut.
+    std::size_t cut = room;
+    while (cut > 0 && IsContinuationByte(rest[cut])) --cut;
+    if (cut == 0) cut = room;  // no character start within reach: bytes as they are
+    out_.append(rest.data(), cut);
+    out_ += "\r\n ";
+    rest.remove_prefix(cut);
+    room = kLineOctets - 1;
+  }
+  out_.append(rest.data(), rest.size());
+  out_ += "\r\n";
 }
 
 void VcardWriter::Property(std::string_view nameAndParameters,
                            std::initializer_list<std::string_view> values) {
-  StartLine();
-  for (const char c : nameAndParameters) PutCharacter(&c, 1);
-  PutCharacter(":", 1);
+  line_.assign(nameAndParameters);
+  line_ += ':';
   bool first = true;
   for (const std::string_view value : values) {
-    if (!first) PutCharacter(";", 1);
+    if (!first) line_ += ';';
     first = false;
     PutEscaped(value);
   }
-  EndLine();
+  EmitFolded();
 }
 
 }  // namespace morvil

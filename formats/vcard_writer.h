@@ -16,7 +16,13 @@ enum class VcardVersion { k30, k40 };
 // a record loop reuses one allocation for every card.
 class VcardWriter {
  public:
-  VcardWriter(std::string& out, VcardVersion version) : out_(out), version_(version) {}
+  VcardWriter(std::string& out, VcardVersion version) : VcardWriter(out, version, own_) {}
+  // `scratch` holds each content line while it is built, kept by a caller
+  // that writes many cards.
+  VcardWriter(std::string& out, VcardVersion version, std::string& scratch)
+      : out_(out), version_(version), line_(scratch) {}
+  VcardWriter(const VcardWriter&) = delete;
+  VcardWriter& operator=(const VcardWriter&) = delete;
 
   // BEGIN:VCARD and the VERSION line.
   void BeginCard();
@@ -33,16 +39,14 @@ class VcardWriter {
   static constexpr std::size_t kLineOctets = 75;
 
  private:
-  void StartLine();
-  // Appends one UTF-8 character (or one raw byte of a malformed sequence),
-  // folding first when it would not fit on the current line.
-  void PutCharacter(const char* bytes, std::size_t size);
   void PutEscaped(std::string_view value);
-  void EndLine();
+  // Appends the logical line gathered in line_, folded, and CRLF.
+  void EmitFolded();
 
+  std::string own_;
   std::string& out_;
   VcardVersion version_;
-  std::size_t lineOctets_ = 0;
+  std::string& line_;
 };
 
 }  // namespace morvil

@@ -232,7 +232,7 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
   std::uint64_t cards = 0;
   {
     VcardReader check(source, *options.fileSystem);
-    while (check.Next(card)) ++cards;
+    while (check.Skip()) ++cards;
   }
   RefuseTooManyCards("vCard", cards);
   VcardReader reader(source, *options.fileSystem);

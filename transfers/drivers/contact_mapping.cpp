@@ -146,28 +146,44 @@ CardUid::CardUid(std::string_view sourcePath)
     : high_(Fnv(0xCBF29CE484222325ull, sourcePath)), low_(Fnv(0x84222325CBF29CE4ull, sourcePath)) {}
 
 void CardUid::Format(std::int32_t record, std::string& out) const {
-  char number[16];
-  const int length = std::snprintf(number, sizeof number, "#%d", record);
-  const std::string_view suffix(number, static_cast<std::size_t>(length));
-  const std::uint64_t high = Mixed(Fnv(high_, suffix));
+  char number[12];
+  std::size_t length = 0;
+  number[length++] = '#';
+  char digits[11];
+  std::size_t count = 0;
+  auto value = static_cast<std::uint32_t>(record);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) number[length++] = digits[--count];
+  const std::string_view suffix(number, length);
+  std::uint64_t high = Mixed(Fnv(high_, suffix));
   std::uint64_t low = Mixed(Fnv(low_, suffix));
   // Version 8 (custom) and the RFC 9562 variant.
-  const std::uint64_t versioned = (high & ~0xF000ull) | 0x8000ull;
+  high = (high & ~0xF000ull) | 0x8000ull;
   low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
-  char text[64];
-  std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
-                static_cast<unsigned>(versioned >> 32),
-                static_cast<unsigned>((versioned >> 16) & 0xFFFF),
-                static_cast<unsigned>(versioned & 0xFFFF), static_cast<unsigned>(low >> 48),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
-  out = text;
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.assign("urn:uuid:");
+  const auto hex = [&](std::uint64_t word, int fromNibble, int toNibble) {
+    for (int n = fromNibble; n > toNibble; --n) out += kHex[(word >> (4 * (n - 1))) & 0xF];
+  };
+  hex(high, 16, 8);
+  out += '-';
+  hex(high, 8, 4);
+  out += '-';
+  hex(high, 4, 0);
+  out += '-';
+  hex(low, 16, 12);
+  out += '-';
+  hex(low, 12, 0);
 }
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
   ConvertAll(record, scratch);
   const auto& t = scratch.text;
-  VcardWriter card(out, version);
+  VcardWriter card(out, version, scratch.line);
   card.BeginCard();
   card.Property("UID", uid);
   const std::string& family = t[kV5Nom];
@@ -202,7 +218,7 @@ void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersi
                 CardScratch& scratch, std::string& out) {
   ConvertAll(record, scratch);
   const auto& t = scratch.text;
-  VcardWriter card(out, version);
+  VcardWriter card(out, version, scratch.line);
   card.BeginCard();
   card.Property("UID", uid);
   // The correspondent is one free text: it is the person, whole, as the
@@ -253,11 +269,17 @@ void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWrite
 namespace {
 
 // A phonebook field holds one line: line breaks of a card become blanks.
-AnsiString RecordText(std::string_view utf8) {
-  AnsiString text = Utf8ToAnsi(utf8);
-  for (char& c : text) {
+void SetText(AnsiString& field, std::string_view utf8) {
+  field.clear();
+  AppendUtf8AsAnsi(utf8, field);
+  for (char& c : field) {
     if (c == '\n' || c == '\r') c = ' ';
   }
+}
+
+AnsiString RecordText(std::string_view utf8) {
+  AnsiString text;
+  SetText(text, utf8);
   return text;
 }
 
@@ -290,16 +312,16 @@ void PutIfEmpty(AnsiString& field, std::string_view utf8) {
 void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
   for (AnsiString& value : record) value.clear();
   if (const VcardProperty* n = card.Find("N")) {
-    record[kV5Nom] = RecordText(Component(*n, 0));
+    SetText(record[kV5Nom], Component(*n, 0));
     std::string given(Component(*n, 1));
     const std::string_view additional = Component(*n, 2);
     if (!additional.empty()) given += (given.empty() ? "" : " ") + std::string(additional);
-    record[kV5Prenom] = RecordText(given);
-    record[kV5Qualite] = RecordText(Component(*n, 3));
+    SetText(record[kV5Prenom], given);
+    SetText(record[kV5Qualite], Component(*n, 3));
   }
   const VcardProperty* org = card.Find("ORG");
   if (org != nullptr) {
-    record[kV5Societe1] = RecordText(Component(*org, 0));
+    SetText(record[kV5Societe1], Component(*org, 0));
     record[kV5Societe2] = RecordText(JoinedFrom(*org, 1, ", "));
   }
   if (record[kV5Nom].empty() && record[kV5Prenom].empty()) {
@@ -325,7 +347,7 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
   if (address != nullptr) {
     const std::string_view street = Component(*address, 2);
     const std::size_t br = street.find('\n');
-    record[kV5Adresse1] = RecordText(street.substr(0, br));
+    SetText(record[kV5Adresse1], street.substr(0, br));
     if (br != std::string_view::npos) {
       std::string rest(street.substr(br + 1));
       for (char& c : rest) {
@@ -335,10 +357,10 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
     }
     PutIfEmpty(record[kV5Adresse1], Component(*address, 0));
     PutIfEmpty(record[kV5Adresse2], Component(*address, 1));
-    record[kV5Ville] = RecordText(Component(*address, 3));
+    SetText(record[kV5Ville], Component(*address, 3));
     PutIfEmpty(record[kV5Ville], Component(*address, 4));
-    record[kV5Postal] = RecordText(Component(*address, 5));
-    record[kV5Pays] = RecordText(Component(*address, 6));
+    SetText(record[kV5Postal], Component(*address, 5));
+    SetText(record[kV5Pays], Component(*address, 6));
   }
 
   // Telephones: work numbers to the first, others to the second, faxes and
@@ -359,7 +381,7 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
       slot = &record[kV5Telephone2];
     }
     if (slot->empty()) {
-      *slot = RecordText(number);
+      SetText(*slot, number);
     } else {
       leftOver.push_back(number);
     }

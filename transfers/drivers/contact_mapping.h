@@ -45,6 +45,7 @@ class CardUid {
 struct CardScratch {
   std::array<std::string, 24> text;
   std::string uid;
+  std::string line;
 };
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
