@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,51 @@ TEST_F(AddressBooks, CsvColumnsAreFieldsOfTheAssignment) {
   EXPECT_EQ(testing::PhonebookText(dan, 0, kPhonebook5Fields[kV5Ville].offset, 32),
             testing::Oem(A("ÉVRY")));  // the phonebook's own upper-casing
   EXPECT_EQ(testing::PhonebookText(dan, 1, kPhonebook5Fields[kV5Nom].offset, 32), "");
+}
+
+TEST_F(AddressBooks, AnAssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
+  testing::WriteDbf(dir_ / "BASE.DBF", {{"NOM", 'C', 20}}, {{"Dupont"}});
+  WriteText(dir_ / "CARNET.csv", "Nom\r\nDupont\r\n");
+  for (const char* existing : {"BASE.vcf", "BASE.csv", "CARNET.DAN"}) {
+    WriteText(dir_ / existing, "ancien");
+  }
+  FieldMap beyond;
+  beyond.SetEntry(2, 7);  // a field neither source has
+  struct Case {
+    const char* name;
+    FieldMap map;
+    std::function<TransferResult(const FieldMap&, ScriptedUser&)> run;
+  };
+  const Case cases[] = {
+      {"dbf2vcf_nothing", FieldMap{},
+       [&](const FieldMap& m, ScriptedUser& u) {
+         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kVcard, u, {});
+       }},
+      {"dbf2csv_beyond", beyond,
+       [&](const FieldMap& m, ScriptedUser& u) {
+         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kCsv, u, {});
+       }},
+      {"csv2dan_nothing", FieldMap{},
+       [&](const FieldMap& m, ScriptedUser& u) {
+         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, {});
+       }},
+      {"csv2dan_beyond", beyond,
+       [&](const FieldMap& m, ScriptedUser& u) {
+         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, {});
+       }},
+  };
+  const std::vector<std::string> entries = dir_.Entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUser user;
+    user.answers = {true};
+    EXPECT_THROW((void)c.run(c.map, user), RuntimeError);
+    EXPECT_TRUE(user.questions.empty());
+    EXPECT_EQ(dir_.Entries(), entries);
+    for (const char* existing : {"BASE.vcf", "BASE.csv", "CARNET.DAN"}) {
+      EXPECT_EQ(ReadFile(dir_ / existing), "ancien");
+    }
+  }
 }
 
 TEST_F(AddressBooks, DeclinedReplacementWritesNothing) {

@@ -13,6 +13,7 @@
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
 #include "formats/vcard_reader.h"
+#include "transfers/drivers/assignment_use.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
@@ -162,14 +163,14 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
 
 TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const FieldMap& fieldMap,
                                    AddressBookFormat format, TransferUser& user,
-                                   const TransferOptions& options, TProfile* saveAssignmentTo) {
+                                   const TransferOptions& options,
+                                   const TProfile* saveAssignmentTo) {
   TransferResult result;
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return result;
   }
   BusyScope busy(user);
-  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
   AddressBookOutput output(format, options, source);
   result.output = output.names().main();
 
@@ -177,8 +178,8 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   dbf.Init(source);
   dbf.Open();
   RefuseMissingRecords(dbf, source);
-  fieldMap.CheckFieldNumbers();
   RefuseOutputOverSource(source, result.output, *options.fileSystem);
+  TakeAssignment(fieldMap, dbf.FieldCount(), user, options, saveAssignmentTo);
   if (!output.Create(user)) {
     result.outcome = TransferOutcome::kDeclined;
     return result;
@@ -245,13 +246,12 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
 
 TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
                                  TransferUser& user, const TransferOptions& options,
-                                 TProfile* saveAssignmentTo) {
+                                 const TProfile* saveAssignmentTo) {
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
   BusyScope busy(user);
-  if (saveAssignmentTo != nullptr) fieldMap.Save(*saveAssignmentTo);
   RefuseUnusablePhonebookDirectory(source, options);
   std::vector<AnsiString> row;
   std::uint64_t rows = 0;
@@ -260,8 +260,9 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
     while (check.NextRow(row)) ++rows;
   }
   RefuseTooManyCards("CSV", rows);
-  fieldMap.CheckFieldNumbers();
   CsvReader reader(source, CsvOptionsOf(options), *options.fileSystem);
+  TakeAssignment(fieldMap, static_cast<int>(reader.Header().size()), user, options,
+                 saveAssignmentTo);
   const auto fieldOf = FieldsOf(fieldMap);
   return WritePhonebook(source, static_cast<std::int32_t>(rows), user, options,
                         [&](Phonebook5Values& values) {

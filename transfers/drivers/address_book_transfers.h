@@ -28,11 +28,13 @@ class TProfile;
 
 // dBase file to BASE.vcf or BASE.csv through the field assignment, the
 // records as the dBase-to-phonebook transfer reads them, without the
-// phonebook's cuts. A declined replacement shows nothing.
+// phonebook's cuts. The assignment is taken as dbf2dan takes it (refused
+// when it takes nothing, kept in `saveAssignmentTo`). A declined
+// replacement shows nothing.
 [[nodiscard]] TransferResult RunDbfToAddressBook(const std::filesystem::path& source,
                                                  const FieldMap& fieldMap, AddressBookFormat format,
                                                  TransferUser& user, const TransferOptions& options,
-                                                 TProfile* saveAssignmentTo = nullptr);
+                                                 const TProfile* saveAssignmentTo = nullptr);
 
 // vCard file to the version 5 phonebook set BASE.DAN, through the
 // phonebook's own rules. The whole file is read and checked first: a file
@@ -47,7 +49,7 @@ class TProfile;
 [[nodiscard]] TransferResult RunCsvToPhonebook(const std::filesystem::path& source,
                                                const FieldMap& fieldMap, TransferUser& user,
                                                const TransferOptions& options,
-                                               TProfile* saveAssignmentTo = nullptr);
+                                               const TProfile* saveAssignmentTo = nullptr);
 
 // Whether a source is read as CSV: by its extension, in any case.
 [[nodiscard]] bool IsCsvSource(const std::filesystem::path& source);

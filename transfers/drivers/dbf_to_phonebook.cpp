@@ -8,6 +8,7 @@
 #include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
+#include "transfers/drivers/assignment_use.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
@@ -26,18 +27,6 @@ namespace {
 void RefuseTooManyRecords(std::int32_t recordCount) {
   if (recordCount >= 0 && static_cast<std::uint32_t>(recordCount) <= kPhonebookMaxRecords) return;
   ThrowRefusal(TooManyRecordsMessage(static_cast<std::uint32_t>(recordCount)));
-}
-
-// A launched transfer keeps its assignment for the next time. When it
-// cannot, the user is told so, and the transfer goes on: its output does not
-// depend on the settings file.
-void SaveAssignment(const FieldMap& fieldMap, const TProfile& ini, TransferUser& user) {
-  std::optional<RuntimeError> failed;
-  {
-    const ini::ProfileLock lock(ini.FileName());
-    failed = fieldMap.Save(ini);
-  }
-  if (failed) user.ShowMessage(MessageType::kWarning, AssignmentNotKeptMessage(*failed));
 }
 
 }  // namespace
