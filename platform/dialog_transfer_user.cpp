@@ -36,6 +36,10 @@ bool DialogTransferUser::AskYesNo(const std::string& caption, const std::string&
 }
 
 void DialogTransferUser::ShowMessage(MessageType type, const std::string& text) {
+  if (type == MessageType::kInformation) {
+    closingMessage_ = QString::fromStdString(text);
+    return;
+  }
   Show(MessageDlgRequest(QString::fromStdString(text), ToMsgDlgType(type)));
 }
 
@@ -43,6 +47,15 @@ void DialogTransferUser::WarnRecord(std::int32_t /*recordNumber*/, const std::st
                                     const std::string& text) {
   Show(MessageBoxRequest(QString::fromStdString(text), QString::fromStdString(caption),
                          MB_OK | MB_ICONEXCLAMATION));
+}
+
+void DialogTransferUser::NoteRecord(std::int32_t recordNumber, const std::string& text) {
+  if (notes_.size() >= kNotesKept) {
+    ++notesLeftOut_;
+    return;
+  }
+  notes_.push_back(
+      QStringLiteral("fiche %1 : %2").arg(recordNumber).arg(QString::fromStdString(text)));
 }
 
 void DialogTransferUser::ShowProgress(std::int32_t total) {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
 
 #include "formats/transfer_user.h"
 #include "platform/dialog_services.h"
@@ -28,10 +32,22 @@ class DialogTransferUser final : public TransferUser {
   DialogTransferUser(const DialogTransferUser&) = delete;
   DialogTransferUser& operator=(const DialogTransferUser&) = delete;
 
+  // The closing message (an information message) is kept, not shown: the
+  // dialog shows it once the transfer has returned, with its report.
+  [[nodiscard]] const std::optional<QString>& closingMessage() const noexcept {
+    return closingMessage_;
+  }
+  // The notes about single records, "fiche N : text", in order (at most
+  // kNotesKept; the others are counted).
+  [[nodiscard]] const std::vector<QString>& notes() const noexcept { return notes_; }
+  [[nodiscard]] std::int32_t notesLeftOut() const noexcept { return notesLeftOut_; }
+  static constexpr std::size_t kNotesKept = 200;
+
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(MessageType type, const std::string& text) override;
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
+  void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   void SetBusy(bool busy) override;
@@ -44,6 +60,9 @@ class DialogTransferUser final : public TransferUser {
   Meter meter_;
   // One hourglass per SetBusy(true) not yet ended.
   std::deque<WaitCursor> busy_;
+  std::optional<QString> closingMessage_;
+  std::vector<QString> notes_;
+  std::int32_t notesLeftOut_ = 0;
 };
 
 [[nodiscard]] TMsgDlgType ToMsgDlgType(MessageType type);

@@ -102,6 +102,7 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(ToQtIcon(request.icon), request.caption, text, QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);
+  if (!request.details.isEmpty()) box.setDetailedText(request.details);
   if (request.buttons == MessageButtons::kYesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);

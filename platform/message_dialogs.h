@@ -34,6 +34,9 @@ struct MessageRequest {
   QString text;
   MessageIcon icon = MessageIcon::kNone;
   MessageButtons buttons = MessageButtons::kOk;
+  // Shown folded under the text, when there is any (the account of what a
+  // transfer did to the data).
+  QString details;
 };
 
 // MessageDlg(text, type, [mbOK]).

@@ -8,7 +8,8 @@ namespace morvil {
 
 void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   dialog.setWindowTitle(request.title);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const bool save = (request.options & ofSaveDialog) != 0;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode((request.options & (ofFileMustExist | ofPathMustExist)) != 0
                          ? QFileDialog::ExistingFile
                          : QFileDialog::AnyFile);
@@ -18,6 +19,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   dialog.setOption(QFileDialog::ReadOnly, (request.options & ofReadOnly) != 0);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultExt);
+  if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
 }
 
 std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request) {

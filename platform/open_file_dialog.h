@@ -15,6 +15,8 @@ inline constexpr unsigned ofReadOnly = 0x0001;
 inline constexpr unsigned ofNoChangeDir = 0x0002;
 inline constexpr unsigned ofPathMustExist = 0x0004;
 inline constexpr unsigned ofFileMustExist = 0x0008;
+// The dialog chooses where to save: a name typed that is not there is fine.
+inline constexpr unsigned ofSaveDialog = 0x0100;
 
 // A file-open dialog as a window describes it; nothing is shown until it runs.
 struct TOpenDialog {
@@ -23,6 +25,8 @@ struct TOpenDialog {
   QStringList filters;
   QString defaultExt;
   unsigned options = 0;
+  // The file offered first (a save dialog's proposed name); empty for none.
+  QString initialFile;
 };
 
 // Prepares a Qt file dialog after `request`. Patterns match whatever the case

@@ -6,8 +6,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QtTest/QTest>
 #include <cerrno>
 #include <functional>
@@ -27,6 +30,7 @@
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
+#include "transfers/dialogs/preview_window.h"
 
 namespace morvil {
 namespace {
@@ -80,7 +84,8 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   auto dialog = Open<TDBFDAN5>();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de dBase vers WinFax"));
   const FormScale scale = FormScale::ForScreen();
-  EXPECT_EQ(dialog->size(), scale.Size(750, 400));
+  // One row taller than the stored form: where the phonebook will go.
+  EXPECT_EQ(dialog->size(), scale.Size(750, 440));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   ExpectControls(
       *dialog,
@@ -95,6 +100,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
           {"Aide", {530, 355, 212, 37}, 99, "A&ide"},
           {"Progression", {530, 105, 211, 36}, 0, ""},
+          {"BoutonApercu", {530, 152, 212, 37}, 0, "A&perçu..."},
+          {"EnregistrerSous", {530, 197, 212, 37}, 0, "&Enregistrer sous..."},
+          {"Destination", {10, 400, 732, 31}, 0, "Sortie : à côté du fichier source"},
       });
   EXPECT_TRUE(dialog->Chemin->text().isEmpty());
   // The first control in tab order that takes the focus has it.
@@ -129,7 +137,7 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
 
   EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
             (std::vector<QString>{"Source", "Qualité", "ListeChamps", "Lancer", "SansSupprimees",
-                                  "Annuler", "Aide"}));
+                                  "Annuler", "Aide", "BoutonApercu", "EnregistrerSous"}));
 
   EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase"));
   EXPECT_EQ(dialog->OuvrirSource.filters,
@@ -501,17 +509,22 @@ TEST_F(DialogTest, PhonebookFormsAsStored) {
       {"Lancer", {380, 50, 212, 37}, 1, "&Lancer le transfert"},
       {"Annuler", {380, 92, 212, 37}, 2, "&Annuler"},
       {"Aide", {380, 135, 212, 37}, 99, "A&ide"},
+      {"Destination", {10, 183, 361, 31}, 0, "Sortie : à côté du fichier source"},
+      {"BoutonApercu", {380, 180, 212, 37}, 0, "A&perçu..."},
+      {"EnregistrerSous", {380, 222, 212, 37}, 0, "&Enregistrer sous..."},
   };
   const FormScale scale = FormScale::ForScreen();
   {
     auto dialog = Open<TDANDBF>();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de WinFax vers dBase"));
-    EXPECT_EQ(dialog->size(), scale.Size(600, 180));
+    // Two rows taller than the stored form: the preview and the destination.
+    EXPECT_EQ(dialog->size(), scale.Size(600, 265));
     ExpectControls(*dialog, shared);
     EXPECT_FALSE(dialog->Progression->isVisible());
     EXPECT_EQ(dialog->Progression->Total(), 500);
     EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
-              (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide"}));
+              (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide", "BoutonApercu",
+                                    "EnregistrerSous"}));
     EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir l'annuaire WinFax"));
     EXPECT_EQ(dialog->OuvrirSource.filters,
               (QStringList{"Annuaires (*.DAN)", QStringLiteral("Tous les fichiers (*.*)")}));
@@ -519,14 +532,15 @@ TEST_F(DialogTest, PhonebookFormsAsStored) {
   }
   auto dialog = Open<TDANPKG>();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de WinFax vers WinPhone"));
-  EXPECT_EQ(dialog->size(), scale.Size(600, 180));
+  EXPECT_EQ(dialog->size(), scale.Size(600, 265));
   ExpectControls(*dialog, shared);
   ExpectControls(*dialog,
                  {{"SecondeLigne", {10, 150, 361, 21}, 0, "Seconde ligne d'adresse systématique"}});
   EXPECT_FALSE(dialog->SecondeLigne->isChecked());
   EXPECT_EQ(dialog->Progression->Completed(), 0);
   EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
-            (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide", "SecondeLigne"}));
+            (std::vector<QString>{"Source", "Lancer", "Annuler", "Aide", "SecondeLigne",
+                                  "BoutonApercu", "EnregistrerSous"}));
 }
 
 // What each kind of dialog is, for the tables below.
@@ -696,6 +710,203 @@ TEST_F(DialogTest, HelpButtonsJumpToTheirTopics) {
     EXPECT_EQ(local.helpTopics, std::vector<QString>{QString::fromLatin1(topics[i])});
     EXPECT_TRUE(dialog->isVisible());
   }
+}
+
+// ------------------------------------------------------------ preview, details, output
+
+// The contents of the "Aperçu" window: the captions, then each row's texts,
+// a cut value followed by "*".
+std::vector<std::vector<QString>> TableOf(const TTransferDialog& dialog) {
+  std::vector<std::vector<QString>> table;
+  const QTableWidget& grid = *dialog.Apercu->Table;
+  std::vector<QString> captions;
+  for (int c = 0; c < grid.columnCount(); ++c)
+    captions.push_back(grid.horizontalHeaderItem(c)->text());
+  table.push_back(captions);
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    std::vector<QString> row;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+      const QTableWidgetItem* item = grid.item(r, c);
+      row.push_back(item->text() + (item->data(TPreviewWindow::kCutRole).toBool()
+                                        ? QStringLiteral("*")
+                                        : QString()));
+    }
+    table.push_back(row);
+  }
+  return table;
+}
+
+// A company longer than a phonebook keeps, a town in lower case.
+std::filesystem::path WriteLongCompany(const std::filesystem::path& path) {
+  testing::WriteDbf(path, {{"NOM", 'C', 20}, {"SOCIETE", 'C', 45}, {"VILLE", 'C', 20}},
+                    {{A("Dupont"), A("Coopérative Laitière des Alpes du Nord"), A("annecy")},
+                     {A("Martin"), A("Garage"), A("Lyon")}});
+  return path;
+}
+
+TEST_F(DialogTest, DbaseDialogPreviewFollowsTheAssignment) {
+  const std::filesystem::path source = WriteLongCompany(dir / "coop.dbf");
+  auto dialog = Open<TDBFDAN5>();
+  // Before a source, the preview says what is missing, as Lancer does.
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  EXPECT_EQ(desk.Texts(), std::vector<QString>{kNoSource});
+  EXPECT_EQ(dialog->Apercu, nullptr);
+
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  TRadioGroup& fields = *dialog->ChampsWinfax;
+  TListBox& list = *dialog->ListeChamps;
+  const auto assign = [&](int item, int field) {
+    QTest::mouseClick(fields.Item(item), Qt::LeftButton);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(field)).center());
+  };
+  assign(2, 1);  // Nom <- NOM
+  assign(3, 2);  // Société 1 <- SOCIETE
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  ASSERT_NE(dialog->Apercu, nullptr);
+  EXPECT_TRUE(dialog->Apercu->isVisible());
+  EXPECT_EQ(dialog->Apercu->windowTitle(), QStringLiteral("Aperçu"));
+  // As the phonebook will hold them: the company cut to 31 and upper case.
+  EXPECT_EQ(TableOf(*dialog),
+            (std::vector<std::vector<QString>>{{"Nom", "Société 1"},
+                                               {"Dupont", "COOPÉRATIVE LAITIÈRE DES ALPES*"},
+                                               {"Martin", "GARAGE"}}));
+  EXPECT_NE(dialog->Apercu->Legende->text().indexOf(QStringLiteral("coupées")), -1);
+
+  // A new assignment shows at once, the window left open.
+  assign(8, 3);  // Ville <- VILLE
+  EXPECT_EQ(TableOf(*dialog), (std::vector<std::vector<QString>>{
+                                  {"Nom", "Société 1", "Ville"},
+                                  {"Dupont", "COOPÉRATIVE LAITIÈRE DES ALPES*", "ANNECY"},
+                                  {"Martin", "GARAGE", "LYON"}}));
+  assign(3, 0);  // Société 1 back to none
+  EXPECT_EQ(TableOf(*dialog)[0], (std::vector<QString>{"Nom", "Ville"}));
+  EXPECT_EQ(desk.messages.size(), 1u);  // nothing asked on the way
+  EXPECT_FALSE(std::filesystem::exists(dir / "coop.DAN"));
+}
+
+TEST_F(DialogTest, PhonebookDialogsPreviewTheirSource) {
+  Phonebook5Values values = Contact5("Peeters", "Brasserie", "");
+  values[kV5Postal] = "B-1000";
+  const std::filesystem::path source = dir / "belges.DAN";
+  testing::WritePhonebook5(source, {values});
+  struct Row {
+    const char* name;
+    std::size_t kind;
+    QString postal;  // as the target will hold it
+  };
+  const Row rows[] = {
+      {"to dBase: five characters", 1, QStringLiteral("B-100*")},
+      {"to WinPhone: whole", 2, QStringLiteral("B-1000")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedDesk local;
+    local.Choose(source);
+    auto dialog = kKinds[row.kind].make(local.Services());
+    dialog->show();
+    kKinds[row.kind].chooseSource(*dialog);
+    dialog->ApercuClick();
+    ASSERT_NE(dialog->Apercu, nullptr);
+    const auto table = TableOf(*dialog);
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table[0].size(), 22u);
+    EXPECT_EQ(table[0][2], QStringLiteral("NOM"));
+    EXPECT_EQ(table[1][2], QStringLiteral("Peeters"));
+    EXPECT_EQ(table[0][7], QStringLiteral("POSTAL"));
+    EXPECT_EQ(table[1][7], row.postal);
+    EXPECT_TRUE(local.messages.empty());
+  }
+  // A file that is no phonebook: its message, and no window.
+  testing::WriteText(dir / "faux.DAN", std::string(800, 'x'));
+  ScriptedDesk local;
+  local.Choose(dir / "faux.DAN");
+  auto dialog = kKinds[1].make(local.Services());
+  kKinds[1].chooseSource(*dialog);
+  dialog->ApercuClick();
+  EXPECT_EQ(dialog->Apercu, nullptr);
+  EXPECT_EQ(local.Texts(),
+            std::vector<QString>{QStringLiteral("L'annuaire n'est pas dans un format reconnu.")});
+}
+
+TEST_F(DialogTest, ClosingMessageFoldsTheReportUnderDetails) {
+  const std::filesystem::path source = WriteLongCompany(dir / "coop.dbf");
+  testing::WriteSettings(dir / "morvil.ini", {{3, 2}});  // Société 1 <- SOCIETE
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  const MessageRequest& closing = desk.messages[0].request;
+  EXPECT_EQ(closing.text, QStringLiteral("2 fiches tranférées dans l'annuaire ") +
+                              PathText(source) + QStringLiteral("."));
+  EXPECT_EQ(closing.icon, MessageIcon::kInformation);
+  // The hourglass is gone by the time it shows.
+  EXPECT_EQ(desk.messages[0].cursor, Qt::ArrowCursor);
+  EXPECT_EQ(closing.details.toStdString(),
+            std::string("Société 1 : 1 valeur coupée à 31 caractères\n"
+                        "\n"
+                        "fiche 1 : Société 1 : « Coopérative Laitière des Alpes du Nord » -> "
+                        "« COOPÉRATIVE LAITIÈRE DES ALPES »"));
+  // Nothing happened to the data: no details.
+  EXPECT_EQ(ReportDetails({}, {}), QString());
+}
+
+TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {
+  const std::filesystem::path dbf = WriteLongCompany(dir / "coop.dbf");
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}});
+  const std::filesystem::path dan = dir / "contacts.DAN";
+  testing::WritePhonebook5(dan, {Contact5("Martin", "", "")});
+  std::filesystem::create_directory(dir / "ailleurs");
+  struct Row {
+    const char* name;
+    std::size_t kind;
+    std::filesystem::path source;
+    std::filesystem::path usual;   // proposed by the save dialog
+    std::filesystem::path chosen;  // where the output must land
+    QString filter;
+  };
+  const Row rows[] = {
+      {"phonebook set", 0, dbf, dir / "coop.DAN", dir / "ailleurs" / "carnet.DAN",
+       QStringLiteral("Annuaires (*.DAN)")},
+      {"dBase file", 1, dan, dir / "contacts.DBF", dir / "ailleurs" / "export.dbf",
+       QStringLiteral("dBase (*.DBF)")},
+      {"WinPhone file", 2, dan, dir / "contacts.DBF", dir / "ailleurs" / "winphone.dbf",
+       QStringLiteral("dBase (*.DBF)")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedDesk local;
+    local.Choose(row.source);
+    local.Choose(row.chosen);
+    auto dialog = kKinds[row.kind].make(local.Services());
+    dialog->show();
+    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : à côté du fichier source"));
+    kKinds[row.kind].chooseSource(*dialog);
+    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : ") + PathText(row.usual));
+    QTest::mouseClick(dialog->EnregistrerSous, Qt::LeftButton);
+    ASSERT_EQ(local.fileDialogs.size(), 2u);
+    const TOpenDialog& save = local.fileDialogs[1];
+    EXPECT_NE(save.options & ofSaveDialog, 0u);
+    EXPECT_EQ(save.options & ofFileMustExist, 0u);
+    EXPECT_EQ(save.initialFile, PathText(row.usual));
+    EXPECT_EQ(save.filters.front(), row.filter);
+    EXPECT_EQ(dialog->OutputPath(), row.chosen);
+    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : ") + PathText(row.chosen));
+    kKinds[row.kind].launch(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(row.chosen));
+    EXPECT_FALSE(std::filesystem::exists(row.usual));
+  }
+  // A cancelled save dialog keeps the choice as it was.
+  ScriptedDesk local;
+  local.Choose(dan);
+  local.files.push_back(std::nullopt);
+  auto dialog = kKinds[1].make(local.Services());
+  kKinds[1].chooseSource(*dialog);
+  dialog->EnregistrerSousClick();
+  EXPECT_TRUE(dialog->OutputPath().empty());
 }
 
 }  // namespace

@@ -258,7 +258,13 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
     user.SetProgress(12);
     user.SetBusy(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The closing message waits for the dialog, which adds the report; the
+    // notes about records gather for its details.
     user.ShowMessage(MessageType::kInformation, "12 fiches");
+    EXPECT_EQ(user.closingMessage(), QStringLiteral("12 fiches"));
+    user.NoteRecord(4, "« œ » écrit oe");
+    EXPECT_EQ(user.notes(), std::vector<QString>{QStringLiteral("fiche 4 : « œ » écrit oe")});
+    user.ShowMessage(MessageType::kError, "L'annuaire n'est pas dans un format reconnu.");
     // A transfer that stops on an error leaves its scope busy.
     user.SetBusy(true);
   }
@@ -274,9 +280,8 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
   EXPECT_EQ(warn.text, QStringLiteral("Fiche sans nom ni société"));
   EXPECT_EQ(warn.icon, MessageIcon::kExclamation);
   EXPECT_EQ(warn.buttons, MessageButtons::kOk);
-  const MessageRequest& info = desk.messages[3].request;
-  EXPECT_EQ(info.caption, QStringLiteral("Information"));
-  EXPECT_EQ(info.icon, MessageIcon::kInformation);
+  const MessageRequest& error = desk.messages[3].request;
+  EXPECT_EQ(error.icon, MessageIcon::kStop);
   // Boxes asked in the middle of a transfer show the pointer, not the hourglass.
   for (const auto& message : desk.messages) EXPECT_EQ(message.cursor, Qt::ArrowCursor);
   EXPECT_EQ(shown, std::vector<std::int32_t>{12});

@@ -3,7 +3,10 @@
 #include <QPushButton>
 
 #include "components/feedback/neato_meter.h"
+#include "formats/runtime_error.h"
 #include "platform/panel.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -30,7 +33,9 @@ TDANDBF::TDANDBF(QWidget* owner, DialogServices services, const QString& caption
                  std::int32_t meterCompleted)
     : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicPhonebookToDbf)) {
   setWindowTitle(caption);
-  SetUpForm(*this, scale_, 600, 180);
+  // Taller than the stored form by two rows: the preview, and where the
+  // dBase file will go.
+  SetUpForm(*this, scale_, 600, 265);
   Chemin->setGeometry(scale_.Rect(10, 10, 361, 31));
   Progression->setGeometry(scale_.Rect(10, 50, 361, 36));
   SetUpMeter(meterCompleted);
@@ -40,14 +45,44 @@ TDANDBF::TDANDBF(QWidget* owner, DialogServices services, const QString& caption
   Aide->setGeometry(scale_.Rect(380, 135, 212, 37));
   setTabOrder(Source, Lancer);
   setTabOrder(Lancer, Annuler);
+  Destination->setGeometry(scale_.Rect(10, 183, 361, 31));
+  BoutonApercu->setGeometry(scale_.Rect(380, 180, 212, 37));
+  EnregistrerSous->setGeometry(scale_.Rect(380, 222, 212, 37));
   setTabOrder(Annuler, Aide);
+  setTabOrder(Aide, BoutonApercu);
+  setTabOrder(BoutonApercu, EnregistrerSous);
   OuvrirSource = PhonebookOpenDialog();
+  ChoisirSortie.title = QStringLiteral("Enregistrer le fichier dBase sous");
+  ChoisirSortie.filters = {QStringLiteral("dBase (*.DBF)"),
+                           QStringLiteral("Tous les fichiers (*.*)")};
+  ChoisirSortie.defaultExt = QStringLiteral("DBF");
+  ChoisirSortie.options = ofSaveDialog | ofNoChangeDir;
   connect(Source, &QPushButton::clicked, this, &TDANDBF::SourceClick);
 }
 
 void TDANDBF::FormCreate() { SetSourcePath({}); }
 
-void TDANDBF::SourceClick() { ChooseSource(); }
+void TDANDBF::SourceClick() {
+  if (ChooseSource()) RefreshPreview();
+}
+
+std::optional<Preview> TDANDBF::MakePreview() {
+  try {
+    std::optional<Preview> preview =
+        PreviewPhonebook(SourcePath(), Options(), kPreviewRows, previewTarget_);
+    if (!preview) {
+      services_.MessageDlg(this, QString::fromUtf8(kUnrecognisedPhonebookMessage), mtError);
+    }
+    return preview;
+  } catch (const RuntimeError& error) {
+    services_.ShowError(this, error);
+    return std::nullopt;
+  }
+}
+
+std::filesystem::path TDANDBF::UsualOutput() const {
+  return ChooseOutput(SourcePath(), Options(), OutputKind::kDbf).main();
+}
 
 void TDANDBF::LancerClick() {
   Launch([this](TransferUser& user) { return RunPhonebookToDbf(SourcePath(), user, Options()); });

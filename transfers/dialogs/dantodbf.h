@@ -16,7 +16,13 @@ class TDANDBF : public TTransferDialog {
   void LancerClick();
   void AideClick() { ShowHelp(); }
 
+  [[nodiscard]] std::optional<Preview> MakePreview() override;
+
  protected:
+  [[nodiscard]] std::filesystem::path UsualOutput() const override;
+  // Whose fields the preview measures the values against.
+  PhonebookTarget previewTarget_ = PhonebookTarget::kDbf;
+
   // The layout both phonebook dialogs share; `caption` and the meter's
   // starting count are theirs.
   TDANDBF(QWidget* owner, DialogServices services, const QString& caption,

@@ -10,6 +10,7 @@ namespace morvil {
 TDANPKG::TDANPKG(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers WinPhone"), 0) {
   setObjectName(QStringLiteral("DANPKG"));
+  previewTarget_ = PhonebookTarget::kWinPhone;
   SecondeLigne = new QCheckBox(QStringLiteral("Seconde ligne d'adresse systématique"), this);
   SecondeLigne->setObjectName(QStringLiteral("SecondeLigne"));
   SecondeLigne->setGeometry(scale_.Rect(10, 150, 361, 21));

@@ -11,6 +11,8 @@
 #include "platform/list_box.h"
 #include "platform/panel.h"
 #include "platform/radio_group.h"
+#include "transfers/drivers/output_choice.h"
+#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -19,7 +21,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
     : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicDbfToPhonebook)) {
   setObjectName(QStringLiteral("DBFDAN5"));
   setWindowTitle(QStringLiteral("Transfert de dBase vers WinFax"));
-  SetUpForm(*this, scale_, 750, 400);
+  // Taller than the stored form by one row: where the phonebook will go.
+  SetUpForm(*this, scale_, 750, 440);
 
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
   Chemin->setToolTip(QStringLiteral(
@@ -66,6 +69,15 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   Aide->setGeometry(scale_.Rect(530, 355, 212, 37));
   Progression->setGeometry(scale_.Rect(530, 105, 211, 36));
   SetUpMeter(0);
+  // In the free stretch of the column of buttons, and a row under the form.
+  BoutonApercu->setGeometry(scale_.Rect(530, 152, 212, 37));
+  EnregistrerSous->setGeometry(scale_.Rect(530, 197, 212, 37));
+  Destination->setGeometry(scale_.Rect(10, 400, 732, 31));
+  ChoisirSortie.title = QStringLiteral("Enregistrer l'annuaire WinFax sous");
+  ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"),
+                           QStringLiteral("Tous les fichiers (*.*)")};
+  ChoisirSortie.defaultExt = QStringLiteral("DAN");
+  ChoisirSortie.options = ofSaveDialog | ofNoChangeDir;
 
   // Chemin takes no focus; the list is the only stop inside its group.
   setTabOrder(Source, ChampsWinfax->Item(0));
@@ -77,6 +89,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   setTabOrder(Lancer, SansSupprimees);
   setTabOrder(SansSupprimees, Annuler);
   setTabOrder(Annuler, Aide);
+  setTabOrder(Aide, BoutonApercu);
+  setTabOrder(BoutonApercu, EnregistrerSous);
 
   OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
   OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"),
@@ -124,6 +138,7 @@ void TDBFDAN5::SourceClick() {
     return;
   }
   ChampsWinfaxClick();
+  RefreshPreview();
 }
 
 void TDBFDAN5::LancerClick() {
@@ -146,6 +161,22 @@ void TDBFDAN5::ListeChampsClick() {
   const int field = ListeChamps->ItemIndex();
   if (item < 0 || item >= FieldMap::kUsedEntries || field < 0) return;
   fieldMap_.SetEntry(item, static_cast<std::uint8_t>(field));
+  RefreshPreview();
+}
+
+std::optional<Preview> TDBFDAN5::MakePreview() {
+  try {
+    TransferOptions options = Options();
+    options.skipDeleted = SansSupprimees->isChecked();
+    return PreviewDbfToPhonebook(SourcePath(), fieldMap_, options, kPreviewRows);
+  } catch (const RuntimeError& error) {
+    services_.ShowError(this, error);
+    return std::nullopt;
+  }
+}
+
+std::filesystem::path TDBFDAN5::UsualOutput() const {
+  return ChooseOutput(SourcePath(), Options(), OutputKind::kPhonebookSet).main();
 }
 
 }  // namespace morvil

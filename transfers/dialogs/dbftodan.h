@@ -37,6 +37,11 @@ class TDBFDAN5 : public TTransferDialog {
   void ChampsWinfaxClick();
   void ListeChampsClick();
 
+  [[nodiscard]] std::optional<Preview> MakePreview() override;
+
+ protected:
+  [[nodiscard]] std::filesystem::path UsualOutput() const override;
+
  private:
   FieldMap fieldMap_;
 };

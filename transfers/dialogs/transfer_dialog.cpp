@@ -9,6 +9,9 @@
 #include "formats/runtime_error.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/panel.h"
+#include "transfers/dialogs/preview_window.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/drivers/report_text.h"
 
 namespace morvil {
 
@@ -42,6 +45,16 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   SetTag(*Aide, 99);
   Progression = new TNeatoMeter(this);
   Progression->setObjectName(QStringLiteral("Progression"));
+  BoutonApercu = new QPushButton(QStringLiteral("A&perçu..."), this);
+  BoutonApercu->setObjectName(QStringLiteral("BoutonApercu"));
+  BoutonApercu->setToolTip(
+      QStringLiteral("Montre les premières fiches telles que le transfert les écrira."));
+  EnregistrerSous = new QPushButton(QStringLiteral("&Enregistrer sous..."), this);
+  EnregistrerSous->setObjectName(QStringLiteral("EnregistrerSous"));
+  EnregistrerSous->setToolTip(QStringLiteral(
+      "Choisir le fichier de sortie (par défaut, à côté du fichier source, sous le même nom)."));
+  Destination = new TPanel(this);
+  Destination->setObjectName(QStringLiteral("Destination"));
 
   // The first control in tab order starts with the focus; Qt would give it to
   // the default button when the first one is a push button as well.
@@ -49,6 +62,54 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
 
   connect(Annuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(Aide, &QPushButton::clicked, this, &TTransferDialog::ShowHelp);
+  connect(BoutonApercu, &QPushButton::clicked, this, &TTransferDialog::ApercuClick);
+  connect(EnregistrerSous, &QPushButton::clicked, this, &TTransferDialog::EnregistrerSousClick);
+}
+
+void TTransferDialog::ApercuClick() {
+  if (sourcePath_.empty()) {
+    services_.MessageDlg(this, QString::fromUtf8(kNoSourceMessage), mtError);
+    return;
+  }
+  std::optional<Preview> preview = MakePreview();
+  if (!preview) return;
+  if (Apercu == nullptr) Apercu = new TPreviewWindow(this);
+  Apercu->Show(*preview);
+  Apercu->show();
+  Apercu->raise();
+}
+
+void TTransferDialog::RefreshPreview() {
+  if (Apercu == nullptr || !Apercu->isVisible()) return;
+  if (std::optional<Preview> preview = MakePreview()) {
+    Apercu->Show(*preview);
+  } else {
+    Apercu->hide();
+  }
+}
+
+void TTransferDialog::EnregistrerSousClick() {
+  TOpenDialog request = ChoisirSortie;
+  if (!sourcePath_.empty() || !outputPath_.empty()) {
+    request.initialFile = PathText(outputPath_.empty() ? UsualOutput() : outputPath_);
+  }
+  const std::optional<QString> chosen = services_.chooseFile(this, request);
+  if (!chosen) return;
+  std::error_code error;
+  const std::filesystem::path path = PathFromText(*chosen);
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  outputPath_ = error ? path : absolute;
+  ShowDestination();
+}
+
+void TTransferDialog::ShowDestination() {
+  if (!outputPath_.empty()) {
+    Destination->SetCaption(QStringLiteral("Sortie : ") + PathText(outputPath_));
+  } else if (!sourcePath_.empty()) {
+    Destination->SetCaption(QStringLiteral("Sortie : ") + PathText(UsualOutput()));
+  } else {
+    Destination->SetCaption(QStringLiteral("Sortie : à côté du fichier source"));
+  }
 }
 
 void TTransferDialog::reject() { done(mrCancel); }
@@ -79,10 +140,13 @@ bool TTransferDialog::ChooseSource() {
 void TTransferDialog::SetSourcePath(const std::filesystem::path& path) {
   sourcePath_ = path;
   Chemin->SetCaption(PathText(path));
+  ShowDestination();
 }
 
 void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>& transfer) {
   TransferResult result;
+  std::optional<QString> closing;
+  QStringList notes;
   try {
     DialogTransferUser user(this, services_,
                             DialogTransferUser::Meter{[this](std::int32_t total) {
@@ -93,15 +157,35 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
                                                         Progression->SetCompleted(completed);
                                                       }});
     result = transfer(user);
+    closing = user.closingMessage();
+    for (const QString& note : user.notes()) notes.append(note);
+    if (user.notesLeftOut() > 0) {
+      notes.append(QStringLiteral("... et %1 autres notes").arg(user.notesLeftOut()));
+    }
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
     return;
-  } catch (const std::bad_alloc&) {
-    // The temporary file went with the unwinding; the window stays usable.
-    services_.ShowError(this, RuntimeError(kOutOfMemory));
-    return;
+  }
+  if (closing) {
+    // The closing message comes once the transfer is over, with the account
+    // of what the formats did to the data folded under it.
+    MessageRequest request = MessageDlgRequest(*closing, mtInformation);
+    request.details = ReportDetails(result.report, notes);
+    services_.showMessage(this, request);
   }
   if (result.outcome != TransferOutcome::kNoSource) done(mrCancel);
+}
+
+QString ReportDetails(const TransferReport& report, const QStringList& notes) {
+  QStringList lines;
+  for (const std::string& line : ReportLines(report)) lines.append(QString::fromStdString(line));
+  const std::vector<std::string> changes = ChangeLines(report);
+  if (!changes.empty() || !notes.isEmpty()) {
+    if (!lines.isEmpty()) lines.append(QString());
+    for (const std::string& line : changes) lines.append(QString::fromStdString(line));
+    lines.append(notes);
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 void TTransferDialog::ShowHelp() { services_.showHelp(this, helpTopic_); }

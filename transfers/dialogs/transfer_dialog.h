@@ -2,13 +2,16 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "formats/transfer_user.h"
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 #include "platform/open_file_dialog.h"
+#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 
@@ -18,6 +21,7 @@ namespace morvil {
 
 class TNeatoMeter;
 class TPanel;
+class TPreviewWindow;
 
 // The modal result a dialog ends with when it closes itself, by its Annuler
 // button, by Escape or by its close box.
@@ -40,8 +44,16 @@ class TTransferDialog : public QDialog {
   [[nodiscard]] TransferOptions Options() const {
     TransferOptions options;
     options.fileSystem = services_.fileSystem;
+    options.output = outputPath_;
+    options.changeLimit = kDetailedChanges;
     return options;
   }
+  // Where the output goes, as "Enregistrer sous..." chose it; empty: beside
+  // the source, under its usual name.
+  [[nodiscard]] const std::filesystem::path& OutputPath() const { return outputPath_; }
+  // The preview the "Aperçu" window shows; nothing while there is none to
+  // show (no source, or it could not be read: the user was told).
+  [[nodiscard]] virtual std::optional<Preview> MakePreview() = 0;
 
   TPanel* Chemin;
   QPushButton* Source;
@@ -49,7 +61,18 @@ class TTransferDialog : public QDialog {
   QPushButton* Annuler;
   QPushButton* Aide;
   TNeatoMeter* Progression;
+  QPushButton* BoutonApercu;
+  QPushButton* EnregistrerSous;
+  // Where the output will go.
+  TPanel* Destination;
+  // Opened by BoutonApercu; null until then.
+  TPreviewWindow* Apercu = nullptr;
   TOpenDialog OuvrirSource;
+  // The save dialog of EnregistrerSous; each dialog sets its filters.
+  TOpenDialog ChoisirSortie;
+
+  void ApercuClick();
+  void EnregistrerSousClick();
 
   // Closing by Escape or the close box gives the same result as Annuler.
   void reject() override;
@@ -68,6 +91,17 @@ class TTransferDialog : public QDialog {
   void ShowHelp();
   // The meter as the stored form leaves it: hidden, with these numbers.
   void SetUpMeter(std::int32_t completed);
+  // Shows the new preview in the "Aperçu" window when it is open.
+  void RefreshPreview();
+  // The output the transfer would write now, for Destination and the save
+  // dialog's proposal.
+  [[nodiscard]] virtual std::filesystem::path UsualOutput() const = 0;
+  void ShowDestination();
+
+  // Changes kept for the closing message's details.
+  static constexpr std::int32_t kDetailedChanges = 200;
+  // Records shown by the "Aperçu" window.
+  static constexpr std::int32_t kPreviewRows = 10;
 
   const FormScale scale_;
   const DialogServices services_;
@@ -75,7 +109,12 @@ class TTransferDialog : public QDialog {
  private:
   QString helpTopic_;
   std::filesystem::path sourcePath_;
+  std::filesystem::path outputPath_;
 };
+
+// The details of the closing message: the report's lines, then each change
+// and each note about a record. Empty when nothing happened to the data.
+[[nodiscard]] QString ReportDetails(const TransferReport& report, const QStringList& notes);
 
 // The text of a path for the screen; the native bytes are kept whole.
 [[nodiscard]] QString PathText(const std::filesystem::path& path);
