@@ -245,7 +245,7 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
   const std::filesystem::path file = Absolute(invocation.source);
   const FileDescription description = DescribeFile(file, invocation.page);
   if (description.kind == FileDescription::Kind::kUnrecognised) {
-    user.PrintError(file.string() + " : format non reconnu");
+    user.PrintError(DisplayPath(file) + " : format non reconnu");
     return kExitFailed;
   }
   if (invocation.json) {

@@ -248,7 +248,7 @@ void DbfFile::CheckVersion(std::size_t headerBytes) {
       throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(version));
     }
   }
-  ThrowRefusal(NotDbaseMessage(path_.string()));
+  ThrowRefusal(NotDbaseMessage(DisplayPath(path_)));
 }
 
 void DbfFile::ReadHeader() {
