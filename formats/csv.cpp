@@ -13,8 +13,6 @@ namespace morvil {
 
 namespace {
 
-constexpr std::size_t kWindowSize = 64 * 1024;
-
 bool NeedsQuotes(std::string_view text, char separator) {
   for (const char c : text) {
     if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
@@ -46,7 +44,9 @@ void CsvWriter::EndRow() {
 
 CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& options,
                      fileio::FileSystem& fileSystem)
-    : path_(path), file_(fileio::InputFile::Open(path, fileSystem)), window_(kWindowSize) {
+    : path_(path),
+      file_(fileio::InputFile::Open(path, fileSystem)),
+      window_(fileio::kFileBufferSize) {
   fileSize_ = file_.Size();
   std::array<char, 3> start{};
   const std::size_t got = file_.ReadAt(0, start.data(), start.size());
@@ -80,7 +80,7 @@ void CsvReader::DetectEncoding() {
   // Valid UTF-8 throughout, a character cut by the window's end carried over.
   std::string carry;
   std::int64_t offset = fileOffset_;
-  std::vector<char> buffer(kWindowSize);
+  std::vector<char> buffer(fileio::kFileBufferSize);
   utf8_ = true;
   while (offset < fileSize_) {
     const std::size_t got = file_.ReadAt(offset, buffer.data(), buffer.size());
@@ -121,7 +121,7 @@ void CsvReader::DetectSeparator() {
   int semicolons = 0;
   int tabs = 0;
   bool quoted = false;
-  std::vector<char> buffer(kWindowSize);
+  std::vector<char> buffer(fileio::kFileBufferSize);
   std::int64_t offset = fileOffset_;
   for (;;) {
     const std::size_t got = file_.ReadAt(offset, buffer.data(), buffer.size());

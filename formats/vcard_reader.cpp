@@ -14,8 +14,6 @@ namespace morvil {
 
 namespace {
 
-constexpr std::size_t kWindowSize = 64 * 1024;
-
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -148,7 +146,9 @@ const VcardProperty* VcardCard::Find(std::string_view name) const {
 }
 
 VcardReader::VcardReader(const std::filesystem::path& path, fileio::FileSystem& fileSystem)
-    : path_(path), file_(fileio::InputFile::Open(path, fileSystem)), window_(kWindowSize) {
+    : path_(path),
+      file_(fileio::InputFile::Open(path, fileSystem)),
+      window_(fileio::kFileBufferSize) {
   fileSize_ = file_.Size();
 }
 
