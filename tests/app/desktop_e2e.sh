@@ -4,7 +4,9 @@
 # message boxes), and checks that the files written are byte for byte those of
 # morvil-cli on the same inputs. Grabs every window to a PNG on the way.
 #
-#   desktop_e2e.sh MORVIL MORVIL_CLI SAMPLES_DIR SCREENSHOT_DIR
+#   desktop_e2e.sh MORVIL MORVIL_CLI SAMPLES_DIR SCREENSHOT_DIR [SCREEN_GRAB]
+# SCREEN_GRAB (morvil_screen_grab) writes the whole screen where ImageMagick's
+# import is missing; the preview window is grabbed with it in any case.
 # Run it under a display: xvfb-run -a -s "-screen 0 1280x1024x24" desktop_e2e.sh ...
 set -euo pipefail
 
@@ -13,6 +15,7 @@ morvil=$(realpath "$1")
 cli=$(realpath "$2")
 samples=$(realpath "$3")
 shots=$(realpath "$4")
+grab=${5:-}
 
 work=$(mktemp -d)
 pid=
@@ -73,6 +76,14 @@ shot() {
   fi
 }
 
+# The whole screen as $1.ppm, checked to be a picture of it.
+screen() {
+  [ -n "$grab" ] || return 0
+  sleep 0.3
+  "$grab" "$shots/$1.ppm" || fail "the screen could not be grabbed"
+  [ "$(head -c 2 "$shots/$1.ppm")" = P6 ] || fail "$1.ppm is no picture"
+}
+
 # Chooses $2 in the file dialog titled $1 by typing its path; a completion
 # list that takes the first Enter gets a second one.
 choose() {
@@ -97,6 +108,7 @@ finish() {
     id=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then
       shot "$id" "$1"
+      [ "$1" != closing-message ] || screen closing-message
       keys "$id" Return
       gone Information
       return 0
@@ -125,6 +137,15 @@ dialog=$(window "Transfert de dBase vers WinFax")
 keys "$dialog" alt+s
 choose "Ouvrir le fichier dBase" "$data/clients.DBF"
 shot "$dialog" dbf-to-phonebook
+screen dbf-to-phonebook
+# A look first: the records as the phonebook will hold them; nothing is written.
+keys "$dialog" alt+p
+preview=$(window "Aperçu")
+shot "$preview" preview
+screen preview
+keys "$preview" Escape
+gone "Aperçu"
+[ ! -e "$data/clients.DAN" ] || fail "the preview wrote the phonebook"
 keys "$dialog" alt+l
 finish closing-message
 gone "Transfert de dBase vers WinFax"
@@ -147,6 +168,7 @@ keys "$dialog" alt+s
 choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN"
 keys "$dialog" Tab Tab Tab Tab space
 shot "$dialog" phonebook-to-winphone
+screen phonebook-to-winphone
 keys "$dialog" alt+l
 question=$(window ATTENTION)
 shot "$question" replace-question

@@ -103,13 +103,15 @@ void TTransferDialog::EnregistrerSousClick() {
 }
 
 void TTransferDialog::ShowDestination() {
+  QString where = QStringLiteral("à côté du fichier source");
   if (!outputPath_.empty()) {
-    Destination->SetCaption(QStringLiteral("Sortie : ") + PathText(outputPath_));
+    where = PathText(outputPath_);
   } else if (!sourcePath_.empty()) {
-    Destination->SetCaption(QStringLiteral("Sortie : ") + PathText(UsualOutput()));
-  } else {
-    Destination->SetCaption(QStringLiteral("Sortie : à côté du fichier source"));
+    where = PathText(UsualOutput());
   }
+  Destination->SetCaption(QStringLiteral("Sortie : ") + where);
+  // The panel of a phonebook dialog is narrower than most paths.
+  Destination->setToolTip(where);
 }
 
 void TTransferDialog::reject() { done(mrCancel); }
