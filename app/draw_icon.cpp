@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (const int size : morvil::MainIconSizes()) {
     const QString dir = QStringLiteral("%1x%1").arg(size);
     if (!out.mkpath(dir) ||
         !morvil::MainIconImage(size).save(out.filePath(dir + QStringLiteral("/morvil.png")))) {

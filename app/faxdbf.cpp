@@ -10,6 +10,7 @@
 
 #include "components/balloon/balloon.h"
 #include "formats/runtime_error.h"
+#include "platform/hint_application.h"
 #include "platform/radio_group.h"
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
@@ -69,7 +70,7 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   BalloonHint1 = new TBalloonHint(this);
   BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
   BalloonHint1->SetBorderColor(clBlack);
-  BalloonHint1->SetColor(8454143);
+  BalloonHint1->SetColor(HintApplication::kDefaultHintColor);
   BalloonHint1->SetFont(TFont{FormFont(scale_), clWindowText});
   BalloonHint1->SetMaxWidth(-4);
   BalloonHint1->SetOperation(boDefault);

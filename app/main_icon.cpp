@@ -87,10 +87,15 @@ QImage MainIconImage(int size) {
   return image;
 }
 
+std::span<const int> MainIconSizes() {
+  // Given by the build, which installs a file of each size.
+  static constexpr int kSizes[] = {MORVIL_ICON_SIZES};
+  return kSizes;
+}
+
 QIcon MainIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256})
-    icon.addPixmap(QPixmap::fromImage(MainIconImage(size)));
+  for (const int size : MainIconSizes()) icon.addPixmap(QPixmap::fromImage(MainIconImage(size)));
   return icon;
 }
 

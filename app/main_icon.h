@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <span>
 
 class QPainter;
 
@@ -13,5 +14,7 @@ namespace morvil {
 void PaintMainIcon(QPainter& painter, int size);
 [[nodiscard]] QImage MainIconImage(int size);
 [[nodiscard]] QIcon MainIcon();
+// The sizes the icon is drawn at, for the window and for the icon theme.
+[[nodiscard]] std::span<const int> MainIconSizes();
 
 }  // namespace morvil

@@ -8,7 +8,7 @@ namespace morvil::cli {
 
 namespace {
 
-struct CommandSpec {
+struct CommandDef {
   Command command = Command::kHelp;
   const char* name = "";
   bool takesSource = false;
@@ -27,7 +27,7 @@ struct CommandSpec {
 
 // What every transfer takes: one or more sources, the replacement rule, the
 // code page, -o, --essai, -v and -q.
-constexpr CommandSpec Transfer(Command command, const char* name) {
+constexpr CommandDef Transfer(Command command, const char* name) {
   return {.command = command,
           .name = name,
           .takesSource = true,
@@ -37,30 +37,30 @@ constexpr CommandSpec Transfer(Command command, const char* name) {
 }
 
 // The same through the field assignment of the settings file.
-constexpr CommandSpec AssignedTransfer(Command command, const char* name) {
-  CommandSpec spec = Transfer(command, name);
-  spec.takesSettings = true;
-  return spec;
+constexpr CommandDef AssignedTransfer(Command command, const char* name) {
+  CommandDef def = Transfer(command, name);
+  def.takesSettings = true;
+  return def;
 }
 
-constexpr CommandSpec With(CommandSpec spec, bool CommandSpec::*option) {
-  spec.*option = true;
-  return spec;
+constexpr CommandDef With(CommandDef def, bool CommandDef::*option) {
+  def.*option = true;
+  return def;
 }
 
-constexpr CommandSpec kCommands[] = {
-    With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandSpec::takesSkipDeleted),
+constexpr CommandDef kCommands[] = {
+    With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandDef::takesSkipDeleted),
     Transfer(Command::kDanToDbf, "dan2dbf"),
-    With(Transfer(Command::kDanToPkg, "dan2pkg"), &CommandSpec::takesSecondLine),
-    With(Transfer(Command::kDanToVcf, "dan2vcf"), &CommandSpec::takesVcard3),
-    With(Transfer(Command::kDanToCsv, "dan2csv"), &CommandSpec::takesSeparator),
-    With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandSpec::takesSkipDeleted),
-         &CommandSpec::takesVcard3),
-    With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandSpec::takesSkipDeleted),
-         &CommandSpec::takesSeparator),
+    With(Transfer(Command::kDanToPkg, "dan2pkg"), &CommandDef::takesSecondLine),
+    With(Transfer(Command::kDanToVcf, "dan2vcf"), &CommandDef::takesVcard3),
+    With(Transfer(Command::kDanToCsv, "dan2csv"), &CommandDef::takesSeparator),
+    With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandDef::takesSkipDeleted),
+         &CommandDef::takesVcard3),
+    With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandDef::takesSkipDeleted),
+         &CommandDef::takesSeparator),
     Transfer(Command::kVcfToDan, "vcf2dan"),
-    With(With(AssignedTransfer(Command::kCsvToDan, "csv2dan"), &CommandSpec::takesSeparator),
-         &CommandSpec::takesSourcePage),
+    With(With(AssignedTransfer(Command::kCsvToDan, "csv2dan"), &CommandDef::takesSeparator),
+         &CommandDef::takesSourcePage),
     {.command = Command::kFields,
      .name = "fields",
      .takesSource = true,
@@ -97,9 +97,9 @@ std::int32_t ParseRows(const std::string& value) {
   return rows;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (name == spec.name) return &spec;
+const CommandDef* FindCommand(std::string_view name) {
+  for (const CommandDef& def : kCommands) {
+    if (name == def.name) return &def;
   }
   return nullptr;
 }
@@ -123,15 +123,15 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }  // namespace
 
 bool IsTransfer(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec.transfer;
+  for (const CommandDef& def : kCommands) {
+    if (def.command == command) return def.transfer;
   }
   return false;
 }
 
 const char* CommandName(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec.name;
+  for (const CommandDef& def : kCommands) {
+    if (def.command == command) return def.name;
   }
   return "morvil-cli";
 }
@@ -145,8 +145,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     invocation.command = Command::kVersion;
     return invocation;
   }
-  const CommandSpec* spec = FindCommand(first);
-  if (spec == nullptr) {
+  const CommandDef* def = FindCommand(first);
+  if (def == nullptr) {
     if (!first.empty() && first[0] == '-') Fail("option inconnue : " + first);
     Fail("commande inconnue : " + first);
   }
@@ -154,12 +154,12 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
   // what they got wrong.
   for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      invocation.helpFor = spec->command;
+      invocation.helpFor = def->command;
       return invocation;
     }
   }
-  invocation.command = spec->command;
-  const std::string command = spec->name;
+  invocation.command = def->command;
+  const std::string command = def->name;
 
   bool yes = false;
   bool no = false;
@@ -171,15 +171,15 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
-    } else if (isOption && spec->takesReplace && arg == "--yes") {
+    } else if (isOption && def->takesReplace && arg == "--yes") {
       yes = true;
-    } else if (isOption && spec->takesReplace && arg == "--no") {
+    } else if (isOption && def->takesReplace && arg == "--no") {
       no = true;
-    } else if (isOption && spec->takesSecondLine && arg == "--second-line") {
+    } else if (isOption && def->takesSecondLine && arg == "--second-line") {
       invocation.secondLine = true;
-    } else if (isOption && spec->takesSkipDeleted && arg == "--sans-supprimees") {
+    } else if (isOption && def->takesSkipDeleted && arg == "--sans-supprimees") {
       invocation.skipDeleted = true;
-    } else if (isOption && spec->takesOem && IsOption(arg, "--oem")) {
+    } else if (isOption && def->takesOem && IsOption(arg, "--oem")) {
       const std::string value = OptionValue(args, i, "--oem");
       if (value == "850") {
         invocation.page = OemCodePage::kCp850;
@@ -188,9 +188,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else {
         Fail("--oem attend 850 ou 437, pas « " + value + " »");
       }
-    } else if (isOption && spec->takesVcard3 && arg == "--vcard3") {
+    } else if (isOption && def->takesVcard3 && arg == "--vcard3") {
       invocation.vcardVersion = VcardVersion::k30;
-    } else if (isOption && spec->takesSeparator && IsOption(arg, "--separateur")) {
+    } else if (isOption && def->takesSeparator && IsOption(arg, "--separateur")) {
       const std::string value = OptionValue(args, i, "--separateur");
       if (value == "," || value == ";") {
         invocation.separator = value[0];
@@ -199,7 +199,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else {
         Fail("--separateur attend « , », « ; » ou « tab », pas « " + value + " »");
       }
-    } else if (isOption && spec->takesSourcePage && IsOption(arg, "--page-source")) {
+    } else if (isOption && def->takesSourcePage && IsOption(arg, "--page-source")) {
       const std::string value = OptionValue(args, i, "--page-source");
       if (value == "utf8" || value == "utf-8" || value == "UTF-8") {
         invocation.csvEncoding = CsvEncoding::kUtf8;
@@ -208,31 +208,31 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else {
         Fail("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « " + value + " »");
       }
-    } else if (isOption && spec->takesSettings && IsOption(arg, "--settings")) {
+    } else if (isOption && def->takesSettings && IsOption(arg, "--settings")) {
       const std::string value = OptionValue(args, i, "--settings");
       if (value.empty()) Fail("--settings attend un nom de fichier");
       invocation.settings = value;
-    } else if (isOption && spec->transfer && (arg == "-o" || IsOption(arg, "--sortie"))) {
+    } else if (isOption && def->transfer && (arg == "-o" || IsOption(arg, "--sortie"))) {
       const std::string value = OptionValue(args, i, arg == "-o" ? "-o" : "--sortie");
       if (value.empty()) Fail(arg + " attend un nom de fichier ou de répertoire");
       invocation.output = value;
-    } else if (isOption && spec->transfer && arg == "--essai") {
+    } else if (isOption && def->transfer && arg == "--essai") {
       invocation.dryRun = true;
-    } else if (isOption && spec->transfer && (arg == "-v" || arg == "--verbeux")) {
+    } else if (isOption && def->transfer && (arg == "-v" || arg == "--verbeux")) {
       verbose = true;
-    } else if (isOption && spec->transfer && (arg == "-q" || arg == "--silencieux")) {
+    } else if (isOption && def->transfer && (arg == "-q" || arg == "--silencieux")) {
       quiet = true;
-    } else if (isOption && spec->takesRows && arg == "-n") {
+    } else if (isOption && def->takesRows && arg == "-n") {
       invocation.rows = ParseRows(OptionValue(args, i, "-n"));
-    } else if (isOption && spec->takesJson && arg == "--json") {
+    } else if (isOption && def->takesJson && arg == "--json") {
       invocation.json = true;
     } else if (isOption) {
       Fail("option inconnue pour " + command + " : " + arg);
-    } else if (spec->command == Command::kMap) {
+    } else if (def->command == Command::kMap) {
       invocation.assignments.push_back(arg);
     } else if (arg.empty()) {
       Fail(command + " : nom de fichier vide");
-    } else if (!invocation.sources.empty() && !spec->transfer) {
+    } else if (!invocation.sources.empty() && !def->transfer) {
       Fail(command + " n'accepte qu'un fichier, en trop : " + arg);
     } else {
       invocation.sources.emplace_back(arg);
@@ -244,7 +244,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                                  : Verbosity::kNormal;
   if (yes && no) Fail("--yes et --no s'excluent");
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
-  if (spec->takesSource) {
+  if (def->takesSource) {
     if (invocation.sources.empty()) Fail(command + " : fichier SOURCE manquant");
     invocation.source = invocation.sources.front();
   }

@@ -41,6 +41,7 @@ constexpr PaletteSlot kSlots[] = {
     {QPalette::Active, QPalette::ToolTipText},        // hint text
     {QPalette::Active, QPalette::ToolTipBase},        // hint background
 };
+static_assert(std::size(kSlots) == kColorInfoBk + 1, "one palette slot per system colour index");
 
 }  // namespace
 

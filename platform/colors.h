@@ -15,31 +15,15 @@ using TColor = std::int32_t;
 
 inline constexpr std::uint32_t kSystemColorFlag = 0x80000000u;
 
-// Indexes of the system colours, in the numbering the stored colours use.
+// Indexes of the system colours the program names, in the numbering the
+// stored colours use (the palette table in colors.cpp covers all of them).
 enum SystemColorIndex : int {
-  kColorScrollBar = 0,
-  kColorBackground = 1,
-  kColorActiveCaption = 2,
-  kColorInactiveCaption = 3,
-  kColorMenu = 4,
-  kColorWindow = 5,
   kColorWindowFrame = 6,
-  kColorMenuText = 7,
   kColorWindowText = 8,
-  kColorCaptionText = 9,
-  kColorActiveBorder = 10,
-  kColorInactiveBorder = 11,
-  kColorAppWorkSpace = 12,
-  kColorHighlight = 13,
-  kColorHighlightText = 14,
   kColorBtnFace = 15,
   kColorBtnShadow = 16,
-  kColorGrayText = 17,
   kColorBtnText = 18,
-  kColorInactiveCaptionText = 19,
   kColorBtnHighlight = 20,
-  kColor3DDkShadow = 21,
-  kColor3DLight = 22,
   kColorInfoText = 23,
   kColorInfoBk = 24,
 };
@@ -63,45 +47,17 @@ constexpr int GreenOf(TColor color) { return static_cast<int>((color >> 8) & 0xF
 constexpr int BlueOf(TColor color) { return static_cast<int>((color >> 16) & 0xFF); }
 
 inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clOlive = 0x008080;
-inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
 inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-inline constexpr TColor clScrollBar = SystemColor(kColorScrollBar);
-inline constexpr TColor clBackground = SystemColor(kColorBackground);
-inline constexpr TColor clActiveCaption = SystemColor(kColorActiveCaption);
-inline constexpr TColor clInactiveCaption = SystemColor(kColorInactiveCaption);
-inline constexpr TColor clMenu = SystemColor(kColorMenu);
-inline constexpr TColor clWindow = SystemColor(kColorWindow);
 inline constexpr TColor clWindowFrame = SystemColor(kColorWindowFrame);
-inline constexpr TColor clMenuText = SystemColor(kColorMenuText);
 inline constexpr TColor clWindowText = SystemColor(kColorWindowText);
-inline constexpr TColor clCaptionText = SystemColor(kColorCaptionText);
-inline constexpr TColor clActiveBorder = SystemColor(kColorActiveBorder);
-inline constexpr TColor clInactiveBorder = SystemColor(kColorInactiveBorder);
-inline constexpr TColor clAppWorkSpace = SystemColor(kColorAppWorkSpace);
-inline constexpr TColor clHighlight = SystemColor(kColorHighlight);
-inline constexpr TColor clHighlightText = SystemColor(kColorHighlightText);
 inline constexpr TColor clBtnFace = SystemColor(kColorBtnFace);
 inline constexpr TColor clBtnShadow = SystemColor(kColorBtnShadow);
-inline constexpr TColor clGrayText = SystemColor(kColorGrayText);
 inline constexpr TColor clBtnText = SystemColor(kColorBtnText);
-inline constexpr TColor clInactiveCaptionText = SystemColor(kColorInactiveCaptionText);
 inline constexpr TColor clBtnHighlight = SystemColor(kColorBtnHighlight);
-inline constexpr TColor cl3DDkShadow = SystemColor(kColor3DDkShadow);
-inline constexpr TColor cl3DLight = SystemColor(kColor3DLight);
 inline constexpr TColor clInfoText = SystemColor(kColorInfoText);
 inline constexpr TColor clInfoBk = SystemColor(kColorInfoBk);
 

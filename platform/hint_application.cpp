@@ -101,7 +101,7 @@ bool HintApplication::ActivateHintFor(QWidget* control, QPoint pointer) {
   QRect proposal = window_->CalcHintRect(maxWidth, text);
   proposal.moveTopLeft(pointer + QPoint(0, kPointerHeight));
   // Started first: the window may cancel the hint at once.
-  if (hidePause_ > 0) hideTimer_.start(hidePause_);
+  hideTimer_.start(kHintHidePause);
   window_->ActivateHint(proposal, text);
   return window_ && window_->isVisible();
 }

@@ -23,10 +23,10 @@ class HintApplication final : public QObject {
   Q_OBJECT
 
  public:
-  // The default hint colour: pale yellow.
-  static constexpr TColor kDefaultHintColor = 0x80FFFF;
+  // The default hint colour: pale yellow (255, 255, 128).
+  static constexpr TColor kDefaultHintColor = RgbColor(255, 255, 128);
   // How long a hint stays when nothing else hides it.
-  static constexpr int kDefaultHintHidePause = 10000;
+  static constexpr int kHintHidePause = 10000;
   // Where the proposed hint rectangle goes, below the pointer's hot spot.
   static constexpr int kPointerHeight = 20;
 
@@ -45,9 +45,6 @@ class HintApplication final : public QObject {
 
   [[nodiscard]] TColor HintColor() const { return hintColor_; }
   void SetHintColor(TColor color);
-
-  [[nodiscard]] int HintHidePause() const { return hidePause_; }
-  void SetHintHidePause(int milliseconds) { hidePause_ = milliseconds; }
 
   // Hides the hint window and stops the hint's timer.
   void CancelHint();
@@ -75,7 +72,6 @@ class HintApplication final : public QObject {
   bool showHint_ = true;
   THintWindowClass windowClass_ = &CreateHintWindow<THintWindow>;
   TColor hintColor_ = kDefaultHintColor;
-  int hidePause_ = kDefaultHintHidePause;
   std::unique_ptr<THintWindow> window_;
   QPointer<QWidget> hintControl_;
   QTimer hideTimer_;

@@ -28,7 +28,6 @@ class TRadioGroup : public QGroupBox {
   [[nodiscard]] int ItemCount() const { return static_cast<int>(buttons_.size()); }
   [[nodiscard]] QRadioButton* Item(int index) const { return buttons_.at(index); }
   void SetColumns(int columns);
-  [[nodiscard]] int Columns() const { return columns_; }
 
   // -1 when nothing is chosen.
   [[nodiscard]] int ItemIndex() const;

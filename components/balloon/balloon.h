@@ -37,7 +37,6 @@ class TBalloonBase : public QObject {
   [[nodiscard]] int ShadowDepth() const { return settings_.ShadowDepth; }
   void SetShadowDepth(int depth);
   [[nodiscard]] TBalloonShadowStyle ShadowStyle() const { return settings_.ShadowStyle; }
-  void SetShadowStyle(TBalloonShadowStyle style) { settings_.ShadowStyle = style; }
   [[nodiscard]] TBalloonShape Shape() const { return settings_.Shape; }
   void SetShape(TBalloonShape shape) { settings_.Shape = shape; }
   // hsSystem is stored as hsDefault where the desktop gives no hint style.

@@ -14,7 +14,6 @@ constexpr int kTextFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 // towards the body.
 constexpr int kTailNear = 21;
 constexpr int kTailFar = 41;
-constexpr int kTailRise = 20;
 
 constexpr bool IsBelow(TBalloonPosition placement) { return (placement & 2) != 0; }
 constexpr bool IsRight(TBalloonPosition placement) { return (placement & 1) != 0; }
@@ -37,7 +36,7 @@ int BalloonWrapWidth(int widthLimit, int pointerX, int screenWidth, int shadowDe
 
 QSize BalloonSize(QSize text, int shadowDepth) {
   return QSize(std::max(text.width() + BalloonPad(shadowDepth), kBalloonMinWidth),
-               text.height() + 38 + shadowDepth);
+               text.height() + BalloonPadDown(shadowDepth));
 }
 
 QSize MeasureBalloonText(const QFont& font, const QString& caption, int wrapWidth) {
@@ -93,14 +92,14 @@ BalloonLayout BalloonGeometry(QSize size, int shadowDepth, TBalloonPosition plac
     case bpAboveLeft:
       layout.body = body;
       layout.tip = {w - shadowDepth, h - shadowDepth};
-      layout.base1 = {layout.tip.x() - kTailNear, layout.tip.y() - kTailRise};
-      layout.base2 = {layout.tip.x() - kTailFar, layout.tip.y() - kTailRise};
+      layout.base1 = {layout.tip.x() - kTailNear, layout.tip.y() - kBalloonTailRise};
+      layout.base2 = {layout.tip.x() - kTailFar, layout.tip.y() - kBalloonTailRise};
       break;
     case bpAboveRight:
       layout.body = body.Moved(kBalloonTailWidth, 0);
       layout.tip = {0, h - shadowDepth};
-      layout.base1 = {kTailNear, layout.tip.y() - kTailRise};
-      layout.base2 = {kTailFar, layout.tip.y() - kTailRise};
+      layout.base1 = {kTailNear, layout.tip.y() - kBalloonTailRise};
+      layout.base2 = {kTailFar, layout.tip.y() - kBalloonTailRise};
       break;
     case bpBelowLeft:
       layout.body = body.Moved(0, kBalloonTailHeight);

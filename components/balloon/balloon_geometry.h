@@ -41,6 +41,8 @@ inline constexpr int kBalloonTextMargin = 9;
 // Room the tail takes beside the body, and below or above it.
 inline constexpr int kBalloonTailWidth = 15;
 inline constexpr int kBalloonTailHeight = 19;
+// From the tail's tip to its base on the body's last (or first) row.
+inline constexpr int kBalloonTailRise = 20;
 
 // The settings rules of the width: what a MaxWidth write stores, and the
 // pixel limit derived from it (a negative MaxWidth is a fraction of the
@@ -48,8 +50,17 @@ inline constexpr int kBalloonTailHeight = 19;
 [[nodiscard]] std::int16_t StoredMaxWidth(std::int16_t maxWidth, int screenWidth);
 [[nodiscard]] std::int16_t BalloonWidthLimit(std::int16_t storedMaxWidth, int screenWidth);
 
-// Room around the text: the tail, the margins and the shadow.
-[[nodiscard]] constexpr int BalloonPad(int shadowDepth) { return shadowDepth + 33; }
+// Room around the text, across: the tail, the margins and the shadow.
+[[nodiscard]] constexpr int BalloonPad(int shadowDepth) {
+  return kBalloonTailWidth + 2 * kBalloonTextMargin + shadowDepth;
+}
+static_assert(BalloonPad(0) == 33);
+// The same down: the tail's rise (its base shares the body's edge row), the
+// margins and the shadow.
+[[nodiscard]] constexpr int BalloonPadDown(int shadowDepth) {
+  return kBalloonTailRise + 2 * kBalloonTextMargin + shadowDepth;
+}
+static_assert(BalloonPadDown(0) == 38);
 
 // The width the caption wraps at: the width limit, but never more than the
 // larger side of the screen from the pointer, less the pad. Coordinates are

@@ -12,7 +12,7 @@ namespace morvil {
 
 // The dBase fields of the phonebook-to-dBase transfer, per phonebook version.
 // Each field receives the phonebook text of the same name.
-inline constexpr std::array<DbfFieldSpec, 13> kPhonebook3DbfFields = {{
+inline constexpr std::array<DbfFieldDef, 13> kPhonebook3DbfFields = {{
     {"NOM1", 'C', 32, kV3Nom1},
     {"NOM2", 'C', 32, kV3Nom2},
     {"ADRESSE1", 'C', 32, kV3Adresse1},
@@ -28,7 +28,7 @@ inline constexpr std::array<DbfFieldSpec, 13> kPhonebook3DbfFields = {{
     {"CORRESPOND", 'C', 24, kV3Correspond},
 }};
 
-inline constexpr std::array<DbfFieldSpec, 22> kPhonebook5DbfFields = {{
+inline constexpr std::array<DbfFieldDef, 22> kPhonebook5DbfFields = {{
     {"QUALITE", 'C', 24, kV5Qualite},
     {"PRENOM", 'C', 24, kV5Prenom},
     {"NOM", 'C', 32, kV5Nom},

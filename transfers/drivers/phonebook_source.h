@@ -19,15 +19,15 @@ namespace morvil {
 
 // One field of a dBase file a transfer writes, and the phonebook text it
 // receives (an index into the values of ReadRecord).
-struct DbfFieldSpec {
+struct DbfFieldDef {
   const char* name;
   char type;
   std::uint8_t length;
   std::size_t value;
 };
 
-inline void DeclareFields(DbfFile& dbf, std::span<const DbfFieldSpec> fields) {
-  for (const DbfFieldSpec& field : fields) dbf.AddField(field.name, field.type, field.length);
+inline void DeclareFields(DbfFile& dbf, std::span<const DbfFieldDef> fields) {
+  for (const DbfFieldDef& field : fields) dbf.AddField(field.name, field.type, field.length);
 }
 
 // Reads every record of an open phonebook, in file order, hands its values to
@@ -58,7 +58,7 @@ std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& us
 // replacement question, every record. The phonebook is closed in any case.
 template <typename Values, typename Phonebook, typename Put>
 void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, DbfFile& dbf,
-                   TransferUser& user, std::span<const DbfFieldSpec> fields, Put& put,
+                   TransferUser& user, std::span<const DbfFieldDef> fields, Put& put,
                    const OutputNames& outputs, bool dryRun, TransferResult& result,
                    fileio::FileSystem& fileSystem) {
   DeclareFields(dbf, fields);
@@ -85,8 +85,8 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, Db
 template <typename Put3, typename Put5>
 TransferResult RunFromPhonebook(const std::filesystem::path& source, const OutputNames& outputs,
                                 TransferUser& user, const TransferOptions& options,
-                                std::span<const DbfFieldSpec> fields3,
-                                std::span<const DbfFieldSpec> fields5, Put3&& put3, Put5&& put5) {
+                                std::span<const DbfFieldDef> fields3,
+                                std::span<const DbfFieldDef> fields5, Put3&& put3, Put5&& put5) {
   TransferResult result;
   result.output = outputs.main();
   BusyScope busy(user);

@@ -12,7 +12,7 @@ namespace {
 
 template <std::size_t N>
 struct PutSameNames {
-  const std::array<DbfFieldSpec, N>& fields;
+  const std::array<DbfFieldDef, N>& fields;
   ReportBuilder& report;
   template <typename Values>
   void operator()(DbfFile& dbf, std::int32_t record, const Values& values) const {

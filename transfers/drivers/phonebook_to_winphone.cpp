@@ -50,7 +50,7 @@ enum WinPhoneField : int {
 
 // The same set for both versions; the values are placed by the record
 // functions below, so `value` is unused here.
-constexpr std::array<DbfFieldSpec, 33> kWinPhoneFields = {{
+constexpr std::array<DbfFieldDef, 33> kWinPhoneFields = {{
     {"ALIAS", 'C', 24, 0},      {"QUALITE", 'C', 32, 0},    {"PRENOM", 'C', 32, 0},
     {"NOM", 'C', 32, 0},        {"SOCIETE", 'C', 64, 0},    {"ADRESSE", 'C', 64, 0},
     {"CODEPOSTAL", 'C', 24, 0}, {"VILLE", 'C', 32, 0},      {"PAYS", 'C', 32, 0},

@@ -28,12 +28,12 @@ std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
 
 template <typename Values, typename Phonebook>
 Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
-                      std::span<const DbfFieldSpec> fields, std::int32_t rows,
+                      std::span<const DbfFieldDef> fields, std::int32_t rows,
                       PhonebookTarget target) {
   Preview preview;
   preview.source = kind;
   preview.recordCount = phonebook.Count();
-  for (const DbfFieldSpec& field : fields) {
+  for (const DbfFieldDef& field : fields) {
     preview.columns.emplace_back(field.name);
     preview.fed.push_back(true);
   }
@@ -42,7 +42,7 @@ Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
   for (std::int32_t i = 0; i < shown; ++i) {
     phonebook.ReadRecord(static_cast<std::uint16_t>(i), values);
     std::vector<Preview::Cell> cells;
-    for (const DbfFieldSpec& field : fields) {
+    for (const DbfFieldDef& field : fields) {
       const AnsiView value = values[field.value];
       const bool cut = target == PhonebookTarget::kDbf && value.size() > field.length &&
                        LostCharacters(value, value.substr(0, field.length));
