@@ -12,6 +12,7 @@
 #include "formats/runtime_error.h"
 #include "platform/hint_application.h"
 #include "platform/radio_group.h"
+#include "platform/window_focus.h"
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
@@ -112,6 +113,10 @@ void Tboutons::TransfererClick() {
     return;
   }
   dialog->exec();
+  // The dialog closed itself after its transfer: Enter must reach this window
+  // again without a click.
+  dialog.reset();
+  HandFocusBack(this);
 }
 
 void Tboutons::QuitterClick() { close(); }

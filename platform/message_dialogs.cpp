@@ -5,6 +5,7 @@
 
 #include "formats/runtime_error.h"
 #include "platform/application.h"
+#include "platform/window_focus.h"
 
 namespace morvil {
 
@@ -109,12 +110,14 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
+    HandFocusBack(owner);
     return box.clickedButton() == yes ? IDYES : IDNO;
   }
   QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
+  HandFocusBack(owner);
   return IDOK;
 }
 

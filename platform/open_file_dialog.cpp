@@ -3,8 +3,53 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/window_focus.h"
 
 namespace morvil {
+
+QString FilterExtension(const QString& filter) {
+  static const QRegularExpression kSinglePattern(QStringLiteral(R"(\(\s*\*\.([^*?.\s()]+)\s*\))"));
+  const QRegularExpressionMatch match = kSinglePattern.match(filter);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+std::optional<QString> ExistingFileIgnoringCase(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isFile()) return path;
+  QDir dir = info.dir();
+  const QString wanted = info.fileName();
+  if (wanted.isEmpty() || !dir.exists()) return std::nullopt;
+  dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+  dir.setSorting(QDir::Name);
+  for (const QString& name : dir.entryList()) {
+    if (name.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  }
+  return std::nullopt;
+}
+
+TFileDialog::TFileDialog(QWidget* owner) : QFileDialog(owner) {}
+
+QStringList TFileDialog::ChosenFiles() const {
+  if (matched_) return {*matched_};
+  return selectedFiles();
+}
+
+void TFileDialog::accept() {
+  matched_.reset();
+  const QStringList files = selectedFiles();
+  if (fileMode() == QFileDialog::ExistingFile && files.size() == 1 &&
+      !QFileInfo(files.front()).exists()) {
+    if (std::optional<QString> found = ExistingFileIgnoringCase(files.front())) {
+      matched_ = found;
+      // Qt's own check would refuse the name as typed.
+      QDialog::accept();
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
 
 void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   dialog.setWindowTitle(request.title);
@@ -19,19 +64,29 @@ void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   dialog.setOption(QFileDialog::ReadOnly, (request.options & ofReadOnly) != 0);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultExt);
+  // A name typed under "Annuaires (*.DAN)" is a phonebook's, whatever the
+  // window's own default: the type shown is the one the person expects.
+  const QString fallback = request.defaultExt;
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, fallback](const QString& filter) {
+                     const QString extension = FilterExtension(filter);
+                     dialog.setDefaultSuffix(extension.isEmpty() ? fallback : extension);
+                   });
+  if (!request.filters.isEmpty()) {
+    const QString extension = FilterExtension(request.filters.front());
+    if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
+  }
   if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
 }
 
 std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request) {
-  QFileDialog dialog(owner);
+  TFileDialog dialog(owner);
   ConfigureFileDialog(dialog, request);
   // Qt's dialog never changes the current directory; the option holds as it is.
   const int result = dialog.exec();
-  // The window that asked gets the focus back even where no window manager
-  // hands it over: hints only show in the active window.
-  if (owner != nullptr) owner->window()->activateWindow();
+  HandFocusBack(owner);
   if (result != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
+  const QStringList chosen = dialog.ChosenFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return QFileInfo(chosen.front()).absoluteFilePath();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace morvil {
@@ -29,7 +29,32 @@ struct TOpenDialog {
   QString initialFile;
 };
 
-// Prepares a Qt file dialog after `request`. Patterns match whatever the case
+// The extension a name filter stands for ("DAN" for "Annuaires (*.DAN)"), or
+// an empty text when it has none of its own ("*.*", several patterns).
+[[nodiscard]] QString FilterExtension(const QString& filter);
+
+// The existing file `path` names when its file name is taken whatever its case
+// (".../bigdb.DBF" finds ".../bigdb.dbf"): the path itself when it exists, the
+// first such name in alphabetical order otherwise, nothing when there is none.
+[[nodiscard]] std::optional<QString> ExistingFileIgnoringCase(const QString& path);
+
+// Qt's file dialog, but a typed name finds its file whatever the case, as it
+// did where these files come from: "contacts" finds CONTACTS.DAN.
+class TFileDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  explicit TFileDialog(QWidget* owner = nullptr);
+
+  // The files confirmed, with a typed name taken to the file it matches.
+  [[nodiscard]] QStringList ChosenFiles() const;
+  void accept() override;
+
+ private:
+  std::optional<QString> matched_;
+};
+
+// Prepares a Qt file dialog after `request`. The default extension, added to a
+// name typed without one, follows the type chosen in the list. Patterns match whatever the case
 // of the name (clients.dbf shows under "*.DBF"), as they did where these files
 // come from.
 void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
@@ -39,9 +40,11 @@ QSize BalloonSize(QSize text, int shadowDepth) {
                text.height() + BalloonPadDown(shadowDepth));
 }
 
+QFont BalloonTextFont(const QFont& face) { return face.resolve(QGuiApplication::font()); }
+
 QSize MeasureBalloonText(const QFont& font, const QString& caption, int wrapWidth) {
   // A limit at or below nothing still wraps: one word to a line.
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(BalloonTextFont(font));
   return metrics.boundingRect(QRect(0, 0, std::max(wrapWidth, 1), 0), kTextFlags, caption).size();
 }
 

@@ -62,6 +62,12 @@ static_assert(BalloonPad(0) == 33);
 }
 static_assert(BalloonPadDown(0) == 38);
 
+// The font a caption is painted in: `face` with what it leaves open taken from
+// the application's font, as a painter on an image takes it. Measuring with
+// anything else gives a balloon of another size than its text (a face that
+// leaves the stretch open is painted condensed when the application's font is).
+[[nodiscard]] QFont BalloonTextFont(const QFont& face);
+
 // The width the caption wraps at: the width limit, but never more than the
 // larger side of the screen from the pointer, less the pad. Coordinates are
 // the screen's own.

@@ -1,5 +1,7 @@
 #include "components/balloon/balloon_paint.h"
 
+#include "components/balloon/balloon_geometry.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QRegion>
@@ -52,7 +54,7 @@ QImage ComposeBalloon(const QImage& beneath, QSize size, const BalloonLayout& la
 
   PaintBalloonShape(painter, layout, look.shape, 0, look.fill, look.frame);
 
-  painter.setFont(look.font);
+  painter.setFont(BalloonTextFont(look.font));
   painter.setPen(look.textColor);
   painter.drawText(layout.text.ToQRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, caption);
   return picture;

@@ -528,7 +528,7 @@ TEST_F(DialogTest, PhonebookFormsAsStored) {
     EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir l'annuaire WinFax"));
     EXPECT_EQ(dialog->OuvrirSource.filters,
               (QStringList{"Annuaires (*.DAN)", QStringLiteral("Tous les fichiers (*.*)")}));
-    EXPECT_EQ(dialog->OuvrirSource.defaultExt, QStringLiteral("DBF"));
+    EXPECT_EQ(dialog->OuvrirSource.defaultExt, QStringLiteral("DAN"));
   }
   auto dialog = Open<TDANPKG>();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de WinFax vers WinPhone"));

@@ -134,6 +134,25 @@ TEST_F(MainWindowTest, EachOpeningIsAFreshDialog) {
   EXPECT_TRUE(second.sourceEmpty);
 }
 
+// A window manager may activate no window, or another program's, once a modal
+// dialog has gone; the main window takes the keyboard back itself, so that
+// Enter opens the next transfer without a click.
+TEST_F(MainWindowTest, TheKeyboardComesBackWhenADialogCloses) {
+  QWidget elsewhere;
+  elsewhere.setWindowTitle(QStringLiteral("another program"));
+  const Opened opened = OpenWith([&] { QTest::keyClick(window_.get(), Qt::Key_Return); },
+                                 [&](TTransferDialog&) {
+                                   elsewhere.show();
+                                   elsewhere.activateWindow();
+                                 });
+  EXPECT_EQ(opened.className, QStringLiteral("morvil::TDBFDAN5"));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get(), 1000));
+  EXPECT_EQ(QApplication::activeWindow(), window_.get());
+  const Opened again =
+      OpenWith([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+  EXPECT_EQ(again.className, QStringLiteral("morvil::TDBFDAN5"));
+}
+
 TEST_F(MainWindowTest, HelpAndQuit) {
   QTest::mouseClick(window_->Aide, Qt::LeftButton);
   EXPECT_EQ(desk.helpTopics, std::vector<QString>{QStringLiteral("hc_boutons")});

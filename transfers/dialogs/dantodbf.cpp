@@ -15,9 +15,9 @@ TOpenDialog PhonebookOpenDialog() {
   TOpenDialog dialog;
   dialog.title = QStringLiteral("Ouvrir l'annuaire WinFax");
   dialog.filters = {QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("Tous les fichiers (*.*)")};
-  // As the phonebook dialogs have always had it: a name typed without an
-  // extension is looked for as a dBase file.
-  dialog.defaultExt = QStringLiteral("DBF");
+  // A name typed without an extension is a phonebook's: the list shows
+  // phonebooks, and a dBase file of the same name may lie beside them.
+  dialog.defaultExt = QStringLiteral("DAN");
   dialog.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
   return dialog;
 }

@@ -346,6 +346,50 @@ TEST_F(BalloonTest, CaptionSizesTheBalloon) {
   EXPECT_GE(balloon.height(), oneLine + QFontMetrics(DefaultHintFont().face).height());
 }
 
+// The balloon is as large as its text: the bounding box of the ink reaches the
+// text rectangle's right and bottom edges within a few pixels. The windows'
+// font is condensed and the default hint face leaves its stretch open, so the
+// caption is painted condensed: it must be measured so as well.
+TEST_F(BalloonTest, TextFillsTheRectangleItIsMeasuredFor) {
+  const QFont before = QGuiApplication::font();
+  QFont condensed = before;
+  condensed.setStretch(71);
+  QGuiApplication::setFont(condensed);
+  TBalloonHint hint;
+  const QPoint pointer(Screen().width() / 2, Screen().height() / 2);
+  struct Case {
+    const char* name;
+    QString caption;
+  } const cases[] = {
+      {"one_line", QStringLiteral("Appuyer sur ce bouton")},
+      {"wrapped", QStringLiteral("Appuyer sur ce bouton pour définir le fichier dBase à "
+                                 "transférer. Le fichier annuaire WinFax sera généré dans le "
+                                 "même répertoire.")},
+      {"two_lines_of_its_own", QStringLiteral("Chemin du fichier dBase source.\nLe fichier "
+                                              "annuaire WinFax")},
+  };
+  const int descent = QFontMetrics(BalloonTextFont(DefaultHintFont().face)).descent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBalloonHintWindow& balloon = ShowBalloon(pointer, c.caption);
+    const QImage picture = balloon.Render();
+    const QRect text =
+        BalloonGeometry(balloon.size(), hint.ShadowDepth(), balloon.Placement()).text.ToQRect();
+    const QRgb fill = picture.pixel(text.left() - 2, text.center().y());
+    QRect ink;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+      for (int x = text.left(); x <= text.right(); ++x) {
+        if (picture.pixel(x, y) != fill) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.right(), text.right() - 4) << "text " << text.width() << " ink " << ink.width();
+    EXPECT_GE(ink.bottom(), text.bottom() - descent - 4)
+        << "text " << text.height() << " ink " << ink.height();
+  }
+  QGuiApplication::setFont(before);
+}
+
 TEST_F(BalloonTest, ShapedModeGivesTheWindowTheBalloonsRegion) {
   ServicesScope services(&RecordShape, nullptr);
   TBalloonHint hint;
