@@ -24,7 +24,8 @@ TOpenDialog DbaseChooser() {
   return {QStringLiteral("Ouvrir le fichier dBase"),
           {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tous les fichiers (*.*)")},
           QStringLiteral("DBF"),
-          ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist};
+          ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist,
+          {}};
 }
 
 // Runs the chooser of `request` in `dir`, types `typed` in its name box and
