@@ -19,7 +19,7 @@ struct CommandDef {
   bool takesSkipDeleted = false;  // --sans-supprimees
   bool takesVcard3 = false;
   bool takesSeparator = false;
-  bool takesSourcePage = false;  // the encoding of a CSV source
+  bool takesSourcePage = false;  // --page-source: a dBase or CSV source's page
   bool transfer = false;         // several sources, -o, --essai, -v, -q
   bool takesRows = false;        // -n
   bool takesJson = false;
@@ -49,15 +49,18 @@ constexpr CommandDef With(CommandDef def, bool CommandDef::*option) {
 }
 
 constexpr CommandDef kCommands[] = {
-    With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandDef::takesSkipDeleted),
+    With(With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandDef::takesSkipDeleted),
+         &CommandDef::takesSourcePage),
     Transfer(Command::kDanToDbf, "dan2dbf"),
     With(Transfer(Command::kDanToPkg, "dan2pkg"), &CommandDef::takesSecondLine),
     With(Transfer(Command::kDanToVcf, "dan2vcf"), &CommandDef::takesVcard3),
     With(Transfer(Command::kDanToCsv, "dan2csv"), &CommandDef::takesSeparator),
-    With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandDef::takesSkipDeleted),
-         &CommandDef::takesVcard3),
-    With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandDef::takesSkipDeleted),
-         &CommandDef::takesSeparator),
+    With(With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandDef::takesSkipDeleted),
+              &CommandDef::takesVcard3),
+         &CommandDef::takesSourcePage),
+    With(With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandDef::takesSkipDeleted),
+              &CommandDef::takesSeparator),
+         &CommandDef::takesSourcePage),
     Transfer(Command::kVcfToDan, "vcf2dan"),
     With(With(AssignedTransfer(Command::kCsvToDan, "csv2dan"), &CommandDef::takesSeparator),
          &CommandDef::takesSourcePage),
@@ -67,12 +70,17 @@ constexpr CommandDef kCommands[] = {
      .takesSeparator = true,
      .takesSourcePage = true},
     {.command = Command::kMap, .name = "map", .takesSettings = true},
-    {.command = Command::kInfo, .name = "info", .takesSource = true, .takesJson = true},
+    {.command = Command::kInfo,
+     .name = "info",
+     .takesSource = true,
+     .takesSourcePage = true,
+     .takesJson = true},
     {.command = Command::kShow,
      .name = "montrer",
      .takesSource = true,
      .takesOem = true,
      .takesSettings = true,
+     .takesSourcePage = true,
      .takesRows = true,
      .takesJson = true},
     // The same command under its English name.
@@ -81,6 +89,7 @@ constexpr CommandDef kCommands[] = {
      .takesSource = true,
      .takesOem = true,
      .takesSettings = true,
+     .takesSourcePage = true,
      .takesRows = true,
      .takesJson = true},
 };
@@ -201,11 +210,18 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       }
     } else if (isOption && def->takesSourcePage && IsOption(arg, "--page-source")) {
       const std::string value = OptionValue(args, i, "--page-source");
-      if (value == "utf8" || value == "utf-8" || value == "UTF-8") {
+      invocation.sourcePage = ParsePageName(value);
+      if (!invocation.sourcePage) {
+        Fail("--page-source : page de code inconnue « " + value +
+             " » (par exemple 850, 437, 1252, utf-8, latin-1, 1250, 1251)");
+      }
+      // A CSV source is read in UTF-8 or Windows-1252 only.
+      if (invocation.sourcePage->IsUtf8()) {
         invocation.csvEncoding = CsvEncoding::kUtf8;
-      } else if (value == "1252" || value == "windows-1252" || value == "cp1252") {
+      } else if (invocation.sourcePage->name() == "CP1252" ||
+                 invocation.sourcePage->name() == "ISO-8859-1") {
         invocation.csvEncoding = CsvEncoding::kWindows1252;
-      } else {
+      } else if (def->command == Command::kCsvToDan) {
         Fail("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « " + value + " »");
       }
     } else if (isOption && def->takesSettings && IsOption(arg, "--settings")) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "formats/codepage.h"
 #include "formats/csv.h"
+#include "formats/text_page.h"
 #include "formats/vcard_writer.h"
 
 namespace morvil::cli {
@@ -51,6 +53,8 @@ struct Invocation {
   std::filesystem::path settings;  // empty: morvil.ini in the current directory
   Replace replace = Replace::kAsk;
   OemCodePage page = OemCodePage::kCp850;
+  // --page-source: the dBase source's page; nothing lets the file say.
+  std::optional<TextPage> sourcePage;
   bool secondLine = false;
   bool skipDeleted = false;  // dbf2dan --sans-supprimees
   VcardVersion vcardVersion = VcardVersion::k40;

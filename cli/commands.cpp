@@ -132,9 +132,11 @@ int CsvToDan(const Invocation& invocation, const Console& console, TerminalUser&
                       });
 }
 
-int Fields(const Invocation& invocation, const Console& console) {
-  const std::vector<AnsiString> names =
-      ListDbfFields(Absolute(invocation.source), TransferOptionsFor(invocation, console));
+int Fields(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  std::vector<std::string> warnings;
+  const std::vector<AnsiString> names = ListDbfFields(
+      Absolute(invocation.source), TransferOptionsFor(invocation, console), &warnings);
+  for (const std::string& warning : warnings) user.Note(warning);
   for (std::size_t i = 0; i < names.size(); ++i) {
     PrintLine(console.out, std::to_string(i) + " " + AnsiToUtf8(names[i]));
   }
@@ -225,6 +227,7 @@ void PrintDescription(const FileDescription& d, std::FILE* out) {
   PrintLine(out, "fiches supprimées " + std::to_string(d.deletedRecords));
   PrintLine(out, "longueur d'en-tête " + std::to_string(d.headerLength));
   PrintLine(out, "longueur de fiche " + std::to_string(d.recordLength));
+  PrintLine(out, "page de code " + d.page + " (" + d.pageOrigin + ")");
   if (d.hasMemoFields) {
     PrintLine(out, "fichier mémo " +
                        (d.memoFile ? d.memoFile->filename().string() : std::string("introuvable")));
@@ -243,7 +246,7 @@ void PrintDescription(const FileDescription& d, std::FILE* out) {
 
 int Info(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::filesystem::path file = Absolute(invocation.source);
-  const FileDescription description = DescribeFile(file, invocation.page);
+  const FileDescription description = DescribeFile(file, invocation.page, invocation.sourcePage);
   if (description.kind == FileDescription::Kind::kUnrecognised) {
     user.PrintError(DisplayPath(file) + " : format non reconnu");
     return kExitFailed;
@@ -254,6 +257,7 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
   } else {
     PrintDescription(description, console.out);
   }
+  for (const std::string& warning : description.pageWarnings) user.Note(warning);
   return kExitOk;
 }
 
@@ -305,7 +309,7 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kCsvToDan:
       return CsvToDan(invocation, console, user);
     case Command::kFields:
-      return Fields(invocation, console);
+      return Fields(invocation, console, user);
     case Command::kMap:
       return Map(invocation, console, user);
     case Command::kInfo:
@@ -324,6 +328,7 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
   options.vcardVersion = invocation.vcardVersion;
   options.csvSeparator = invocation.separator;
   options.csvEncoding = invocation.csvEncoding;
+  options.sourcePage = invocation.sourcePage;
   return options;
 }
 

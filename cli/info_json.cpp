@@ -42,8 +42,8 @@ std::string DescriptionJson(const FileDescription& d, const std::string& file, O
   dbase ? json.String(IsoDate(d.updated)) : json.Null();
   // The phonebook's text is in the OEM page of the run; a dBase file's, in
   // the page its reading settled.
-  json.Key("codePage").String(PageName(page));
-  json.Key("codePageOrigin").String("défaut");
+  json.Key("codePage").String(dbase ? d.page : PageName(page));
+  json.Key("codePageOrigin").String(dbase ? d.pageOrigin : "par défaut");
   json.Key("memoFile");
   if (dbase && d.memoFile) {
     json.String(d.memoFile->filename().string());

@@ -55,9 +55,19 @@ bilan : ») compte les valeurs coupées par champ, les caractères écrits en to
 lettres, les fiches sans nom ni société, les fiches supprimées transférées ou non.
 )";
 
+// The page of a dBase source, where the commands that read one take it.
+constexpr char kPageSourceOption[] =
+    R"(  --page-source PAGE  page de code du fichier dBase : 850, 437, 1252, utf-8,
+                      latin-1, 1250, 1251... Sans elle : celle du fichier .cpg
+                      à côté, sinon celle de l'octet de langue de l'en-tête,
+                      sinon UTF-8 ou Windows-1252 si le texte l'est nettement,
+                      sinon la page OEM (--oem).
+)";
+
 constexpr char kDbfToDan[] =
     R"(Usage : morvil-cli dbf2dan SOURCE... [--settings FICHIER] [--sans-supprimees]
-                  [-o CHEMIN] [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
+                  [--page-source PAGE] [-o CHEMIN] [--essai] [-v|-q] [--yes|--no]
+                  [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (extension du fichier remplacée) à côté du
 fichier dBase SOURCE, une fiche par enregistrement, y compris les
@@ -67,7 +77,10 @@ JJ/MM/AAAA et les champs logiques Oui ou Non. Les champs de l'annuaire
 reçoivent les champs dBase que leur donne l'affectation de morvil.ini (voir
 « map »), qui est seulement lue ; si elle ne prend aucun champ du fichier
 dBase, rien n'est écrit. Les fichiers annexes de l'ancien annuaire (.CRT .ADR
-.I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en place.
+.I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en place. Une
+lettre que la page de code de l'annuaire ne contient pas est transcrite (œ en
+oe, € en EUR, cyrillique et grec en lettres latines), avec un avertissement
+par fiche concernée.
 
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER (qui doit exister) au lieu
@@ -100,7 +113,7 @@ Options :
 )";
 
 constexpr char kFields[] =
-    R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source utf-8|1252]
+    R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source PAGE]
 
 Liste les champs du fichier dBase SOURCE comme l'affectation les numérote :
 « 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
@@ -148,7 +161,8 @@ Options :
 )";
 
 constexpr char kDbfToVcf[] =
-    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--page-source PAGE]
+                        [--yes|--no] [--oem 850|437]
 
 Écrit une vCard par enregistrement du fichier dBase SOURCE dans SOURCE.vcf,
 les champs pris par l'affectation de morvil.ini comme pour dbf2dan, mais sans
@@ -159,7 +173,8 @@ Options :
 )";
 
 constexpr char kDbfToCsv[] =
-    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--page-source PAGE]
+                        [--yes|--no] [--oem 850|437]
 
 Écrit une ligne par enregistrement du fichier dBase SOURCE dans SOURCE.csv,
 sous l'en-tête des 22 champs de l'affectation, les champs pris par
@@ -229,12 +244,13 @@ Options :
 )";
 
 constexpr char kInfo[] =
-    R"(Usage : morvil-cli info [--json] FICHIER
+    R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE]
 
 Dit ce qu'est FICHIER : un annuaire WinFax (version, nombre de fiches, début
 des données, taille d'une fiche) ou un fichier dBase (octet de version, nombre
-de fiches, longueurs d'en-tête et de fiche, puis nom, type et longueur de
-chaque champ). Autre chose : « format non reconnu » et code de sortie 1.
+de fiches, longueurs d'en-tête et de fiche, page de code et d'où elle vient,
+puis nom, type et longueur de chaque champ). Autre chose : « format non
+reconnu » et code de sortie 1.
 
 Options :
   --json              un objet JSON de forme stable (voir cli/README.md)
@@ -245,7 +261,7 @@ Options :
 std::string HelpText(Command command) {
   switch (command) {
     case Command::kDbfToDan:
-      return std::string(kDbfToDan) + kReplaceOptions;
+      return std::string(kDbfToDan) + kPageSourceOption + kReplaceOptions;
     case Command::kDanToDbf:
       return std::string(kDanToDbf) + kReplaceOptions;
     case Command::kDanToPkg:
@@ -255,19 +271,20 @@ std::string HelpText(Command command) {
     case Command::kDanToCsv:
       return std::string(kDanToCsv) + kCsvWriteOptions + kReplaceOptions;
     case Command::kDbfToVcf:
-      return std::string(kDbfToVcf) + kVcardOptions + kReplaceOptions;
+      return std::string(kDbfToVcf) + kVcardOptions + kPageSourceOption + kReplaceOptions;
     case Command::kDbfToCsv:
-      return std::string(kDbfToCsv) + kCsvWriteOptions + kReplaceOptions;
+      return std::string(kDbfToCsv) + kCsvWriteOptions + kPageSourceOption + kReplaceOptions;
     case Command::kVcfToDan:
       return std::string(kVcfToDan) + kReplaceOptions;
     case Command::kCsvToDan:
       return std::string(kCsvToDan) + kCsvReadOptions + kReplaceOptions;
     case Command::kFields:
-      return std::string(kFields) + "\nOptions, pour un fichier CSV :\n" + kCsvReadOptions;
+      return std::string(kFields) + "\nOptions :\n" + kPageSourceOption +
+             "\nOptions, pour un fichier CSV :\n" + kCsvReadOptions;
     case Command::kMap:
       return kMap;
     case Command::kInfo:
-      return kInfo;
+      return std::string(kInfo) + kPageSourceOption;
     case Command::kShow:
       return kShow;
     default:

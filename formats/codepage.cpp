@@ -1,5 +1,6 @@
 #include "formats/codepage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 
 #include "formats/codepage_tables.inc"
 
-using UpperHalf = std::array<char16_t, 128>;
+using UpperHalf = CodePage::UpperHalf;
 
 struct PairedTables {
   CodePage::Table oemToAnsi{};
@@ -62,6 +63,21 @@ constexpr PairedTables kCp850Tables = Pair(kCp850Upper, kWindows1252Upper);
 constexpr PairedTables kCp437Tables = Pair(kCp437Upper, kWindows1252Upper);
 static_assert(ExactInverses(kCp850Tables));
 static_assert(ExactInverses(kCp437Tables));
+
+// Each upper-half character of an OEM page with the ANSI byte that stands for
+// it, sorted by character.
+constexpr CodePage::CharIndex IndexByChar(const UpperHalf& oem, const PairedTables& t) {
+  CodePage::CharIndex index{};
+  for (int o = 0; o < 128; ++o) {
+    index[o] = {oem[o], t.oemToAnsi[0x80 + o]};
+  }
+  std::sort(index.begin(), index.end(),
+            [](const CodePage::CharEntry& a, const CodePage::CharEntry& b) { return a.c < b.c; });
+  return index;
+}
+
+constexpr CodePage::CharIndex kCp850ByChar = IndexByChar(kCp850Upper, kCp850Tables);
+constexpr CodePage::CharIndex kCp437ByChar = IndexByChar(kCp437Upper, kCp437Tables);
 
 unsigned char AnsiFromCodePoint(char32_t c) {
   // Windows-1252 is Latin-1 but for 0x80-0x9F.
@@ -132,9 +148,19 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
 }  // namespace
 
 const CodePage& CodePage::Oem(OemCodePage page) {
-  static constexpr CodePage kCp850(kCp850Tables.oemToAnsi, kCp850Tables.ansiToOem);
-  static constexpr CodePage kCp437(kCp437Tables.oemToAnsi, kCp437Tables.ansiToOem);
+  static constexpr CodePage kCp850(kCp850Tables.oemToAnsi, kCp850Tables.ansiToOem, kCp850Upper,
+                                   kCp850ByChar);
+  static constexpr CodePage kCp437(kCp437Tables.oemToAnsi, kCp437Tables.ansiToOem, kCp437Upper,
+                                   kCp437ByChar);
   return page == OemCodePage::kCp437 ? kCp437 : kCp850;
+}
+
+unsigned char CodePage::AnsiOfChar(char32_t c) const {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  const auto* at = std::lower_bound(
+      byChar_.begin(), byChar_.end(), c,
+      [](const CharEntry& entry, char32_t wanted) { return char32_t{entry.c} < wanted; });
+  return at != byChar_.end() && char32_t{at->c} == c ? at->ansi : 0;
 }
 
 void CodePage::OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::size_t size) const {
@@ -165,6 +191,10 @@ AnsiString AnsiUpper(AnsiView text) {
   AnsiString out(text);
   for (char& c : out) c = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
   return out;
+}
+
+char32_t AnsiChar(unsigned char c) {
+  return c < 0x80 ? char32_t{c} : char32_t{kWindows1252Upper[c - 0x80]};
 }
 
 std::string AnsiToUtf8(AnsiView text) {

@@ -39,13 +39,32 @@ class CodePage {
   // Converts exactly `size` bytes (src and dst may be the same).
   void AnsiToOem(const unsigned char* src, unsigned char* dst, std::size_t size) const;
 
+  // The Unicode character an OEM byte stands for.
+  [[nodiscard]] char32_t OemChar(unsigned char c) const {
+    return c < 0x80 ? char32_t{c} : char32_t{upper_[c - 0x80]};
+  }
+  // The ANSI byte that holds Unicode character `c` in memory when the text
+  // is bound for this OEM page: the OEM byte of `c`, through the lossless
+  // table. 0 when the page lacks `c` (and for `c` = 0).
+  [[nodiscard]] unsigned char AnsiOfChar(char32_t c) const;
+
   using Table = std::array<unsigned char, 256>;
+  using UpperHalf = std::array<char16_t, 128>;
+  struct CharEntry {
+    char16_t c;
+    unsigned char ansi;
+  };
+  using CharIndex = std::array<CharEntry, 128>;
 
  private:
-  constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem)
-      : oemToAnsi_(oemToAnsi), ansiToOem_(ansiToOem) {}
+  constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem, const UpperHalf& upper,
+                     const CharIndex& byChar)
+      : oemToAnsi_(oemToAnsi), ansiToOem_(ansiToOem), upper_(upper), byChar_(byChar) {}
   Table oemToAnsi_{};
   Table ansiToOem_{};
+  UpperHalf upper_{};
+  // The upper half's characters in ascending order, for AnsiOfChar.
+  CharIndex byChar_{};
 };
 
 // Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,
@@ -74,6 +93,9 @@ class CodePage {
 [[nodiscard]] std::string AnsiToUtf8(AnsiView text);
 // The same appended to `out`, for record loops that keep one buffer.
 void AppendAnsiAsUtf8(AnsiView text, std::string& out);
+// The Unicode character of one Windows-1252 byte (its five undefined bytes as
+// the C1 controls of the same value).
+[[nodiscard]] char32_t AnsiChar(unsigned char c);
 [[nodiscard]] AnsiString Utf8ToAnsi(std::string_view text);
 void AppendUtf8AsAnsi(std::string_view text, AnsiString& out);
 

@@ -40,9 +40,11 @@ std::int32_t Checked32(std::int64_t v) {
 }  // namespace
 
 DbfFile::DbfFile(OemCodePage page, fileio::FileSystem& fileSystem)
-    : page_(CodePage::Oem(page)), fileSystem_(&fileSystem) {
+    : oem_(page), page_(CodePage::Oem(page)), fileSystem_(&fileSystem) {
   Reset();
 }
+
+DbfFile::~DbfFile() = default;
 
 int DbfFile::CheckedFieldNumber(int fieldNo) {
   if (fieldNo < 0 || fieldNo > kDbfMaxFields) ThrowRangeError();
@@ -50,6 +52,8 @@ int DbfFile::CheckedFieldNumber(int fieldNo) {
 }
 
 void DbfFile::Reset() noexcept {
+  decoder_.reset();
+  spelled_.clear();
   input_.reset();
   output_.reset();  // an unfinished output is discarded, the old file kept
   header_.fill(0);
@@ -138,6 +142,9 @@ bool DbfFile::Create(TransferUser& user) {
   std::tm local{};
   ::localtime_r(&now, &local);
   header_[kDbfVersionOffset] = kDbfVersionWritten;
+  // Readers that believe the file (dbfread, GDAL, pandas) then read its
+  // accents right without being told.
+  header_[kDbfLanguageDriverOffset] = LanguageDriverOf(oem_);
   // Years since 1900, as every reader takes this byte (126 for 2026).
   header_[kDbfYearOffset] = static_cast<unsigned char>(local.tm_year);
   header_[kDbfMonthOffset] = static_cast<unsigned char>(local.tm_mon + 1);
@@ -202,6 +209,7 @@ void DbfFile::Open() {
   Reset();  // keeps path_
   try {
     ReadHeader();
+    SettlePage();
   } catch (...) {
     Reset();  // no half-read header, and the file is closed
     throw;
@@ -457,6 +465,79 @@ void DbfFile::ForgetWindow() noexcept {
   currentRecord_ = nullptr;
 }
 
+void DbfFile::SettlePage() {
+  decision_ = DecidePage(
+      chosenPage_, path_, header_[kDbfLanguageDriverOffset], [this] { return ScanContent(); },
+      oem_);
+  decoder_.reset();
+  if (decision_.page.AsOem() != oem_)
+    decoder_ = std::make_unique<TextDecoder>(decision_.page, oem_);
+  // Names are text of the same file: "PRÉNOM" reads alike in both places.
+  AnsiString decoded;
+  for (int k = 1; k <= fieldCount_; ++k) {
+    AnsiString& name = names_[static_cast<std::size_t>(k)];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    if (decoder_) {
+      decoder_->Decode(bytes, name.size(), decoded, nullptr);
+      // A name is not a value: the blanks that kept a value's width go.
+      decoded.erase(decoded.find_last_not_of(' ') + 1);
+    } else {
+      decoded = name;
+      for (char& c : decoded) {
+        c = static_cast<char>(page_.OemToAnsiChar(static_cast<unsigned char>(c)));
+      }
+    }
+    name = decoded;
+  }
+}
+
+// The names and the character fields of the records, up to a bound that
+// keeps a huge file from being read twice over.
+ContentVerdict DbfFile::ScanContent() {
+  constexpr std::int64_t kScanBytes = 16 * 1024 * 1024;
+  ContentScan scan(oem_);
+  std::vector<int> text;
+  for (int k = 1; k <= fieldCount_; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    scan.Feed(reinterpret_cast<const unsigned char*>(names_[i].data()), names_[i].size());
+    const bool isText = kinds_[i] == Kind::kText || kinds_[i] == Kind::kVarchar;
+    if (isText && types_[i] != 'N' && types_[i] != 'F' && lengths_[i] > 0) text.push_back(k);
+  }
+  const std::int64_t recordLength = RecordLength();
+  if (text.empty() || recordLength <= 0 || recordCount_ <= 0) return scan.Verdict();
+  const std::int64_t records =
+      std::min<std::int64_t>(recordCount_, std::max<std::int64_t>(1, kScanBytes / recordLength));
+  std::vector<unsigned char> buffer(window_.size());
+  const std::int64_t perRead = static_cast<std::int64_t>(buffer.size()) / recordLength;
+  for (std::int64_t first = 0; first < records; first += perRead) {
+    const std::int64_t wanted = std::min(perRead, records - first);
+    const std::size_t got = input_->ReadAt(HeaderLength() + first * recordLength, buffer.data(),
+                                           static_cast<std::size_t>(wanted * recordLength));
+    const std::int64_t whole = static_cast<std::int64_t>(got) / recordLength;
+    for (std::int64_t r = 0; r < whole; ++r) {
+      const unsigned char* record = buffer.data() + r * recordLength;
+      for (const int k : text) {
+        scan.Feed(record + offsets_[static_cast<std::size_t>(k)],
+                  static_cast<std::size_t>(lengths_[static_cast<std::size_t>(k)]));
+      }
+    }
+    if (whole < wanted) break;  // the file ends before its count
+  }
+  return scan.Verdict();
+}
+
+void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) {
+  if (decoder_) {
+    decoder_->Decode(bytes, n, out, &spelled_);
+    return;
+  }
+  out.resize(n);  // the same length each time a loop reuses `out`
+  auto* text = reinterpret_cast<unsigned char*>(out.data());
+  // The bytes from the first 0 on are the field's too, and stay as they are.
+  const std::size_t converted = page_.OemToAnsiUpToNul(bytes, text, n);
+  if (converted < n) std::memcpy(text + converted, bytes + converted, n - converted);
+}
+
 const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::size_t length) {
   if (!input_) throw RuntimeError(kFileNotOpen);
   // The signed arithmetic below would turn a negative number into a read of
@@ -500,14 +581,6 @@ const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::s
 const unsigned char* DbfFile::FieldBytes(std::int32_t recNo, int fieldNo) {
   const auto k = static_cast<std::size_t>(fieldNo);
   return RecordBytes(recNo, offsets_[k], static_cast<std::size_t>(lengths_[k]));
-}
-
-void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const {
-  out.resize(n);  // the same length each time a loop reuses `out`
-  auto* text = reinterpret_cast<unsigned char*>(out.data());
-  // The bytes from the first 0 on are the field's too, and stay as they are.
-  const std::size_t converted = page_.OemToAnsiUpToNul(bytes, text, n);
-  if (converted < n) std::memcpy(text + converted, bytes + converted, n - converted);
 }
 
 void DbfFile::GetField(std::int32_t recNo, int fieldNo, AnsiString& out) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,20 +12,26 @@
 #include "formats/codepage.h"
 #include "formats/dbf_layout.h"
 #include "formats/dbf_memo.h"
+#include "formats/dbf_page.h"
 #include "formats/dbf_variant.h"
 #include "formats/fileio.h"
 #include "formats/output_names.h"
+#include "formats/text_decoder.h"
+#include "formats/text_page.h"
 #include "formats/transfer_user.h"
 
 namespace morvil {
 
 // One dBase file, for one use: creation (dBase III, no memo fields) or
 // reading (the dBase, FoxPro and Visual FoxPro variants, with their memo
-// files; hidden system fields are left out of the numbering).
+// files; hidden system fields are left out of the numbering). `page` is the
+// OEM page of the phonebook on the other side: the page files are written
+// in, and the one every text read is made fit for.
 class DbfFile {
  public:
   explicit DbfFile(OemCodePage page = OemCodePage::kCp850,
                    fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+  ~DbfFile();
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;
 
@@ -42,9 +49,21 @@ class DbfFile {
   void WriteRecord();
 
   // --- reading
+  // The source's page as the user named it; nothing (the default) lets the
+  // file say it. Takes effect at the next Open.
+  void ChoosePage(std::optional<TextPage> page) { chosenPage_ = std::move(page); }
+  // Opens the file, reads its header and settles the page of its text.
   void Open();
-  // Exactly L characters of field `fieldNo` of record `recNo`, OEM -> ANSI up
-  // to the first byte 0; the empty text for field 0 and fields past FieldCount.
+  // The page of the text read, and where it was learnt; after Open.
+  [[nodiscard]] const PageDecision& Page() const noexcept { return decision_; }
+  // Characters of the values read that the phonebook's page lacks, spelt
+  // out, each once, since the last ClearSpelledOut.
+  [[nodiscard]] const std::vector<char32_t>& SpelledOut() const noexcept { return spelled_; }
+  void ClearSpelledOut() noexcept { spelled_.clear(); }
+  // The L bytes of field `fieldNo` of record `recNo` as text, decoded up to
+  // the first byte 0 (exactly L characters in the phonebook's own page; at
+  // least L where characters were spelt out or took several bytes); the
+  // empty text for field 0 and fields past FieldCount.
   [[nodiscard]] AnsiString GetField(std::int32_t recNo, int fieldNo);
   // The same into a caller's buffer, so that a record loop allocates nothing.
   void GetField(std::int32_t recNo, int fieldNo, AnsiString& out);
@@ -64,7 +83,8 @@ class DbfFile {
 
   [[nodiscard]] int FieldCount() const noexcept { return fieldCount_; }
   [[nodiscard]] std::int32_t RecordCount() const noexcept { return recordCount_; }
-  // The name of field k (1..FieldCount): its 11 name bytes up to the first byte 0.
+  // The name of field k (1..FieldCount): its 11 name bytes up to the first
+  // byte 0, in the page of the values.
   [[nodiscard]] AnsiString FieldName(int k) const;
   [[nodiscard]] char FieldType(int k) const;
   [[nodiscard]] int FieldLength(int k) const;
@@ -90,13 +110,24 @@ class DbfFile {
   [[nodiscard]] const unsigned char* RecordBytes(std::int32_t recNo, int offset,
                                                  std::size_t length);
   [[nodiscard]] const unsigned char* FieldBytes(std::int32_t recNo, int fieldNo);
-  void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) const;
+  // Text of the file (a field's bytes, a memo) made ANSI in the page settled
+  // by Open; characters spelt out are remembered for SpelledOut.
+  void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out);
   void ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out);
   void OpenMemo();
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
+  void SettlePage();
+  [[nodiscard]] ContentVerdict ScanContent();
 
+  OemCodePage oem_;
   const CodePage& page_;
   fileio::FileSystem* fileSystem_;
+  std::optional<TextPage> chosenPage_;
+  PageDecision decision_;
+  // Empty when the text is in the phonebook's own OEM page, which the
+  // lossless table converts.
+  std::unique_ptr<TextDecoder> decoder_;
+  std::vector<char32_t> spelled_;
   std::filesystem::path path_;
   std::array<unsigned char, kDbfHeaderSize> header_{};
   std::array<std::array<unsigned char, kDbfDescriptorSize>, kDbfMaxFields + 1> descriptors_{};

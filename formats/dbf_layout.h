@@ -22,7 +22,7 @@ inline constexpr std::size_t kDbfDayOffset = 3;            // 1 byte: 1-31
 inline constexpr std::size_t kDbfRecordCountOffset = 4;    // 4 bytes, signed
 inline constexpr std::size_t kDbfHeaderLengthOffset = 8;   // 2 bytes
 inline constexpr std::size_t kDbfRecordLengthOffset = 10;  // 2 bytes
-// Bytes 12-31 are written as 0 and never read.
+// Bytes 12-31 are written as 0, but for the language driver byte below.
 
 // --- field descriptor (32 bytes each, from offset 32)
 inline constexpr std::size_t kDbfDescriptorSize = 32;
@@ -38,6 +38,8 @@ inline constexpr std::size_t kDbfOrdinalOffset = 23;   // written as the field's
 
 // --- what other writers add to the header
 inline constexpr std::size_t kDbfTableFlagsOffset = 28;  // Visual FoxPro: 0x02 the table has memos
+// The code page of the text; written as this system's OEM page (0x02 CP850,
+// 0x01 CP437).
 inline constexpr std::size_t kDbfLanguageDriverOffset = 29;
 // Visual FoxPro keeps the path of its database container after the
 // terminator: the header length counts it, the field list ends before it.

@@ -36,9 +36,11 @@ bool DescribePhonebook(const std::filesystem::path& file, int version, OemCodePa
   return true;
 }
 
-bool DescribeDbf(const std::filesystem::path& file, OemCodePage page, FileDescription& out) {
+bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
+                 const std::optional<TextPage>& sourcePage, FileDescription& out) {
   DbfFile dbf(page);
   dbf.Init(file);
+  dbf.ChoosePage(sourcePage);
   try {
     dbf.Open();
   } catch (const RuntimeError& error) {
@@ -51,6 +53,9 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page, FileDescri
   out.dbfRecords = static_cast<std::uint32_t>(dbf.RecordCount());
   out.headerLength = dbf.HeaderLength();
   out.recordLength = dbf.RecordLength();
+  out.page = dbf.Page().page.name();
+  out.pageOrigin = DescribeOrigin(dbf.Page());
+  out.pageWarnings = dbf.Page().warnings;
   for (int k = 1; k <= dbf.FieldCount(); ++k) {
     out.fields.push_back(
         {dbf.FieldName(k), dbf.FieldType(k), dbf.FieldLength(k), dbf.FieldDecimals(k)});
@@ -79,12 +84,14 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page, FileDescri
 
 }  // namespace
 
-FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page) {
+FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page,
+                             const std::optional<TextPage>& sourcePage) {
   // A missing or unreadable file is told as such, not as an unknown format.
   fileio::InputFile::Open(file).Close();
   FileDescription out;
   if (DescribePhonebook<Phonebook3File>(file, 3, page, out) ||
-      DescribePhonebook<Phonebook5File>(file, 5, page, out) || DescribeDbf(file, page, out)) {
+      DescribePhonebook<Phonebook5File>(file, 5, page, out) ||
+      DescribeDbf(file, page, sourcePage, out)) {
     return out;
   }
   return FileDescription{};

@@ -10,6 +10,7 @@
 
 #include "formats/ansi_text.h"
 #include "formats/codepage.h"
+#include "formats/text_page.h"
 
 namespace morvil {
 
@@ -52,12 +53,19 @@ struct FileDescription {
   // Where memo fields read from; nothing when there are none, or no memo file.
   bool hasMemoFields = false;
   std::optional<std::filesystem::path> memoFile;
+  // The page of its text ("CP1252") and where it was learnt ("fichier
+  // X.cpg"), UTF-8; what the file said that could not be used.
+  std::string page;
+  std::string pageOrigin;
+  std::vector<std::string> pageWarnings;
 };
 
 // Describes `file`. A missing or unreadable file is its RuntimeError, and so
 // is a dBase file of a kind that is not read ("Ce fichier dBase (version N)
 // n'est pas pris en charge."); any other file is kUnrecognised.
+// `sourcePage`: the dBase file's page as the user named it.
 [[nodiscard]] FileDescription DescribeFile(const std::filesystem::path& file,
-                                           OemCodePage page = OemCodePage::kCp850);
+                                           OemCodePage page = OemCodePage::kCp850,
+                                           const std::optional<TextPage>& sourcePage = {});
 
 }  // namespace morvil

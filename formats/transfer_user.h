@@ -31,8 +31,9 @@ class TransferUser {
     (void)recordNumber;
     (void)text;
   }
-  // A warning about the transfer as a whole (its settings, say) that needs no
-  // answer: the transfer goes on at once. The command line prints it.
+  // A warning about the transfer as a whole (its settings, a side file saying
+  // something this system cannot use) that needs no answer: the transfer goes
+  // on at once. The command line prints it.
   virtual void Note(const std::string& text) { (void)text; }
   // The progress meter: shown with its total, then advanced once per record.
   virtual void ShowProgress(std::int32_t total) = 0;

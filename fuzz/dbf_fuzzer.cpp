@@ -25,8 +25,12 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
   }
   const int fields = dbf.FieldCount();
   Check(fields >= 0 && fields <= 128, "a field count outside 0..128");
+  // A page other than the phonebook's own may spell a character in up to
+  // four letters, and takes a character of several bytes as one.
+  const bool ownPage = dbf.Page().page == morvil::TextPage::Oem(morvil::OemCodePage::kCp850);
+  const std::size_t widest = ownPage ? 1 : 4;
   for (int k = 1; k <= fields; ++k) {
-    Check(dbf.FieldName(k).size() <= 32, "a field name longer than its 32 bytes");
+    Check(dbf.FieldName(k).size() <= 32 * widest, "a field name longer than its 32 bytes");
     (void)dbf.FieldType(k);
   }
 
@@ -43,9 +47,14 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
       for (int k = 0; k <= fields + 1 && k <= 128; ++k) {
         dbf.GetField(n, k, value);
         const std::size_t expected = k == 0 || k > fields ? 0 : dbf.FieldLength(k);
-        Check(value.size() == expected, "a value that is not exactly its field's length");
+        if (ownPage) {
+          Check(value.size() == expected, "a value that is not exactly its field's length");
+        } else {
+          Check(value.size() >= expected && value.size() <= expected * widest,
+                "a value narrower than its field, or more than four letters a byte");
+        }
         dbf.GetValue(n, k, value);
-        Check(value.size() <= std::max<std::size_t>(expected, 4096),
+        Check(value.size() <= std::max<std::size_t>(expected * widest, 4096 * widest),
               "a value longer than its memo limit");
         if (k > 0 && k <= fields && dbf.FieldType(k) != 'C' && dbf.FieldType(k) != 'N' &&
             dbf.FieldType(k) != 'F' && dbf.FieldType(k) != 'V') {

@@ -412,6 +412,11 @@ TEST_F(Cli, UsageErrorsWriteNothing) {
       {"map", "Nom="},
       {"map", "Nom=2", "Prénom=x"},  // the good first one is not written either
       {"map", "--yes"},
+      {"dbf2dan", "clients.dbf", "--page-source", "klingon"},
+      {"dbf2dan", "clients.dbf", "--page-source"},
+      {"fields", "clients.dbf", "--page-source=1234"},
+      {"info", "clients.dbf", "--page-source", ""},
+      {"dan2dbf", "a.DAN", "--page-source", "850"},  // only the commands that read dBase
   };
   const auto before = Snapshot(data_);
   for (const auto& args : cases) {
@@ -527,6 +532,48 @@ TEST_F(Cli, FieldsAndInfo) {
       EXPECT_TRUE(found) << file << " lacks " << words[0] << ":\n" << run.out;
     }
   }
+}
+
+// The source's page: named on the line, or found by info; field names in it.
+TEST_F(Cli, PageOfTheSource) {
+  // "Prénom" and "Hélène" in UTF-8, and a .cpg that names no page.
+  Bytes file(32, 0);
+  file[0] = 0x03;
+  file[4] = 1;
+  file[8] = 65;
+  file[10] = 11;
+  Bytes descriptor(32, 0);
+  const std::string name = "PR\xC3\x89NOM";
+  std::copy(name.begin(), name.end(), descriptor.begin());
+  descriptor[11] = 'C';
+  descriptor[16] = 10;
+  file.insert(file.end(), descriptor.begin(), descriptor.end());
+  file.push_back(0x0D);
+  const std::string record = " H\xC3\xA9l\xC3\xA8ne  ";
+  file.insert(file.end(), record.begin(), record.end());
+  file.push_back(0x1A);
+  WriteBytes(data_ / "p.dbf", file);
+  WriteText(data_ / "P.CPG", "EBCDIC-FR");
+
+  const CliRun fields = RunCli({"fields", "p.dbf"}, data_);
+  EXPECT_EQ(fields.status, 0);
+  EXPECT_EQ(fields.out, "0 < Aucun >\n1 PR\xC3\x89NOM\n");
+  ExpectOneErrorLine(fields, "morvil-cli: avertissement : le fichier P.CPG indique une page",
+                     "fields");
+
+  const CliRun info = RunCli({"info", "p.dbf"}, data_);
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("page de code UTF-8 (d'apr\xC3\xA8s le contenu)\n"), std::string::npos)
+      << info.out;
+
+  // Named on the line: the .cpg is not even read, the name is decoded in that page.
+  const CliRun chosen = RunCli({"info", "p.dbf", "--page-source", "LATIN-1"}, data_);
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.err, "");
+  EXPECT_NE(chosen.out.find("page de code ISO-8859-1 (choisie)\n"), std::string::npos)
+      << chosen.out;
+  // Ã is in CP850; the control 0x89 is in no page and shows as "?".
+  EXPECT_NE(chosen.out.find("champ 1 PR\xC3\x83?NOM C 10"), std::string::npos) << chosen.out;
 }
 
 TEST_F(Cli, QuestionOnATerminalAsksAgainUntilAnswered) {

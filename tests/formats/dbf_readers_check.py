@@ -31,7 +31,10 @@ def read_with_dbfread(path, names):
     import dbfread  # Debian's python3-dbfread
 
     warnings.simplefilter("error")
-    table = dbfread.DBF(path, encoding="cp850", char_decode_errors="strict")
+    # No encoding given: the file's language driver byte must say CP850.
+    table = dbfread.DBF(path, char_decode_errors="strict")
+    if table.encoding != "cp850":
+        sys.exit(f"dbfread: the file says {table.encoding}, not cp850")
     if table.field_names != names:
         sys.exit(f"dbfread: field names {table.field_names} != {names}")
     if table.date != datetime.date.today():
@@ -50,7 +53,7 @@ VALUE = re.compile(r"^  (\S+) \((\w+)\) = (.*)$")
 
 def read_with_ogrinfo(path, names):
     done = subprocess.run(
-        ["ogrinfo", "-ro", "-al", "-oo", "ENCODING=CP850", path],
+        ["ogrinfo", "-ro", "-al", path],
         capture_output=True, text=True, encoding="utf-8")
     if done.returncode != 0 or done.stderr.strip():
         sys.exit(f"ogrinfo: exit {done.returncode}\n{done.stderr}")

@@ -122,6 +122,7 @@ TEST(DbfWriteTest, WritesTheLayoutByteForByte) {
   expected[4] = 2;
   expected[8] = 32 * 3 + 33;
   expected[10] = 1 + 4 + 2 + 3;
+  expected[29] = 0x02;  // language driver: CP850
   Append(expected, Descriptor("ADRESSE1", 'C', 4, 1));
   Append(expected, Descriptor("SOCI\xC9T\xC9_AB", 'N', 2, 2));
   Append(expected, Descriptor("X", 'C', 3, 3));

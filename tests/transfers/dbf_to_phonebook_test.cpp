@@ -572,5 +572,97 @@ TEST_F(DbfToPhonebook, NoDbaseFileIsRefusedByName) {
   EXPECT_EQ(ReadBytes(phonebook_), before);
 }
 
+// A dBase file of character fields as another program wrote it: the values'
+// bytes as given, `driver` at offset 29.
+Bytes ForeignDbf(unsigned char driver, const std::vector<std::pair<std::string, int>>& fields,
+                 const std::vector<std::vector<std::string>>& records) {
+  const int n = static_cast<int>(fields.size());
+  int recordLength = 1;
+  for (const auto& f : fields) recordLength += f.second;
+  const int headerLength = 32 * n + 33;
+  Bytes b(32, 0);
+  b[0] = 0x03;
+  b[4] = static_cast<unsigned char>(records.size());
+  b[8] = static_cast<unsigned char>(headerLength);
+  b[9] = static_cast<unsigned char>(headerLength >> 8);
+  b[10] = static_cast<unsigned char>(recordLength);
+  b[29] = driver;
+  for (const auto& [name, length] : fields) {
+    Bytes d(32, 0);
+    std::copy(name.begin(), name.end(), d.begin());
+    d[11] = 'C';
+    d[16] = static_cast<unsigned char>(length);
+    b.insert(b.end(), d.begin(), d.end());
+  }
+  b.push_back(0x0D);
+  for (const auto& record : records) {
+    b.push_back(' ');
+    for (int k = 0; k < n; ++k) {
+      std::string v = record[static_cast<std::size_t>(k)];
+      v.resize(static_cast<std::size_t>(fields[static_cast<std::size_t>(k)].second), ' ');
+      b.insert(b.end(), v.begin(), v.end());
+    }
+  }
+  b.push_back(0x1A);
+  return b;
+}
+
+TEST_F(DbfToPhonebook, OtherPagesArriveInThePhonebooksPageAndSpeltRecordsAreNoted) {
+  // UTF-8 with no mark: found by its content.
+  WriteBytes(source_, ForeignDbf(0x00, {{"NOM", 24}, {"PRENOM", 16}},
+                                 {{"\xC5\x81ukasiewicz", "Wojciech"},
+                                  {"Dupr\xC3\xA9", "H\xC3\xA9l\xC3\xA8ne"},
+                                  {"\xC5\x92uvre 12 \xE2\x82\xAC", "\xD0\x96\xD0\xB0\xD0\xBD"}}));
+  FieldMap map;
+  map.SetEntry(2, 1);  // Nom
+  map.SetEntry(1, 2);  // Prénom
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
+  // The phonebook holds CP850 bytes: é is 0x82, è 0x8A; what CP850 lacks is spelt.
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32), "Lukasiewicz");
+  EXPECT_EQ(PhonebookText(phonebook_, 1, 277, 32), "Dupr\x82");
+  EXPECT_EQ(PhonebookText(phonebook_, 1, 253, 24), "H\x82l\x8Ane");
+  EXPECT_EQ(PhonebookText(phonebook_, 2, 277, 32), "Oeuvre 12 EUR");
+  EXPECT_EQ(PhonebookText(phonebook_, 2, 253, 24), "Zhan");
+  EXPECT_EQ(result.report.recordsSpelledOut, 2);
+  ASSERT_EQ(user_.notes.size(), 2u);
+  EXPECT_EQ(user_.notes[0].recordNumber, 1);
+  EXPECT_NE(user_.notes[0].text.find("\xC5\x81 \xE2\x86\x92 L"), std::string::npos)
+      << user_.notes[0].text;
+  EXPECT_EQ(user_.notes[1].recordNumber, 3);
+  EXPECT_NE(user_.notes[1].text.find("\xE2\x82\xAC \xE2\x86\x92 EUR"), std::string::npos)
+      << user_.notes[1].text;
+  EXPECT_TRUE(user_.transferNotes.empty());
+}
+
+TEST_F(DbfToPhonebook, ChosenPageAndAnUnknownCpg) {
+  // Windows-1250 text under a .cpg that names no page: a note, then the
+  // language driver byte (0xC8) decides.
+  WriteBytes(source_, ForeignDbf(0xC8, {{"NOM", 16}},
+                                 {{"\xA3\xF3"
+                                   "d\x9F"}}));
+  testing::WriteText(dir_ / "clients.cpg", "EBCDIC-FR");
+  FieldMap map;
+  map.SetEntry(2, 1);
+  TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32),
+            "L\xA2"
+            "dz");  // ó is 0xA2 in CP850
+  ASSERT_EQ(user_.transferNotes.size(), 1u);
+  EXPECT_NE(user_.transferNotes[0].find("EBCDIC-FR"), std::string::npos) << user_.transferNotes[0];
+
+  // The page the user names beats the file: the same bytes read as CP850.
+  user_.answers = {true};
+  TransferOptions options;
+  options.sourcePage = ParsePageName("850");
+  result = RunDbfToPhonebook(source_, map, user_, options);
+  ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
+  EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32),
+            "\xA3\xF3"
+            "d\x9F");
+  EXPECT_EQ(result.report.recordsSpelledOut, 0);
+}
+
 }  // namespace
 }  // namespace morvil

@@ -12,6 +12,7 @@
 #include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
+#include "formats/spelling.h"
 #include "formats/vcard_reader.h"
 #include "transfers/drivers/assignment_use.h"
 #include "transfers/drivers/messages.h"
@@ -176,6 +177,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
 
   DbfFile dbf(options.page, *options.fileSystem);
   dbf.Init(source);
+  dbf.ChoosePage(options.sourcePage);
   dbf.Open();
   RefuseMissingRecords(dbf, source);
   RefuseOutputOverSource(source, result.output, *options.fileSystem);
@@ -185,6 +187,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
     return result;
   }
   output.Header5();
+  for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   const std::int32_t count = dbf.RecordCount();
   const auto fieldOf = FieldsOf(fieldMap);
   Phonebook5Values values;
@@ -204,6 +207,11 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
     }
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
+    }
+    if (!dbf.SpelledOut().empty()) {
+      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(dbf.SpelledOut())));
+      ++result.report.recordsSpelledOut;  // no cut is reported here: no detailed account either
+      dbf.ClearSpelledOut();
     }
     // The UID follows the record's place in the source, left-out records
     // included, so that it does not change with the choice.

@@ -8,6 +8,7 @@
 #include "formats/output_names.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
+#include "formats/spelling.h"
 #include "transfers/drivers/assignment_use.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
@@ -50,6 +51,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   // about replacing the phonebook, so that a refusal never follows a "yes".
   DbfFile dbf(page, *options.fileSystem);
   dbf.Init(source);
+  dbf.ChoosePage(options.sourcePage);
   dbf.Open();
   RefuseTooManyRecords(dbf.RecordCount());
   RefuseMissingRecords(dbf, source);
@@ -80,6 +82,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
   }
   ReportBuilder report(result.report, options.changeLimit);
+  for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   Phonebook5Values values;
   std::int32_t written = 0;
   user.ShowProgress(count);
@@ -97,6 +100,11 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     }
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
+    }
+    if (!dbf.SpelledOut().empty()) {
+      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(dbf.SpelledOut())));
+      report.SpelledOut(j, dbf.SpelledOut());
+      dbf.ClearSpelledOut();
     }
     NotePhonebookLanding(report, j, values);
     ++written;

@@ -6,7 +6,8 @@
 namespace morvil {
 
 std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
-                                      const TransferOptions& options) {
+                                      const TransferOptions& options,
+                                      std::vector<std::string>* warnings) {
   if (IsCsvSource(source)) {
     // A CSV file is read as a dBase file whose fields are its columns.
     const CsvReader csv(source, CsvReadOptions{options.csvSeparator, options.csvEncoding},
@@ -18,7 +19,9 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
   }
   DbfFile dbf(options.page, *options.fileSystem);
   dbf.Init(source);
+  dbf.ChoosePage(options.sourcePage);
   dbf.Open();
+  if (warnings != nullptr) *warnings = dbf.Page().warnings;
   std::vector<AnsiString> names;
   names.reserve(static_cast<std::size_t>(dbf.FieldCount()) + 1);
   names.emplace_back("< Aucun >");

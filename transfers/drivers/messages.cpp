@@ -47,6 +47,10 @@ std::string AssignmentNotKeptMessage(const RuntimeError& why) {
          "). Le transfert se poursuit avec l'affectation affichée.";
 }
 
+std::string SpelledOutMessage(const std::string& spellings) {
+  return "caractères absents de la page de code de l'annuaire, transcrits : " + spellings;
+}
+
 std::string OutputIsSourceMessage(const std::filesystem::path& output) {
   return "Le fichier de sortie " + DisplayPath(output) +
          " serait le fichier source lui-même. Rien n'a été écrit.";

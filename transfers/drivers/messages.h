@@ -37,6 +37,9 @@ inline constexpr char kNoAssignmentMessage[] =
 // The replacement question's text, as the phonebook asks it.
 [[nodiscard]] std::string ReplaceQuestion(const std::filesystem::path& output);
 inline constexpr char kReplaceCaption[] = "ATTENTION";
+// The note on a record some of whose characters the phonebook's page lacks:
+// `spellings` says each and how it was written ("œ → oe, € → EUR").
+[[nodiscard]] std::string SpelledOutMessage(const std::string& spellings);
 
 // The assignment of a launched transfer could not be saved, for the reason
 // `why` (which names the settings file); the transfer goes on.

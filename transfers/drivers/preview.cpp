@@ -63,6 +63,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
   fieldMap.CheckFieldNumbers();
   DbfFile dbf(options.page);
   dbf.Init(source);
+  dbf.ChoosePage(options.sourcePage);
   dbf.Open();
   Preview preview;
   preview.source = Preview::Source::kDbf;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "formats/codepage.h"
+#include "formats/spelling.h"
 
 namespace morvil {
 
@@ -38,6 +39,22 @@ void ReportBuilder::WithoutName(std::int32_t record) {
   if (KeepChange()) {
     report_.changes.push_back({TransferReport::Change::Kind::kWithoutName, record, {}, {}, {}});
   }
+}
+
+void ReportBuilder::SpelledOut(std::int32_t record, const std::vector<char32_t>& characters) {
+  ++report_.recordsSpelledOut;
+  if (!KeepChange()) return;
+  std::string before;
+  std::string after;
+  for (const char32_t c : characters) {
+    if (!before.empty()) before += ' ', after += ' ';
+    const std::string described = DescribeSpellings({c});  // "œ → oe"
+    const std::size_t arrow = described.find(" → ");
+    before += described.substr(0, arrow);
+    after += arrow == std::string::npos ? "?" : described.substr(arrow + 5);
+  }
+  report_.changes.push_back(
+      {TransferReport::Change::Kind::kSpelledOut, record, "caractères transcrits", before, after});
 }
 
 void ReportBuilder::Finish() {

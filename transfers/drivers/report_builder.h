@@ -24,6 +24,9 @@ class ReportBuilder {
   void Cut(std::int32_t record, std::size_t field, AnsiView caption, int width, AnsiView before,
            AnsiView after);
   void WithoutName(std::int32_t record);
+  // Record `record` held `characters`, which the phonebook's page lacks and
+  // which were spelt out.
+  void SpelledOut(std::int32_t record, const std::vector<char32_t>& characters);
 
   // Puts the cuts into the report in field order. Called once, at the end.
   void Finish();

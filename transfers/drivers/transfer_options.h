@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "formats/codepage.h"
 #include "formats/csv.h"
 #include "formats/file_system.h"
+#include "formats/text_page.h"
 #include "formats/vcard_writer.h"
 
 namespace morvil {
@@ -51,6 +53,9 @@ struct TransferOptions {
     options.page = oemPage;
     return options;
   }
+  // The page of a dBase source as the user named it. Nothing lets the file
+  // say it: its .cpg, its language driver byte, then its text.
+  std::optional<TextPage> sourcePage;
 };
 
 }  // namespace morvil

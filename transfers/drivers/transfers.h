@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "formats/ansi_text.h"
@@ -70,8 +71,11 @@ class TProfile;
 // The names of a dBase file's fields as the assignment list shows them:
 // "< Aucun >" first (item 0 = no field), then each field's name in field
 // order, so that item i names dBase field i. Windows-1252 bytes.
+// `warnings` receives what the file said that could not be used (a .cpg
+// naming an unknown page), when given.
 [[nodiscard]] std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
-                                                    const TransferOptions& options);
+                                                    const TransferOptions& options,
+                                                    std::vector<std::string>* warnings = nullptr);
 [[nodiscard]] inline std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                                            OemCodePage page = OemCodePage::kCp850) {
   return ListDbfFields(source, TransferOptions::ForPage(page));

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/dbf_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/content_guess.h"
+#include "formats/dbf.h"
+#include "tests/support/temp_dir.h"
+
+namespace morvil {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteText;
+
+// A dBase III file of one character field per name, put together byte by
+// byte: `driver` at offset 29, the records' values as given (blank-filled).
+Bytes DbfBytes(unsigned char driver, const std::vector<std::string>& names, int length,
+               const std::vector<std::vector<std::string>>& records) {
+  const int n = static_cast<int>(names.size());
+  const int headerLength = 32 * n + 33;
+  const int recordLength = 1 + n * length;
+  Bytes b(32, 0);
+  b[0] = 0x03;
+  b[1] = 126;
+  b[2] = 12;
+  b[3] = 22;
+  b[4] = static_cast<unsigned char>(records.size());
+  b[8] = static_cast<unsigned char>(headerLength);
+  b[9] = static_cast<unsigned char>(headerLength >> 8);
+  b[10] = static_cast<unsigned char>(recordLength);
+  b[11] = static_cast<unsigned char>(recordLength >> 8);
+  b[29] = driver;
+  for (int k = 0; k < n; ++k) {
+    Bytes d(32, 0);
+    std::copy(names[k].begin(), names[k].end(), d.begin());
+    d[11] = 'C';
+    d[16] = static_cast<unsigned char>(length);
+    b.insert(b.end(), d.begin(), d.end());
+  }
+  b.push_back(0x0D);
+  for (const auto& record : records) {
+    b.push_back(' ');
+    for (int k = 0; k < n; ++k) {
+      std::string v = record[k];
+      v.resize(static_cast<std::size_t>(length), ' ');
+      b.insert(b.end(), v.begin(), v.end());
+    }
+  }
+  b.push_back(0x1A);
+  return b;
+}
+
+// The same contacts in four pages.
+const char kUtf8Helene[] = "H\xC3\xA9l\xC3\xA8ne";
+const char kAnsiHelene[] = "H\xE9l\xE8ne";
+const char kOemHelene[] = "H\x82l\x8Ane";
+
+struct DecisionRow {
+  const char* name;
+  unsigned char driver;
+  const char* text;     // the file's one value
+  const char* cpgName;  // nullptr: no .cpg beside the file
+  const char* cpgText;  // its content
+  const char* chosen;   // nullptr: no explicit page
+  OemCodePage oem;
+  const char* page;
+  PageOrigin origin;
+  bool warned;
+};
+
+const DecisionRow kDecisions[] = {
+    {"chosen page beats everything", 0x02, kAnsiHelene, "C.cpg", "UTF-8", "1252",
+     OemCodePage::kCp850, "CP1252", PageOrigin::kChosen, false},
+    {"cpg beats the driver byte", 0x02, kUtf8Helene, "C.cpg", "UTF-8", nullptr, OemCodePage::kCp850,
+     "UTF-8", PageOrigin::kCpgFile, false},
+    {"cpg name in upper case", 0x00, kAnsiHelene, "C.CPG", "1252", nullptr, OemCodePage::kCp850,
+     "CP1252", PageOrigin::kCpgFile, false},
+    {"cpg name in mixed case", 0x00, kAnsiHelene, "c.Cpg", "ANSI 1252\r\n", nullptr,
+     OemCodePage::kCp850, "CP1252", PageOrigin::kCpgFile, false},
+    {"cpg esri latin-1", 0x00, kAnsiHelene, "C.cpg", "88591", nullptr, OemCodePage::kCp850,
+     "ISO-8859-1", PageOrigin::kCpgFile, false},
+    {"cpg unknown: warning, then the driver", 0x57, kAnsiHelene, "C.cpg", "EBCDIC-XYZ", nullptr,
+     OemCodePage::kCp850, "CP1252", PageOrigin::kLanguageDriver, true},
+    {"cpg unknown: warning, then the content", 0x00, kUtf8Helene, "C.cpg", "klingon", nullptr,
+     OemCodePage::kCp850, "UTF-8", PageOrigin::kContent, true},
+    {"empty cpg says nothing", 0x00, kUtf8Helene, "C.cpg", "", nullptr, OemCodePage::kCp850,
+     "UTF-8", PageOrigin::kContent, false},
+    {"driver byte cp850", 0x02, kOemHelene, nullptr, nullptr, nullptr, OemCodePage::kCp437, "CP850",
+     PageOrigin::kLanguageDriver, false},
+    {"driver byte 0x57 of ogr2ogr", 0x57, kAnsiHelene, nullptr, nullptr, nullptr,
+     OemCodePage::kCp850, "CP1252", PageOrigin::kLanguageDriver, false},
+    {"driver byte windows-1251", 0xC9, "\xC6\xF3\xEA", nullptr, nullptr, nullptr,
+     OemCodePage::kCp850, "CP1251", PageOrigin::kLanguageDriver, false},
+    {"unknown driver byte of python-dbf: content", 0xF0, kUtf8Helene, nullptr, nullptr, nullptr,
+     OemCodePage::kCp850, "UTF-8", PageOrigin::kContent, false},
+    {"unmarked utf-8", 0x00, kUtf8Helene, nullptr, nullptr, nullptr, OemCodePage::kCp850, "UTF-8",
+     PageOrigin::kContent, false},
+    {"unmarked windows-1252", 0x00, kAnsiHelene, nullptr, nullptr, nullptr, OemCodePage::kCp850,
+     "CP1252", PageOrigin::kContent, false},
+    {"unmarked cp850 stays oem", 0x00, kOemHelene, nullptr, nullptr, nullptr, OemCodePage::kCp850,
+     "CP850", PageOrigin::kDefault, false},
+    {"unmarked ascii: the run's oem page", 0x00, "Dupont", nullptr, nullptr, nullptr,
+     OemCodePage::kCp437, "CP437", PageOrigin::kDefault, false},
+};
+
+TEST(DbfPageTest, DecisionOrder) {
+  for (const DecisionRow& row : kDecisions) {
+    TempDir dir;
+    WriteBytes(dir / "C.DBF", DbfBytes(row.driver, {"NOM"}, 20, {{row.text}}));
+    if (row.cpgName != nullptr) WriteText(dir / row.cpgName, row.cpgText);
+    DbfFile dbf(row.oem);
+    dbf.Init(dir / "C.DBF");
+    if (row.chosen != nullptr) dbf.ChoosePage(ParsePageName(row.chosen));
+    dbf.Open();
+    EXPECT_EQ(dbf.Page().page.name(), row.page) << row.name;
+    EXPECT_EQ(dbf.Page().origin, row.origin) << row.name;
+    EXPECT_EQ(!dbf.Page().warnings.empty(), row.warned) << row.name;
+    dbf.Close();
+  }
+}
+
+TEST(DbfPageTest, ACpgThatCannotBeReadIsAWarningAndTheNextRule) {
+  TempDir dir;
+  WriteBytes(dir / "C.DBF", DbfBytes(0x03, {"NOM"}, 10, {{kAnsiHelene}}));
+  fs::create_directory(dir / "C.cpg");
+  DbfFile dbf;
+  dbf.Init(dir / "C.DBF");
+  dbf.Open();
+  EXPECT_EQ(dbf.Page().origin, PageOrigin::kLanguageDriver);
+  ASSERT_EQ(dbf.Page().warnings.size(), 1u);
+  EXPECT_NE(dbf.Page().warnings[0].find("C.cpg"), std::string::npos) << dbf.Page().warnings[0];
+  EXPECT_EQ(dbf.GetField(0, 1), "H\xE9l\xE8ne    ");
+  dbf.Close();
+}
+
+TEST(DbfPageTest, FieldNamesInThePageOfTheValues) {
+  struct Row {
+    const char* name;
+    unsigned char driver;
+    std::string fieldName;
+  };
+  const Row rows[] = {
+      {"utf-8 by content", 0x00, "PR\xC3\x89NOM"},
+      {"cp850 by driver", 0x02, "PR\x90NOM"},
+      {"windows-1252 by driver", 0x03, "PR\xC9NOM"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    WriteBytes(dir / "N.DBF", DbfBytes(row.driver, {row.fieldName}, 10, {{"x"}}));
+    DbfFile dbf;
+    dbf.Init(dir / "N.DBF");
+    dbf.Open();
+    EXPECT_EQ(dbf.FieldName(1), "PR\xC9NOM") << row.name;
+    dbf.Close();
+  }
+}
+
+// The values of real files come out as dbfread reads them with the right
+// page, spelt for CP850 where the page lacks a letter.
+TEST(DbfPageTest, SpelledOutCharactersAreCountedPerRecord) {
+  TempDir dir;
+  WriteBytes(dir / "S.DBF", DbfBytes(0x00, {"NOM", "VILLE"}, 16,
+                                     {{"\xC5\x81ukasz",
+                                       "\xC5\x81\xC3\xB3"
+                                       "d\xC5\xBA"},
+                                      {"Dupont", "Paris"},
+                                      {"\xC5\x92uvre", "12 \xE2\x82\xAC"}}));
+  DbfFile dbf;
+  dbf.Init(dir / "S.DBF");
+  dbf.Open();
+  ASSERT_EQ(dbf.Page().page, TextPage::Utf8());
+  std::vector<std::vector<char32_t>> perRecord;
+  for (int r = 0; r < 3; ++r) {
+    (void)dbf.GetField(r, 1);
+    (void)dbf.GetField(r, 2);
+    perRecord.push_back(dbf.SpelledOut());
+    dbf.ClearSpelledOut();
+  }
+  EXPECT_EQ(perRecord[0], (std::vector<char32_t>{U'Ł', U'ź'}));
+  EXPECT_TRUE(perRecord[1].empty());
+  EXPECT_EQ(perRecord[2], (std::vector<char32_t>{U'Œ', U'€'}));
+  EXPECT_EQ(dbf.GetField(2, 1), "Oeuvre          ");
+  EXPECT_EQ(dbf.GetField(0, 2),
+            "L\xF3"
+            "dz            ");
+  dbf.Close();
+}
+
+struct ScanRow {
+  const char* name;
+  std::vector<std::string> texts;
+  ContentVerdict verdict;
+};
+
+TEST(ContentScanTest, VerdictsOnShortTexts) {
+  const ScanRow rows[] = {
+      {"ascii only", {"Dupont", "Paris"}, ContentVerdict::kUndecided},
+      {"utf-8 accents", {"Dupr\xC3\xA9", "Paris"}, ContentVerdict::kUtf8},
+      {"utf-8 cut inside its last character",
+       {"Soci\xC3\xA9t\xC3", "G\xC3\xA9n\xC3\xA9rale"},
+       ContentVerdict::kUtf8},
+      {"utf-8 broken in the middle",
+       {"Dupr\xC3\xA9",
+        "M\xC3"
+        "ller"},
+       ContentVerdict::kUndecided},
+      {"windows-1252 words",
+       {"H\xE9l\xE8ne", "Fran\xE7oise", "CAF\xC9"},
+       ContentVerdict::kWindows1252},
+      {"windows-1252 capitals", {"SOCI\xC9T\xC9 G\xC9N\xC9RALE"}, ContentVerdict::kWindows1252},
+      {"cp850 words", {"H\x82l\x8Ane", "Fran\x87oise", "CAF\x90"}, ContentVerdict::kUndecided},
+      {"one lone upper byte is no proof", {"Caf\xE9"}, ContentVerdict::kUndecided},
+      {"an undefined windows-1252 byte rules it out",
+       {"H\xE9l\xE8ne \x81", "Fran\xE7oise"},
+       ContentVerdict::kUndecided},
+  };
+  for (const ScanRow& row : rows) {
+    ContentScan scan(OemCodePage::kCp850);
+    for (const std::string& t : row.texts) {
+      scan.Feed(reinterpret_cast<const unsigned char*>(t.data()), t.size());
+    }
+    EXPECT_EQ(scan.Verdict(), row.verdict)
+        << row.name << " (OEM " << scan.oemScore() << ", ANSI " << scan.ansiScore() << ")";
+  }
+}
+
+// Every byte value in a row, as a lossless round trip writes them: no
+// verdict may turn such a file away from the OEM page.
+TEST(ContentScanTest, EveryByteValueStaysOem) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  ContentScan scan(OemCodePage::kCp850);
+  scan.Feed(reinterpret_cast<const unsigned char*>(all.data()), all.size());
+  EXPECT_EQ(scan.Verdict(), ContentVerdict::kUndecided);
+}
+
+struct CorpusRow {
+  const char* file;
+  const char* page;
+  PageOrigin origin;
+};
+
+// Files other programs wrote (tests/formats/corpus/README.md says how).
+const CorpusRow kCorpus[] = {
+    {"ogr-utf8.dbf", "UTF-8", PageOrigin::kCpgFile},
+    {"ogr-cp1252.dbf", "CP1252", PageOrigin::kCpgFile},
+    {"ogr-cp850.dbf", "CP850", PageOrigin::kCpgFile},
+    {"ogr-cp1250.dbf", "CP1250", PageOrigin::kCpgFile},
+    {"ogr-cp1251.dbf", "CP1251", PageOrigin::kCpgFile},
+    {"ogr-ldid87.dbf", "CP1252", PageOrigin::kLanguageDriver},
+    {"ogr-default.dbf", "CP1252", PageOrigin::kLanguageDriver},
+    {"ogr-unmarked-utf8.dbf", "UTF-8", PageOrigin::kContent},
+    {"pdbf-db3-cp850.dbf", "CP850", PageOrigin::kLanguageDriver},
+    {"pdbf-db3-cp1252.dbf", "CP1252", PageOrigin::kLanguageDriver},
+    {"pdbf-db3-utf8.dbf", "UTF-8", PageOrigin::kContent},
+    {"pdbf-fp-cp850.dbf", "CP850", PageOrigin::kLanguageDriver},
+    {"pdbf-vfp-cp1252.dbf", "CP1252", PageOrigin::kLanguageDriver},
+    {"lo-utf8.dbf", "UTF-8", PageOrigin::kContent},
+    {"lo-cp1252.dbf", "CP1252", PageOrigin::kContent},
+    {"lo-cp850.dbf", "CP850", PageOrigin::kDefault},
+    {"pyshp-utf8.dbf", "UTF-8", PageOrigin::kContent},
+    {"pyshp-latin1.dbf", "CP1252", PageOrigin::kContent},
+    {"r-utf8.dbf", "UTF-8", PageOrigin::kContent},
+    {"r-latin1.dbf", "CP1252", PageOrigin::kContent},
+    {"debian-sids.dbf", "CP1252", PageOrigin::kLanguageDriver},
+};
+
+TEST(DbfPageTest, PagesOfTheCorpus) {
+  const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
+  for (const CorpusRow& row : kCorpus) {
+    DbfFile dbf;
+    dbf.Init(corpus / row.file);
+    dbf.Open();
+    EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
+    EXPECT_EQ(dbf.Page().origin, row.origin) << row.file;
+    EXPECT_TRUE(dbf.Page().warnings.empty()) << row.file;
+    dbf.Close();
+  }
+  // CP437 cannot be told from CP850 by its text: the run's OEM page decides.
+  DbfFile cp437(OemCodePage::kCp437);
+  cp437.Init(corpus / "lo-cp437.dbf");
+  cp437.Open();
+  EXPECT_EQ(cp437.Page().page.name(), "CP437");
+  EXPECT_EQ(cp437.Page().origin, PageOrigin::kDefault);
+  cp437.Close();
+}
+
+}  // namespace
+}  // namespace morvil

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/text_decoder.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/spelling.h"
+
+namespace morvil {
+namespace {
+
+// `utf8` as it reaches memory for a phonebook of page `oem`, shown back in
+// UTF-8 through that page (ANSI -> OEM -> Unicode), that is as the phonebook
+// will hold it.
+struct Decoded {
+  std::string asThePhonebookHoldsIt;
+  std::vector<char32_t> spelled;
+};
+
+std::string OemBytesToUtf8(const std::string& oem, OemCodePage page) {
+  iconv_t cd = ::iconv_open("UTF-8", page == OemCodePage::kCp437 ? "CP437" : "CP850");
+  std::string out(oem.size() * 4, '\0');
+  char* in = const_cast<char*>(oem.data());
+  std::size_t inLeft = oem.size();
+  char* o = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = ::iconv(cd, &in, &inLeft, &o, &outLeft);
+  ::iconv_close(cd);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not a CP850/CP437 text";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+Decoded Through(const TextPage& source, const std::string& bytes, OemCodePage oem) {
+  TextDecoder decoder(source, oem);
+  AnsiString ansi;
+  Decoded d;
+  decoder.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ansi,
+                 &d.spelled);
+  while (!ansi.empty() && ansi.back() == ' ') ansi.pop_back();
+  d.asThePhonebookHoldsIt = OemBytesToUtf8(CodePage::Oem(oem).AnsiToOem(ansi), oem);
+  return d;
+}
+
+struct SpellRow {
+  const char* name;
+  const char* utf8;
+  OemCodePage oem;
+  const char* held;  // UTF-8
+  int spelled;       // distinct characters reported
+};
+
+const SpellRow kSpellings[] = {
+    {"oe ligature small", "cœur", OemCodePage::kCp850, "coeur", 1},
+    {"oe ligature before small letters", "Œuvre", OemCodePage::kCp850, "Oeuvre", 1},
+    {"oe ligature in capitals", "ŒUVRE", OemCodePage::kCp850, "OEUVRE", 1},
+    {"euro", "12 €", OemCodePage::kCp850, "12 EUR", 1},
+    {"polish l with stroke", "Łódź", OemCodePage::kCp850, "Lódz", 2},
+    {"hungarian double acute", "Őry Győző", OemCodePage::kCp850, "Ory Gyozo", 2},
+    {"czech caron", "Dvořák", OemCodePage::kCp850, "Dvorák", 1},
+    {"romanian comma below", "Ștefănescu", OemCodePage::kCp850, "Stefanescu", 2},
+    {"typographic quotes and dash", "l’été “chaud” – oui…", OemCodePage::kCp850,
+     "l'été \"chaud\" - oui...", 5},
+    {"cyrillic title case", "Жуков Щукин", OemCodePage::kCp850, "Zhukov Shchukin", 8},
+    {"cyrillic capitals", "ЖУКОВ", OemCodePage::kCp850, "ZHUKOV", 5},
+    {"soft sign left out", "Игорь", OemCodePage::kCp850, "Igor", 5},
+    {"ukrainian", "Київ", OemCodePage::kCp850, "Kiiv", 4},
+    {"greek", "Ωμέγα Αθήνα", OemCodePage::kCp850, "Omega Athina", 9},
+    {"cp850 letters stay", "Ærøskøbing Þór ã", OemCodePage::kCp850, "Ærøskøbing Þór ã", 0},
+    {"cp437 lacks o slash", "Ærøskøbing", OemCodePage::kCp437, "Æroskobing", 1},
+    {"cp437 lacks capital a grave", "À Noël", OemCodePage::kCp437, "A Noël", 1},
+    {"cp437 keeps its alpha", "α", OemCodePage::kCp437, "α", 0},
+    {"no spelling is a reported question mark", "東京", OemCodePage::kCp850, "??", 2},
+    {"malformed utf-8 is a reported question mark",
+     "a\xFF"
+     "b",
+     OemCodePage::kCp850, "a?b", 1},
+    {"box drawing the page holds", "╔═╗", OemCodePage::kCp850, "╔═╗", 0},
+};
+
+TEST(TextDecoderTest, CharactersThePhonebookLacksAreSpeltOut) {
+  for (const SpellRow& row : kSpellings) {
+    const Decoded d = Through(TextPage::Utf8(), row.utf8, row.oem);
+    EXPECT_EQ(d.asThePhonebookHoldsIt, row.held) << row.name;
+    EXPECT_EQ(d.spelled.size(), static_cast<std::size_t>(row.spelled)) << row.name;
+  }
+}
+
+// Windows-1252, ISO-8859-2 and KOI8-R go through a table built with iconv:
+// the same text in each gives the same phonebook text.
+TEST(TextDecoderTest, SingleBytePagesAgreeWithUtf8) {
+  struct Row {
+    const char* page;
+    const char* bytes;
+    const char* held;
+  };
+  const Row rows[] = {
+      {"CP1252", "H\xE9l\xE8ne \x9C\x80", "Hélène oeEUR"},
+      {"ISO-8859-1", "H\xE9l\xE8ne", "Hélène"},
+      {"CP1250",
+       "\xA3\xF3"
+       "d\x9F",
+       "Lódz"},
+      {"ISO-8859-2",
+       "\xA3\xF3"
+       "d\xBC",
+       "Lódz"},
+      {"KOI8-R", "\xF6\xD5\xCB\xCF\xD7", "Zhukov"},
+      {"CP866", "\x86\xE3\xAA\xAE\xA2", "Zhukov"},
+      {"CP437", "\x82\x8A", "éè"},
+      {"CP1252", "\x81", "?"},  // undefined in the page: reported, never dropped
+  };
+  for (const Row& row : rows) {
+    const Decoded d = Through(*ParsePageName(row.page), row.bytes, OemCodePage::kCp850);
+    EXPECT_EQ(d.asThePhonebookHoldsIt, row.held) << row.page;
+  }
+  // Shift-JIS goes through iconv text by text.
+  const Decoded sjis = Through(*ParsePageName("932"), "A\x93\x8C", OemCodePage::kCp850);
+  EXPECT_EQ(sjis.asThePhonebookHoldsIt, "A?");
+  EXPECT_EQ(sjis.spelled, std::vector<char32_t>{U'東'});
+}
+
+// Every character of the phonebook's page reaches it as itself, from any
+// source page that has it: the ANSI byte in memory is the one the lossless
+// table pairs with the character's OEM byte, box drawing included.
+TEST(TextDecoderTest, EveryCharacterOfThePhonebookPageArrivesAsItself) {
+  for (OemCodePage oem : {OemCodePage::kCp850, OemCodePage::kCp437}) {
+    const CodePage& page = CodePage::Oem(oem);
+    TextDecoder fromUtf8(TextPage::Utf8(), oem);
+    for (int b = 0x80; b < 0x100; ++b) {
+      std::string utf8;
+      const char32_t c = page.OemChar(static_cast<unsigned char>(b));
+      if (c < 0x800) {
+        utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      } else {
+        utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+      }
+      AnsiString ansi;
+      std::vector<char32_t> spelled;
+      fromUtf8.Decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), ansi,
+                      &spelled);
+      ASSERT_FALSE(ansi.empty());
+      EXPECT_EQ(page.AnsiToOemChar(static_cast<unsigned char>(ansi[0])), b) << "byte " << b;
+      EXPECT_TRUE(spelled.empty()) << "byte " << b;
+    }
+  }
+}
+
+TEST(TextDecoderTest, FieldWidthAndTheByteZeroRule) {
+  TextDecoder decoder(TextPage::Utf8(), OemCodePage::kCp850);
+  AnsiString out;
+  // "é" takes two bytes: the value keeps the field's width in blanks.
+  const std::string field = "Ren\xC3\xA9  ";
+  decoder.Decode(reinterpret_cast<const unsigned char*>(field.data()), field.size(), out, nullptr);
+  EXPECT_EQ(out, "Ren\xE9   ");
+  // Decoding stops at the first byte 0; the bytes after it stay as they are.
+  const std::string withZero("ab\0\xC3\xA9", 5);
+  decoder.Decode(reinterpret_cast<const unsigned char*>(withZero.data()), withZero.size(), out,
+                 nullptr);
+  EXPECT_EQ(out, std::string("ab\0\xC3\xA9", 5));
+}
+
+TEST(TextDecoderTest, SpellingsAreAsciiAndTheWarningNamesThem) {
+  for (char32_t c = 0xA0; c < 0x2200; ++c) {
+    if (const auto s = SpellingOf(c)) {
+      for (const char ch : *s) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "U+" << int(c);
+    }
+  }
+  EXPECT_EQ(DescribeSpellings({U'œ', U'€', U'ь', U'東'}), "œ → oe, € → EUR, ь → (rien), 東 → ?");
+  std::vector<char32_t> many;
+  for (char32_t c = U'а'; c <= U'я'; ++c) many.push_back(c);
+  const std::string text = DescribeSpellings(many);
+  EXPECT_NE(text.find("а → a, б → b"), std::string::npos) << text;
+  EXPECT_NE(text.find(" et 20 autres"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace morvil
