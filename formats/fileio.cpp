@@ -334,6 +334,9 @@ TargetState CheckTarget(const std::filesystem::path& target, FileSystem& fileSys
     ThrowFromErrno(errno, shown);
   }
   if (S_ISDIR(st.st_mode)) ThrowFromErrno(EISDIR, shown);
+  // A file nobody may write is its owner's way of keeping it: refused for
+  // root as well, whom access() would let through, as the settings file is.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowFromErrno(EACCES, shown);
   if (fileSystem.Access(target.c_str(), W_OK) != 0) ThrowFromErrno(errno, shown);
   // Replacing means renaming into the directory: it must be writable too.
   std::filesystem::path dir = target.parent_path();

@@ -204,6 +204,39 @@ TEST(OutputFileTest, CommitReplacesTheTargetWholeAndLeavesNoTemporary) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.bin"}));
 }
 
+// A target without any write bit is refused before the question by its mode,
+// so that root (who may write anything, and runs CI) is refused too; a file
+// its owner may write stays replaceable.
+TEST(OutputFileTest, ATargetNobodyMayWriteIsRefusedRootIncluded) {
+  struct Case {
+    const char* name;
+    std::filesystem::perms mode;
+    bool refused;
+  };
+  using P = std::filesystem::perms;
+  const Case cases[] = {
+      {"read-only for all", P::owner_read | P::group_read | P::others_read, true},
+      {"no bit at all", P::none, true},
+      {"owner may write", P::owner_read | P::owner_write, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "out.bin", Bytes{9});
+    std::filesystem::permissions(dir / "out.bin", c.mode);
+    if (c.refused) {
+      try {
+        (void)fileio::CheckTarget(dir / "out.bin");
+        ADD_FAILURE() << c.name << ": not refused";
+      } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.code(), 5) << c.name;
+      }
+    } else {
+      EXPECT_EQ(fileio::CheckTarget(dir / "out.bin"), fileio::TargetState::kReplaceable) << c.name;
+    }
+    std::filesystem::permissions(dir / "out.bin", P::owner_all);
+  }
+}
+
 TEST(OutputFileTest, AnOutputNeverCommittedLeavesTheTargetAsItWas) {
   TempDir dir;
   WriteBytes(dir / "out.bin", Bytes{9, 9});
