@@ -13,6 +13,7 @@
 #include "platform/hint_application.h"
 #include "platform/radio_group.h"
 #include "platform/window_focus.h"
+#include "transfers/dialogs/address_book_dialogs.h"
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
@@ -27,7 +28,8 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
       services_(std::move(services)) {
   setObjectName(QStringLiteral("boutons"));
   setWindowTitle(QStringLiteral("Morvil"));
-  SetUpForm(*this, scale_, 550, 274);
+  // The form of the three transfers, and below it the address books.
+  SetUpForm(*this, scale_, 550, 274 + 165);
 
   Transferer = new QPushButton(QStringLiteral("&Transférer..."), this);
   Transferer->setObjectName(QStringLiteral("Transferer"));
@@ -54,6 +56,22 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
                            QStringLiteral("&Annuaire de WinFax vers fichier dBase"),
                            QStringLiteral("Annuaire de WinFax vers WinPhone &Suite")});
   TypeTransfert->SetItemIndex(0);
+
+  CarnetsAdresses = new TRadioGroup(this);
+  CarnetsAdresses->setObjectName(QStringLiteral("CarnetsAdresses"));
+  CarnetsAdresses->setTitle(QStringLiteral(" Carnets d'adresses vCard et CSV "));
+  CarnetsAdresses->setGeometry(scale_.Rect(10, 274, 531, 155));
+  CarnetsAdresses->SetColumns(2);
+  CarnetsAdresses->SetItems(
+      {QStringLiteral("Annuaire WinFax vers &vCard"), QStringLiteral("Annuaire WinFax vers &CSV"),
+       QStringLiteral("Fichier &dBase vers vCard"), QStringLiteral("Fichier d&Base vers CSV"),
+       QStringLiteral("vCard vers a&nnuaire WinFax")});
+  CarnetsAdresses->SetItemIndex(-1);
+  CarnetsAdresses->setToolTip(QStringLiteral(
+      "Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs).\n"
+      "Un tableau CSV vers un annuaire WinFax : premier type de transfert, fichier .csv."));
+  connect(CarnetsAdresses, &TRadioGroup::Click, this, [this] { TypeTransfert->SetItemIndex(-1); });
+  connect(TypeTransfert, &TRadioGroup::Click, this, [this] { CarnetsAdresses->SetItemIndex(-1); });
 
   PanneauInfos = new QFrame(this);
   PanneauInfos->setObjectName(QStringLiteral("PanneauInfos"));
@@ -85,6 +103,10 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   setTabOrder(Aide, TypeTransfert->Item(0));
   setTabOrder(TypeTransfert->Item(0), TypeTransfert->Item(1));
   setTabOrder(TypeTransfert->Item(1), TypeTransfert->Item(2));
+  setTabOrder(TypeTransfert->Item(2), CarnetsAdresses->Item(0));
+  for (int i = 1; i < CarnetsAdresses->ItemCount(); ++i) {
+    setTabOrder(CarnetsAdresses->Item(i - 1), CarnetsAdresses->Item(i));
+  }
   Transferer->setFocus();
 
   connect(Transferer, &QPushButton::clicked, this, &Tboutons::TransfererClick);
@@ -92,26 +114,42 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   connect(Aide, &QPushButton::clicked, this, &Tboutons::AideClick);
 }
 
+std::unique_ptr<QDialog> Tboutons::MakeChosenDialog() {
+  switch (CarnetsAdresses->ItemIndex()) {
+    case 0:
+      return std::make_unique<TDANVCF>(this, services_);
+    case 1:
+      return std::make_unique<TDANCSV>(this, services_);
+    case 2:
+      return std::make_unique<TDBFVCF>(this, services_);
+    case 3:
+      return std::make_unique<TDBFCSV>(this, services_);
+    case 4:
+      return std::make_unique<TVCFDAN>(this, services_);
+    default:
+      break;
+  }
+  switch (TypeTransfert->ItemIndex()) {
+    case 0:
+      return std::make_unique<TDBFDAN5>(this, services_);
+    case 1:
+      return std::make_unique<TDANDBF>(this, services_);
+    case 2:
+      return std::make_unique<TDANPKG>(this, services_);
+    default:
+      return nullptr;
+  }
+}
+
 void Tboutons::TransfererClick() {
   std::unique_ptr<QDialog> dialog;
   try {
-    switch (TypeTransfert->ItemIndex()) {
-      case 0:
-        dialog = std::make_unique<TDBFDAN5>(this, services_);
-        break;
-      case 1:
-        dialog = std::make_unique<TDANDBF>(this, services_);
-        break;
-      case 2:
-        dialog = std::make_unique<TDANPKG>(this, services_);
-        break;
-      default:
-        return;
-    }
+    dialog = MakeChosenDialog();
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
     return;
   }
+  if (!dialog) return;
   dialog->exec();
   // The dialog closed itself after its transfer: Enter must reach this window
   // again without a click.

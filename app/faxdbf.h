@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,7 +19,7 @@ class TRadioGroup;
 // Help topic of the main window.
 inline constexpr char kHelpTopicMainWindow[] = "hc_boutons";
 
-// The main window: the user picks one of the three transfers and opens it.
+// The main window: the user picks one of the transfers and opens it.
 // Each opening makes a fresh modal dialog, destroyed when it closes, so that
 // nothing of a previous dialog survives.
 class Tboutons : public QWidget {
@@ -29,6 +31,9 @@ class Tboutons : public QWidget {
   QPushButton* Quitter;
   QPushButton* Aide;
   TRadioGroup* TypeTransfert;
+  // The transfers to and from today's address books, below the form of the
+  // three: choosing in one group clears the other.
+  TRadioGroup* CarnetsAdresses;
   QFrame* PanneauInfos;
   QLabel* Auteur;
   TBalloonHint* BalloonHint1;
@@ -41,6 +46,9 @@ class Tboutons : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The dialog of the chosen transfer, or nothing when none is chosen.
+  [[nodiscard]] std::unique_ptr<QDialog> MakeChosenDialog();
+
   const FormScale scale_;
   const DialogServices services_;
 };

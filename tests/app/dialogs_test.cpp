@@ -27,6 +27,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
+#include "transfers/dialogs/address_book_dialogs.h"
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
@@ -140,8 +141,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
                                   "Annuler", "Aide", "BoutonApercu", "EnregistrerSous"}));
 
   EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase"));
-  EXPECT_EQ(dialog->OuvrirSource.filters,
-            (QStringList{"dBase (*.DBF)", QStringLiteral("Tous les fichiers (*.*)")}));
+  // CSV files are listed too: they are read as dBase files of their columns.
+  EXPECT_EQ(dialog->OuvrirSource.filters, (QStringList{"dBase (*.DBF)", "Tableaux CSV (*.CSV)",
+                                                       QStringLiteral("Tous les fichiers (*.*)")}));
   EXPECT_EQ(dialog->OuvrirSource.defaultExt, QStringLiteral("DBF"));
   EXPECT_EQ(dialog->OuvrirSource.options,
             ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist);
@@ -561,6 +563,21 @@ const DialogKind kKinds[] = {
     {"DANPKG", [](const DialogServices& s) { return std::make_unique<TDANPKG>(nullptr, s); },
      [](TTransferDialog& d) { static_cast<TDANPKG&>(d).LancerClick(); },
      [](TTransferDialog& d) { static_cast<TDANPKG&>(d).SourceClick(); }},
+    {"DANVCF", [](const DialogServices& s) { return std::make_unique<TDANVCF>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDANVCF&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDANVCF&>(d).SourceClick(); }},
+    {"DANCSV", [](const DialogServices& s) { return std::make_unique<TDANCSV>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDANCSV&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDANCSV&>(d).SourceClick(); }},
+    {"VCFDAN", [](const DialogServices& s) { return std::make_unique<TVCFDAN>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TVCFDAN&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TVCFDAN&>(d).SourceClick(); }},
+    {"DBFVCF", [](const DialogServices& s) { return std::make_unique<TDBFVCF>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDBFVCF&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDBFVCF&>(d).SourceClick(); }},
+    {"DBFCSV", [](const DialogServices& s) { return std::make_unique<TDBFCSV>(nullptr, s); },
+     [](TTransferDialog& d) { static_cast<TDBFCSV&>(d).LancerClick(); },
+     [](TTransferDialog& d) { static_cast<TDBFCSV&>(d).SourceClick(); }},
 };
 
 TEST_F(DialogTest, SourceChangesOnlyForAConfirmedFileThatExists) {
@@ -700,7 +717,8 @@ TEST_F(DialogTest, UnrecognisedPhonebookSaysSoAndWritesNothing) {
 }
 
 TEST_F(DialogTest, HelpButtonsJumpToTheirTopics) {
-  const char* topics[] = {"hc_DBFDAN5", "hc_DANDBF", "hc_DANDBF"};
+  const char* topics[] = {"hc_DBFDAN5", "hc_DANDBF",  "hc_DANDBF",  "hc_CARNETS",
+                          "hc_CARNETS", "hc_CARNETS", "hc_CARNETS", "hc_CARNETS"};
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     SCOPED_TRACE(kKinds[i].name);
     ScriptedDesk local;
@@ -907,6 +925,78 @@ TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {
   kKinds[1].chooseSource(*dialog);
   dialog->EnregistrerSousClick();
   EXPECT_TRUE(dialog->OutputPath().empty());
+}
+
+// ------------------------------------------------------------ address books
+
+TEST_F(DialogTest, AddressBookDialogsWriteTheirFilesAndClose) {
+  testing::WritePhonebook5(dir / "contacts.DAN",
+                           {Contact5("Martin", "", ""), Contact5("", "Garage", "BP 4")});
+  WriteClients("clients.dbf");
+  testing::WriteText(dir / "carnet.csv", "Nom;Ville\r\nRen\xC3\xA9;Caen\r\n");
+  testing::WriteText(dir / "cartes.vcf",
+                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zo\xC3\xA9;;;;\r\nEND:VCARD\r\n");
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}, {8, 2}});  // Nom, Ville
+  const struct {
+    const char* name;
+    std::size_t kind;
+    const char* source;
+    bool tick;  // the dialog's own choice
+    const char* output;
+    std::string start;
+    int records;
+  } rows[] = {
+      {"phonebook to vCard 4.0", 3, "contacts.DAN", false, "contacts.vcf",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\n", 2},
+      {"phonebook to vCard 3.0", 3, "contacts.DAN", true, "contacts.vcf",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\n", 2},
+      {"phonebook to CSV with semicolons", 4, "contacts.DAN", true, "contacts.csv",
+       "\xEF\xBB\xBFQualit\xC3\xA9;Pr\xC3\xA9nom;", 2},
+      {"vCard to phonebook", 5, "cartes.vcf", false, "cartes.DAN", "ANNUAIRE BVRP", 1},
+      {"dBase to vCard", 6, "clients.dbf", false, "clients.vcf", "BEGIN:VCARD\r\n", 3},
+      {"dBase to CSV", 7, "clients.dbf", false, "clients.csv", "\xEF\xBB\xBFQualit\xC3\xA9,", 3},
+      {"CSV to phonebook in the dBase dialog", 0, "carnet.csv", false, "carnet.DAN",
+       "ANNUAIRE BVRP", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedDesk local;
+    local.Choose(dir / row.source);
+    if (std::filesystem::exists(dir / row.output)) local.answers = {IDYES};
+    auto dialog = kKinds[row.kind].make(local.Services());
+    dialog->show();
+    if (row.tick) {
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        if (box->objectName() != QStringLiteral("SansSupprimees")) box->setChecked(true);
+      }
+    }
+    kKinds[row.kind].chooseSource(*dialog);
+    kKinds[row.kind].launch(*dialog);
+    EXPECT_EQ(ReadAll(dir / row.output).substr(0, row.start.size()), row.start);
+    ASSERT_FALSE(local.messages.empty());
+    EXPECT_EQ(local.messages.back().request.text,
+              QString::number(row.records) + " fiches transférées de " +
+                  PathText(dir / row.source) + " vers " + PathText(dir / row.output) + ".");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), mrCancel);
+  }
+  // The CSV columns were the fields of the assignment: Ren\xE9 in Nom, CAEN in Ville.
+  EXPECT_NE(ReadAll(dir / "carnet.DAN").find(testing::Oem(A("René"))), std::string::npos);
+  EXPECT_NE(ReadAll(dir / "carnet.DAN").find("CAEN"), std::string::npos);
+}
+
+TEST_F(DialogTest, AddressBookDialogsHaveTheirHints) {
+  for (std::size_t kind = 3; kind < std::size(kKinds); ++kind) {
+    SCOPED_TRACE(kKinds[kind].name);
+    ScriptedDesk local;
+    auto dialog = kKinds[kind].make(local.Services());
+    EXPECT_FALSE(dialog->Chemin->toolTip().isEmpty());
+    EXPECT_FALSE(dialog->Source->toolTip().isEmpty());
+    EXPECT_FALSE(dialog->Lancer->toolTip().isEmpty());
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+      EXPECT_FALSE(box->toolTip().isEmpty()) << box->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -66,19 +66,22 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, FormAsStored) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Morvil"));
   const FormScale scale = FormScale::ForScreen();
-  EXPECT_EQ(window_->size(), scale.Size(550, 274));
+  // The form of the three transfers, extended below for the address books.
+  EXPECT_EQ(window_->size(), scale.Size(550, 274 + 165));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
   const Qt::WindowFlags flags = window_->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  testing::ExpectControls(*window_,
-                          {
-                              {"Transferer", {390, 15, 150, 75}, 1, "&Transférer..."},
-                              {"Quitter", {390, 92, 150, 50}, 2, "&Quitter"},
-                              {"Aide", {390, 145, 150, 50}, 99, "A&ide"},
-                              {"TypeTransfert", {10, 5, 371, 190}, 0, " Type de transfert "},
-                              {"PanneauInfos", {10, 205, 531, 61}, 0, ""},
-                          });
+  testing::ExpectControls(
+      *window_,
+      {
+          {"Transferer", {390, 15, 150, 75}, 1, "&Transférer..."},
+          {"Quitter", {390, 92, 150, 50}, 2, "&Quitter"},
+          {"Aide", {390, 145, 150, 50}, 99, "A&ide"},
+          {"TypeTransfert", {10, 5, 371, 190}, 0, " Type de transfert "},
+          {"PanneauInfos", {10, 205, 531, 61}, 0, ""},
+          {"CarnetsAdresses", {10, 274, 531, 155}, 0, " Carnets d'adresses vCard et CSV "},
+      });
   EXPECT_EQ(window_->Auteur->text(), QStringLiteral("Orbelan - Novembre 1999"));
   EXPECT_EQ(window_->Auteur->geometry().bottom(), window_->PanneauInfos->height() - 1 - scale(1));
   ASSERT_EQ(window_->TypeTransfert->ItemCount(), 3);
@@ -91,11 +94,17 @@ TEST_F(MainWindowTest, FormAsStored) {
             QStringLiteral("Annuaire de WinFax vers WinPhone &Suite"));
   EXPECT_EQ(testing::TabOrder(*window_, window_->Transferer),
             (std::vector<QString>{"Transferer", "Quitter", "Aide",
-                                  "&Fichier dBase vers annuaire de WinFax"}));
-  // The main window's controls carry no hints.
+                                  "&Fichier dBase vers annuaire de WinFax",
+                                  "Annuaire WinFax vers &vCard"}));
+  EXPECT_EQ(window_->CarnetsAdresses->ItemCount(), 5);
+  EXPECT_EQ(window_->CarnetsAdresses->ItemIndex(), -1);
+  // The controls of the three transfers carry no hints; the address books'
+  // group has its own.
   for (const QWidget* child : window_->findChildren<QWidget*>()) {
+    if (child == window_->CarnetsAdresses || child->parent() == window_->CarnetsAdresses) continue;
     EXPECT_TRUE(child->toolTip().isEmpty()) << child->objectName().toStdString();
   }
+  EXPECT_FALSE(window_->CarnetsAdresses->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, EnterOpensTheChosenTransferModallyAndItGoesWhenClosed) {
@@ -115,6 +124,29 @@ TEST_F(MainWindowTest, EnterOpensTheChosenTransferModallyAndItGoesWhenClosed) {
     EXPECT_EQ(opened.className.toStdString(), row.className);
     EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty()) << row.className;
   }
+}
+
+TEST_F(MainWindowTest, AddressBookTransfersOpenTheirDialogsAndOneChoiceClearsTheOther) {
+  const struct {
+    int item;
+    const char* className;
+  } rows[] = {{0, "morvil::TDANVCF"},
+              {1, "morvil::TDANCSV"},
+              {2, "morvil::TDBFVCF"},
+              {3, "morvil::TDBFCSV"},
+              {4, "morvil::TVCFDAN"}};
+  for (const auto& row : rows) {
+    QTest::mouseClick(window_->CarnetsAdresses->Item(row.item), Qt::LeftButton);
+    EXPECT_EQ(window_->TypeTransfert->ItemIndex(), -1);
+    const Opened opened = OpenWith([&] { QTest::mouseClick(window_->Transferer, Qt::LeftButton); });
+    EXPECT_EQ(opened.className.toStdString(), row.className);
+    EXPECT_TRUE(opened.modal);
+    EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty()) << row.className;
+  }
+  QTest::mouseClick(window_->TypeTransfert->Item(1), Qt::LeftButton);
+  EXPECT_EQ(window_->CarnetsAdresses->ItemIndex(), -1);
+  const Opened back = OpenWith([&] { QTest::mouseClick(window_->Transferer, Qt::LeftButton); });
+  EXPECT_EQ(back.className, QStringLiteral("morvil::TDANDBF"));
 }
 
 TEST_F(MainWindowTest, EachOpeningIsAFreshDialog) {

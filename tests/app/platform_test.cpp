@@ -290,7 +290,7 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
 
 TEST(HelpBook, EveryTopicOfTheWindowsExistsAndEveryLinkLeadsSomewhere) {
   const QString helpFile = QStringLiteral("MORVIL.HLP");
-  for (const char* topic : {"contents", "hc_boutons", "hc_DBFDAN5", "hc_DANDBF"}) {
+  for (const char* topic : {"contents", "hc_boutons", "hc_DBFDAN5", "hc_DANDBF", "hc_CARNETS"}) {
     EXPECT_TRUE(HelpTopicExists(helpFile, QString::fromLatin1(topic))) << topic;
   }
   const QDir book(HelpBookRoot(helpFile));

@@ -30,8 +30,8 @@ TDANDBF::TDANDBF(QWidget* owner, DialogServices services)
 }
 
 TDANDBF::TDANDBF(QWidget* owner, DialogServices services, const QString& caption,
-                 std::int32_t meterCompleted)
-    : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicPhonebookToDbf)) {
+                 std::int32_t meterCompleted, const QString& helpTopic)
+    : TTransferDialog(owner, std::move(services), helpTopic) {
   setWindowTitle(caption);
   // Taller than the stored form by two rows: the preview, and where the
   // dBase file will go.

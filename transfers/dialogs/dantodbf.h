@@ -23,10 +23,11 @@ class TDANDBF : public TTransferDialog {
   // Whose fields the preview measures the values against.
   PhonebookTarget previewTarget_ = PhonebookTarget::kDbf;
 
-  // The layout both phonebook dialogs share; `caption` and the meter's
-  // starting count are theirs.
+  // The layout the phonebook dialogs share; `caption`, the meter's starting
+  // count and the help topic are theirs.
   TDANDBF(QWidget* owner, DialogServices services, const QString& caption,
-          std::int32_t meterCompleted);
+          std::int32_t meterCompleted,
+          const QString& helpTopic = QString::fromLatin1(kHelpTopicPhonebookToDbf));
 };
 
 // The file-open dialog of a phonebook source.

@@ -18,16 +18,29 @@
 namespace morvil {
 
 TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
-    : TTransferDialog(owner, std::move(services), QString::fromLatin1(kHelpTopicDbfToPhonebook)) {
+    : TDBFDAN5(owner, std::move(services), Target::kPhonebook) {}
+
+TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
+    : TTransferDialog(owner, std::move(services),
+                      QString::fromLatin1(target == Target::kPhonebook ? kHelpTopicDbfToPhonebook
+                                                                       : kHelpTopicAddressBooks)),
+      target_(target) {
   setObjectName(QStringLiteral("DBFDAN5"));
-  setWindowTitle(QStringLiteral("Transfert de dBase vers WinFax"));
-  // Taller than the stored form by one row: where the phonebook will go.
+  setWindowTitle(target == Target::kPhonebook ? QStringLiteral("Transfert de dBase vers WinFax")
+                 : target == Target::kVcard   ? QStringLiteral("Transfert de dBase vers vCard")
+                                              : QStringLiteral("Transfert de dBase vers CSV"));
+  // Taller than the stored form by one row: where the output will go.
   SetUpForm(*this, scale_, 750, 440);
 
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
-  Chemin->setToolTip(QStringLiteral(
-      "Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera généré dan le même "
-      "répertoire, avec le même nom mais avec l'extension DAN."));
+  Chemin->setToolTip(
+      target == Target::kPhonebook
+          ? QStringLiteral("Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera "
+                           "généré dan le même répertoire, avec le même nom mais avec "
+                           "l'extension DAN.")
+          : QStringLiteral("Chemin du fichier dBase source.\nLe carnet d'adresses sera écrit "
+                           "dans le même répertoire, avec le même nom mais avec l'extension %1.")
+                .arg(target == Target::kVcard ? QStringLiteral("vcf") : QStringLiteral("csv")));
   Source->setGeometry(scale_.Rect(530, 7, 212, 37));
   Source->setToolTip(
       QStringLiteral("Appuyer sur ce bouton pour définir le fichier dBase à transférer."));
@@ -55,7 +68,10 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   ListeChamps->SetItemHeight(scale_(20));
 
   Lancer->setGeometry(scale_.Rect(530, 55, 212, 37));
-  Lancer->setToolTip(QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax"));
+  Lancer->setToolTip(
+      target == Target::kPhonebook
+          ? QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax")
+          : QStringLiteral("Lancer le transfert des fiches dBase vers le carnet d'adresses"));
   Lancer->setDefault(true);
   // Two lines: the column of buttons is narrower than the sentence.
   SansSupprimees = new QCheckBox(QStringLiteral("Ne pas transférer\nles fiches supprimées"), this);
@@ -72,7 +88,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   // In the free stretch of the column of buttons, and a row under the form.
   BoutonApercu->setGeometry(scale_.Rect(530, 152, 212, 37));
   EnregistrerSous->setGeometry(scale_.Rect(530, 197, 212, 37));
-  Destination->setGeometry(scale_.Rect(10, 400, 732, 31));
+  // An address book's dialog has its one choice beside the destination.
+  Destination->setGeometry(scale_.Rect(10, 400, target == Target::kPhonebook ? 732 : 511, 31));
   ChoisirSortie.title = QStringLiteral("Enregistrer l'annuaire WinFax sous");
   ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"),
                            QStringLiteral("Tous les fichiers (*.*)")};
@@ -93,8 +110,10 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
   setTabOrder(BoutonApercu, EnregistrerSous);
 
   OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
-  OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"),
+  // A CSV file is read as a dBase file whose fields are its columns.
+  OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tableaux CSV (*.CSV)"),
                           QStringLiteral("Tous les fichiers (*.*)")};
+  if (target != Target::kPhonebook) OuvrirSource.filters.removeAt(1);
   OuvrirSource.defaultExt = QStringLiteral("DBF");
   OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
 
@@ -141,10 +160,28 @@ void TDBFDAN5::SourceClick() {
   RefreshPreview();
 }
 
-void TDBFDAN5::LancerClick() {
+TransferOptions TDBFDAN5::LaunchOptions() const {
   TransferOptions options = Options();
   options.skipDeleted = SansSupprimees->isChecked();
+  return options;
+}
+
+void TDBFDAN5::LancerClick() {
+  const TransferOptions options = LaunchOptions();
   Launch([this, options](TransferUser& user) {
+    switch (target_) {
+      case Target::kVcard:
+        return RunDbfToAddressBook(SourcePath(), fieldMap_, AddressBookFormat::kVcard, user,
+                                   options, &ini);
+      case Target::kCsv:
+        return RunDbfToAddressBook(SourcePath(), fieldMap_, AddressBookFormat::kCsv, user, options,
+                                   &ini);
+      case Target::kPhonebook:
+        break;
+    }
+    if (IsCsvSource(SourcePath())) {
+      return RunCsvToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
+    }
     return RunDbfToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
   });
 }
@@ -168,7 +205,9 @@ std::optional<Preview> TDBFDAN5::MakePreview() {
   try {
     TransferOptions options = Options();
     options.skipDeleted = SansSupprimees->isChecked();
-    return PreviewDbfToPhonebook(SourcePath(), fieldMap_, options, kPreviewRows);
+    return PreviewDbfToPhonebook(
+        SourcePath(), fieldMap_, options, kPreviewRows,
+        target_ == Target::kPhonebook ? AssignedTarget::kPhonebook : AssignedTarget::kAddressBook);
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
     return std::nullopt;

@@ -21,6 +21,9 @@ class TDBFDAN5 : public TTransferDialog {
  public:
   TDBFDAN5(QWidget* owner, DialogServices services);
 
+  // Where the dialog's records go: the phonebook, or an address book.
+  enum class Target { kPhonebook, kVcard, kCsv };
+
   TRadioGroup* ChampsWinfax;
   QGroupBox* ChampsDBF;
   TListBox* ListeChamps;
@@ -40,9 +43,13 @@ class TDBFDAN5 : public TTransferDialog {
   [[nodiscard]] std::optional<Preview> MakePreview() override;
 
  protected:
+  TDBFDAN5(QWidget* owner, DialogServices services, Target target);
+  // The options of the transfer as the dialog's controls set them.
+  [[nodiscard]] virtual TransferOptions LaunchOptions() const;
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
 
  private:
+  Target target_;
   FieldMap fieldMap_;
 };
 

@@ -30,6 +30,7 @@ inline constexpr int mrCancel = 2;
 // Help topics of the transfer dialogs.
 inline constexpr char kHelpTopicDbfToPhonebook[] = "hc_DBFDAN5";
 inline constexpr char kHelpTopicPhonebookToDbf[] = "hc_DANDBF";
+inline constexpr char kHelpTopicAddressBooks[] = "hc_CARNETS";
 
 // What the three transfer dialogs have in common: the path panel, the Source,
 // Lancer, Annuler and Aide buttons, the meter, the file-open dialog and the

@@ -6,9 +6,11 @@
 #include <span>
 
 #include "formats/codepage.h"
+#include "formats/csv.h"
 #include "formats/dbf.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
+#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/phonebook_dbf_fields.h"
 #include "transfers/drivers/phonebook_landing.h"
 #include "transfers/drivers/report_builder.h"
@@ -58,36 +60,61 @@ Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
 }  // namespace
 
 Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
-                              const TransferOptions& options, std::int32_t rows) {
+                              const TransferOptions& options, std::int32_t rows,
+                              AssignedTarget target) {
   static const std::array<std::size_t, FieldMap::kUsedEntries> kValueOfItem = ValueOfItem();
   fieldMap.CheckFieldNumbers();
-  DbfFile dbf(options.page);
-  dbf.Init(source);
-  dbf.ChoosePage(options.sourcePage);
-  dbf.Open();
   Preview preview;
   preview.source = Preview::Source::kDbf;
-  preview.recordCount = dbf.RecordCount();
   for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
     preview.columns.push_back(AnsiToUtf8(FieldMap::Captions()[static_cast<std::size_t>(item)]));
     preview.fed.push_back(fieldMap.Entry(item) != 0);
   }
-  AnsiString value;
-  const std::int32_t shown = std::clamp<std::int32_t>(rows, 0, std::max(preview.recordCount, 0));
-  for (std::int32_t j = 0; j < shown; ++j) {
+  // The first records' fields by number, from a dBase file or from the
+  // columns of a CSV file.
+  std::vector<std::vector<AnsiString>> records;
+  if (IsCsvSource(source)) {
+    const CsvReadOptions csvOptions{options.csvSeparator, options.csvEncoding};
+    CsvReader csv(source, csvOptions, *options.fileSystem);
+    std::vector<AnsiString> row;
+    while (csv.NextRow(row)) {
+      if (preview.recordCount < rows) records.push_back(row);
+      ++preview.recordCount;
+    }
+  } else {
+    DbfFile dbf(options.page, *options.fileSystem);
+    dbf.Init(source);
+    dbf.ChoosePage(options.sourcePage);
+    dbf.Open();
+    preview.recordCount = dbf.RecordCount();
+    const std::int32_t shown = std::clamp<std::int32_t>(rows, 0, std::max(preview.recordCount, 0));
+    for (std::int32_t j = 0; j < shown; ++j) {
+      std::vector<AnsiString> fields(static_cast<std::size_t>(dbf.FieldCount()));
+      for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetField(j, k, fields[k - 1]);
+      records.push_back(std::move(fields));
+    }
+    dbf.Close();
+  }
+  for (std::size_t j = 0; j < records.size(); ++j) {
     std::vector<Preview::Cell> cells;
     for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
-      dbf.GetField(j, fieldMap.Entry(item), value);
+      const std::size_t field = fieldMap.Entry(item);
+      const AnsiString value =
+          field == 0 || field > records[j].size() ? AnsiString() : records[j][field - 1];
       const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
+      if (target == AssignedTarget::kAddressBook) {
+        // Written whole, without the blanks around it.
+        cells.push_back({AnsiToUtf8(TrimBlanks(value)), false});
+        continue;
+      }
       const PhonebookLanding landing = LandInPhonebook5(v, value);
       cells.push_back(
           {AnsiToUtf8(LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept)),
            landing.cut});
     }
-    preview.numbers.push_back(j + 1);
+    preview.numbers.push_back(static_cast<std::int32_t>(j) + 1);
     preview.rows.push_back(std::move(cells));
   }
-  dbf.Close();
   return preview;
 }
 

@@ -34,12 +34,16 @@ struct Preview {
   std::int32_t recordCount = 0;
 };
 
-// A dBase source through `fieldMap`: the 22 phonebook fields in the order of
-// the assignment's items, as the phonebook will hold them (trimmed, cut,
-// company and town in upper case). At most `rows` records.
+// A dBase source (or a CSV file, its columns as fields) through `fieldMap`:
+// the 22 phonebook fields in the order of the assignment's items, as the
+// phonebook will hold them (trimmed, cut, company and town in upper case),
+// or, for an address book, whole without the blanks around them. At most
+// `rows` records.
+enum class AssignedTarget { kPhonebook, kAddressBook };
 [[nodiscard]] Preview PreviewDbfToPhonebook(const std::filesystem::path& source,
                                             const FieldMap& fieldMap,
-                                            const TransferOptions& options, std::int32_t rows);
+                                            const TransferOptions& options, std::int32_t rows,
+                                            AssignedTarget target = AssignedTarget::kPhonebook);
 
 // What a phonebook source's transfer takes from it: its fields as read,
 // captioned as the target's fields (the phonebook-to-dBase field names),

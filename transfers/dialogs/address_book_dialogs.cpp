@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/dialogs/address_book_dialogs.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "platform/panel.h"
+#include "transfers/drivers/output_choice.h"
+#include "transfers/drivers/transfers.h"
+
+namespace morvil {
+
+namespace {
+
+const QString kVersion3Text = QStringLiteral("vCard 3.0 pour les carnets d'adresses anciens");
+const QString kVersion3Hint = QStringLiteral(
+    "Cocher pour écrire des vCard 3.0, que lisent les carnets d'adresses anciens ;\n"
+    "sinon les vCard sont écrites en version 4.0.");
+const QString kSemicolonText = QStringLiteral("Point-virgule comme séparateur");
+const QString kSemicolonHint = QStringLiteral(
+    "Cocher pour séparer les champs par des points-virgules, comme l'attendent\n"
+    "les tableurs en français ; sinon ils sont séparés par des virgules.");
+
+QCheckBox* OptionBox(QWidget* dialog, const char* name, const QString& text, const QString& hint) {
+  auto* box = new QCheckBox(text, dialog);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setChecked(false);
+  box->setToolTip(hint);
+  return box;
+}
+
+// The save dialog of an address-book output.
+TOpenDialog SaveDialog(const QString& title, const QString& filter, const QString& extension) {
+  TOpenDialog dialog;
+  dialog.title = title;
+  dialog.filters = {filter, QStringLiteral("Tous les fichiers (*.*)")};
+  dialog.defaultExt = extension;
+  dialog.options = ofSaveDialog | ofNoChangeDir;
+  return dialog;
+}
+
+const QString kVcardFilter = QStringLiteral("Carnets d'adresses (*.VCF)");
+const QString kCsvFilter = QStringLiteral("Tableaux CSV (*.CSV)");
+
+// The hints of a phonebook-source dialog: where its output goes.
+void PhonebookSourceHints(TDANDBF& dialog, const QString& extension, const QString& what) {
+  dialog.Chemin->setToolTip(QStringLiteral("Chemin de l'annuaire WinFax source.\n%1 sera écrit "
+                                           "dans le même répertoire, avec le même nom mais avec "
+                                           "l'extension %2.")
+                                .arg(what, extension));
+  dialog.Source->setToolTip(
+      QStringLiteral("Appuyer sur ce bouton pour définir l'annuaire WinFax à transférer."));
+  dialog.Lancer->setToolTip(QStringLiteral("Lancer le transfert des fiches de l'annuaire"));
+}
+
+}  // namespace
+
+TDANVCF::TDANVCF(QWidget* owner, DialogServices services)
+    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers vCard"), 0,
+              QString::fromLatin1(kHelpTopicAddressBooks)) {
+  setObjectName(QStringLiteral("DANVCF"));
+  // Every text goes whole into a card: nothing to mark as cut.
+  previewTarget_ = PhonebookTarget::kWinPhone;
+  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer le carnet d'adresses sous"), kVcardFilter,
+                             QStringLiteral("vcf"));
+  PhonebookSourceHints(*this, QStringLiteral("vcf"), QStringLiteral("Le carnet d'adresses"));
+  Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
+  Version3->setGeometry(scale_.Rect(10, 150, 361, 21));
+  setTabOrder(Aide, Version3);
+  connect(Lancer, &QPushButton::clicked, this, &TDANVCF::LancerClick);
+  FormCreate();
+}
+
+void TDANVCF::LancerClick() {
+  TransferOptions options = Options();
+  options.vcardVersion = Version3->isChecked() ? VcardVersion::k30 : VcardVersion::k40;
+  Launch([this, options](TransferUser& user) {
+    return RunPhonebookToAddressBook(SourcePath(), AddressBookFormat::kVcard, user, options);
+  });
+}
+
+TDANCSV::TDANCSV(QWidget* owner, DialogServices services)
+    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers CSV"), 0,
+              QString::fromLatin1(kHelpTopicAddressBooks)) {
+  setObjectName(QStringLiteral("DANCSV"));
+  previewTarget_ = PhonebookTarget::kWinPhone;
+  ChoisirSortie =
+      SaveDialog(QStringLiteral("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  PhonebookSourceHints(*this, QStringLiteral("csv"), QStringLiteral("Le tableau"));
+  PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
+  PointVirgule->setGeometry(scale_.Rect(10, 150, 361, 21));
+  setTabOrder(Aide, PointVirgule);
+  connect(Lancer, &QPushButton::clicked, this, &TDANCSV::LancerClick);
+  FormCreate();
+}
+
+void TDANCSV::LancerClick() {
+  TransferOptions options = Options();
+  options.csvSeparator = PointVirgule->isChecked() ? ';' : ',';
+  Launch([this, options](TransferUser& user) {
+    return RunPhonebookToAddressBook(SourcePath(), AddressBookFormat::kCsv, user, options);
+  });
+}
+
+TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
+    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de vCard vers WinFax"), 0,
+              QString::fromLatin1(kHelpTopicAddressBooks)) {
+  setObjectName(QStringLiteral("VCFDAN"));
+  Chemin->setToolTip(QStringLiteral(
+      "Chemin du carnet d'adresses vCard source.\nLe fichier annuaire WinFax sera généré dans le "
+      "même répertoire, avec le même nom mais avec l'extension DAN."));
+  Source->setToolTip(
+      QStringLiteral("Appuyer sur ce bouton pour définir le carnet d'adresses à transférer."));
+  Lancer->setToolTip(QStringLiteral("Lancer le transfert des vCard vers l'annuaire WinFax"));
+  OuvrirSource.title = QStringLiteral("Ouvrir le carnet d'adresses vCard");
+  OuvrirSource.filters = {QStringLiteral("Carnets d'adresses (*.VCF)"),
+                          QStringLiteral("Tous les fichiers (*.*)")};
+  OuvrirSource.defaultExt = QStringLiteral("VCF");
+  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer l'annuaire WinFax sous"),
+                             QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("DAN"));
+  BoutonApercu->hide();
+  connect(Lancer, &QPushButton::clicked, this, &TVCFDAN::LancerClick);
+  FormCreate();
+}
+
+std::filesystem::path TDANVCF::UsualOutput() const {
+  return ChooseSingleOutput(SourcePath(), Options(), ".vcf").main();
+}
+
+std::filesystem::path TDANCSV::UsualOutput() const {
+  return ChooseSingleOutput(SourcePath(), Options(), ".csv").main();
+}
+
+std::filesystem::path TVCFDAN::UsualOutput() const {
+  return ChooseOutput(SourcePath(), Options(), OutputKind::kPhonebookSet).main();
+}
+
+std::filesystem::path TDBFVCF::UsualOutput() const {
+  return ChooseSingleOutput(SourcePath(), Options(), ".vcf").main();
+}
+
+std::filesystem::path TDBFCSV::UsualOutput() const {
+  return ChooseSingleOutput(SourcePath(), Options(), ".csv").main();
+}
+
+void TVCFDAN::LancerClick() {
+  Launch([this](TransferUser& user) { return RunVcardToPhonebook(SourcePath(), user, Options()); });
+}
+
+TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)
+    : TDBFDAN5(owner, std::move(services), Target::kVcard) {
+  setObjectName(QStringLiteral("DBFVCF"));
+  // Two lines: the column of buttons is narrower than the sentence.
+  Version3 =
+      OptionBox(this, "Version3", QStringLiteral("vCard 3.0 pour les carnets\nd'adresses anciens"),
+                kVersion3Hint);
+  Version3->setGeometry(scale_.Rect(530, 393, 212, 45));
+  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer le carnet d'adresses sous"), kVcardFilter,
+                             QStringLiteral("vcf"));
+  setTabOrder(Lancer, Version3);
+  setTabOrder(Version3, SansSupprimees);
+  ShowDestination();
+}
+
+TransferOptions TDBFVCF::LaunchOptions() const {
+  TransferOptions options = TDBFDAN5::LaunchOptions();
+  options.vcardVersion = Version3->isChecked() ? VcardVersion::k30 : VcardVersion::k40;
+  return options;
+}
+
+TDBFCSV::TDBFCSV(QWidget* owner, DialogServices services)
+    : TDBFDAN5(owner, std::move(services), Target::kCsv) {
+  setObjectName(QStringLiteral("DBFCSV"));
+  PointVirgule = OptionBox(this, "PointVirgule", QStringLiteral("Point-virgule comme\nséparateur"),
+                           kSemicolonHint);
+  PointVirgule->setGeometry(scale_.Rect(530, 393, 212, 45));
+  ChoisirSortie =
+      SaveDialog(QStringLiteral("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  setTabOrder(Lancer, PointVirgule);
+  setTabOrder(PointVirgule, SansSupprimees);
+  ShowDestination();
+}
+
+TransferOptions TDBFCSV::LaunchOptions() const {
+  TransferOptions options = TDBFDAN5::LaunchOptions();
+  options.csvSeparator = PointVirgule->isChecked() ? ';' : ',';
+  return options;
+}
+
+}  // namespace morvil
