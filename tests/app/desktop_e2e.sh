@@ -69,9 +69,22 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Waits until the command's output (a picture) comes out the same twice in a
+# row: the window has finished painting. Up to about 5 s.
+settled() {
+  local before= now
+  for _ in $(seq 100); do
+    now=$("$@" | md5sum)
+    [ "$now" = "$before" ] && return 0
+    before=$now
+    sleep 0.05
+  done
+  fail "the picture of $* kept changing"
+}
+
 shot() {
   if command -v import >/dev/null; then
-    sleep 0.2
+    settled import -window "$1" rgb:-
     import -window "$1" "$shots/$2.png"
   fi
 }
@@ -79,25 +92,62 @@ shot() {
 # The whole screen as $1.ppm, checked to be a picture of it.
 screen() {
   [ -n "$grab" ] || return 0
-  sleep 0.3
-  "$grab" "$shots/$1.ppm" || fail "the screen could not be grabbed"
+  settled sh -c '"$1" "$2" && cat "$2"' grab "$grab" "$shots/$1.ppm"
   [ "$(head -c 2 "$shots/$1.ppm")" = P6 ] || fail "$1.ppm is no picture"
 }
 
+# Waits up to about 2 s for the window $1 (an id) to be no longer visible.
+closed() {
+  for _ in $(seq 40); do
+    xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits up to about 2 s for the window $1 (an id) to hold the focus, as it
+# does once a dialog it opened has ended.
+focused() {
+  for _ in $(seq 40); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Chooses $2 in the file dialog titled $1 by typing its path; a completion
-# list that takes the first Enter gets a second one.
+# list that takes the first Enter gets a second one. Returns once the window
+# that asked ($3) has the focus back: until then the chooser still holds the
+# program, and keys for the window would be lost.
 choose() {
   local dialog
   dialog=$(window "$1")
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 2 "$2"
   for _ in 1 2 3; do
-    sleep 0.2
     xdotool key Return
-    sleep 0.2
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    if closed "$dialog"; then
+      focused "$3" || fail "the window that chose $2 did not get the focus back"
+      return 0
+    fi
   done
   fail "the file dialog \"$1\" did not take $2"
+}
+
+# Launches the transfer of dialog $1 and waits for its first box. A key that
+# comes while a chooser or the preview is still ending is lost (the program
+# drops input to a window under a modal one), and nothing on the screen
+# tells when that is over: the key is given again until a box shows.
+launch() {
+  for _ in 1 2 3; do
+    keys "$1" alt+l
+    for _ in $(seq 30); do
+      xdotool search --onlyvisible --name '^(Information|ATTENTION|Erreur)$' >/dev/null 2>&1 &&
+        return 0
+      sleep 0.05
+    done
+  done
+  fail "the transfer did not start"
 }
 
 # Answers the boxes of a running transfer until its closing message, which
@@ -117,7 +167,7 @@ finish() {
     id=$(xdotool search --onlyvisible --name '^Erreur$' 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then
       keys "$id" Return
-      sleep 0.1
+      closed "$id" || fail "the record message stayed"
     fi
     sleep 0.05
   done
@@ -135,7 +185,7 @@ shot "$main" main-window
 keys "$main" Return
 dialog=$(window "Transfert de dBase vers WinFax")
 keys "$dialog" alt+s
-choose "Ouvrir le fichier dBase" "$data/clients.DBF"
+choose "Ouvrir le fichier dBase" "$data/clients.DBF" "$dialog"
 shot "$dialog" dbf-to-phonebook
 screen dbf-to-phonebook
 # A look first: the records as the phonebook will hold them; nothing is written.
@@ -146,7 +196,7 @@ screen preview
 keys "$preview" Escape
 gone "Aperçu"
 [ ! -e "$data/clients.DAN" ] || fail "the preview wrote the phonebook"
-keys "$dialog" alt+l
+launch "$dialog"
 finish closing-message
 gone "Transfert de dBase vers WinFax"
 
@@ -154,9 +204,9 @@ gone "Transfert de dBase vers WinFax"
 keys "$main" alt+a alt+t
 dialog=$(window "Transfert de WinFax vers dBase")
 keys "$dialog" alt+s
-choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN"
+choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN" "$dialog"
 shot "$dialog" phonebook-to-dbf
-keys "$dialog" alt+l
+launch "$dialog"
 finish closing-phonebook-to-dbf
 gone "Transfert de WinFax vers dBase"
 cp "$data/contacts.DBF" "$work/contacts-desktop.DBF"
@@ -164,12 +214,13 @@ cp "$data/contacts.DBF" "$work/contacts-desktop.DBF"
 # 3. Phonebook to WinPhone, second line ticked, replacing the file of step 2.
 keys "$main" alt+s alt+t
 dialog=$(window "Transfert de WinFax vers WinPhone")
-keys "$dialog" alt+s
-choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN"
+# Ticked first, while the dialog is idle: from Source, the fourth Tab.
 keys "$dialog" Tab Tab Tab Tab space
+keys "$dialog" alt+s
+choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN" "$dialog"
 shot "$dialog" phonebook-to-winphone
 screen phonebook-to-winphone
-keys "$dialog" alt+l
+launch "$dialog"
 question=$(window ATTENTION)
 shot "$question" replace-question
 keys "$question" alt+o
@@ -180,8 +231,8 @@ gone "Transfert de WinFax vers WinPhone"
 keys "$main" alt+a alt+t
 dialog=$(window "Transfert de WinFax vers dBase")
 keys "$dialog" alt+s
-choose "Ouvrir l'annuaire WinFax" "$data/ancien.DAN"
-keys "$dialog" alt+l
+choose "Ouvrir l'annuaire WinFax" "$data/ancien.DAN" "$dialog"
+launch "$dialog"
 finish closing-v3
 gone "Transfert de WinFax vers dBase"
 

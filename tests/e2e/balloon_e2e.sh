@@ -44,6 +44,21 @@ grab_screen() {
   ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" "$1" || fail "no picture of the screen"
 }
 
+# The screen once it has stopped changing: two pictures in a row alike, so
+# that whatever was shown or hidden last has been painted. Up to about 5 s.
+grab_settled() {
+  grab_screen "$1"
+  for _ in $(seq 50); do
+    grab_screen "$1.next"
+    if cmp -s "$1" "$1.next"; then
+      rm -f "$1.next"
+      return 0
+    fi
+    mv "$1.next" "$1"
+  done
+  fail "the screen kept changing"
+}
+
 # Waits up to about five seconds for a visible window named like $1; prints its id.
 wait_window() {
   for _ in $(seq 50); do
@@ -73,8 +88,7 @@ dialog_y=$Y
 read -r x y < <(point "$dialog" 750 400 636 25)  # Source's centre
 xdotool mousemove "$x" "$y"
 balloon=$(wait_window "$hint") || fail "no balloon with the Source hint"
-sleep 0.5  # let it paint
-grab_screen shown.ppm
+grab_settled shown.ppm
 eval "$(xdotool getmouselocation --shell)"
 pointer_x=$X
 pointer_y=$Y
@@ -85,7 +99,8 @@ echo "balloon ${WIDTH}x${HEIGHT} at ($X,$Y), pointer at ($pointer_x,$pointer_y)"
 # hint); a click hides the balloon. The right button, since the left one on
 # Source would open the file dialog.
 xdotool mousemove "$((pointer_x + 3))" "$pointer_y"
-sleep 0.2
+# The move has reached the program once the screen has settled after it.
+grab_settled moved.ppm
 xdotool search --onlyvisible --name "$hint" >/dev/null || fail "the first mouse move hid the balloon"
 xdotool click 3
 for _ in $(seq 30); do
@@ -93,8 +108,7 @@ for _ in $(seq 30); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name "$hint" >/dev/null 2>&1 && fail "the click left the balloon up"
-sleep 0.5  # let the dialog repaint where the balloon was
-grab_screen gone.ppm
+grab_settled gone.ppm  # the dialog repainted where the balloon was
 
 # The dialog's other hints show as balloons too, the path's with its second line.
 read -r x y < <(point "$dialog" 750 400 265 25)  # Chemin's centre
