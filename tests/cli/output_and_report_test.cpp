@@ -45,8 +45,8 @@ Phonebook5Values Contact(const std::string& nom, const std::string& societe,
 
 // One dBase file whose records hit each rule of the phonebook once: a
 // company past 31 characters, notes past 63, a record with neither name nor
-// company; the others are kept whole (a 6-character postcode fits the
-// whole copy, blanks around a name are no cut).
+// company (marked deleted, too); the others are kept whole (a 6-character
+// postcode fits the whole copy, blanks around a name are no cut).
 const std::vector<DbfFieldDef> kReportFields = {
     {"NOM", 'C', 20}, {"SOCIETE", 'C', 40}, {"NOTES", 'C', 70}, {"CP", 'C', 10}};
 const std::string kLongCompany = "Coopérative Laitière des Alpes du Nord";  // 38 characters
@@ -56,7 +56,8 @@ void WriteReportFixture(const std::filesystem::path& dir) {
   WriteDbf(dir / "rapport.dbf", kReportFields,
            {{A("  Dupont  "), A(kLongCompany), A("à rappeler"), "75001"},
             {A("Durand"), A("Garage"), kLongNotes, "B-1000"},
-            {"", "", A("rien"), ""}});
+            {"", "", A("rien"), ""}},
+           {.deleted = {2}, .countField = {}});
   // Nom, Société 1, Notes, Code postal.
   WriteSettings(dir / "morvil.ini", {{2, 1}, {3, 2}, {21, 3}, {7, 4}});
 }
@@ -64,7 +65,8 @@ void WriteReportFixture(const std::filesystem::path& dir) {
 const std::string kReportLines =
     "morvil-cli: bilan : Société 1 : 1 valeur coupée à 31 caractères\n"
     "morvil-cli: bilan : Notes : 1 valeur coupée à 63 caractères\n"
-    "morvil-cli: bilan : 1 fiche sans nom ni société\n";
+    "morvil-cli: bilan : 1 fiche sans nom ni société\n"
+    "morvil-cli: bilan : 1 fiche marquée supprimée transférée\n";
 
 class CliOutput : public ::testing::Test {
  protected:
@@ -95,7 +97,21 @@ TEST_F(CliOutput, ReportCountsEachRuleOnceAfterTheClosingMessage) {
                              "morvil-cli: bilan : fiche 2 : Notes : « " +
                              kLongNotes + " » -> « " + std::string(63, 'n') +
                              " »\n"
+                             "morvil-cli: bilan : fiche 3 : marquée supprimée, transférée\n"
                              "morvil-cli: bilan : fiche 3 : sans nom ni société\n");
+
+  // Left out, the deleted record is no record without a name any more.
+  const CliRun skipped =
+      RunCli({"dbf2dan", "rapport.dbf", "--yes", "--sans-supprimees", "-v"}, data_);
+  ASSERT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(skipped.out.rfind("2 fiches tranférées", 0), 0u) << skipped.out;
+  EXPECT_EQ(skipped.err.find("sans nom ni société"), std::string::npos) << skipped.err;
+  EXPECT_NE(skipped.err.find("morvil-cli: bilan : 1 fiche marquée supprimée laissée de côté\n"),
+            std::string::npos)
+      << skipped.err;
+  EXPECT_NE(skipped.err.find("morvil-cli: bilan : fiche 3 : marquée supprimée, laissée de côté\n"),
+            std::string::npos)
+      << skipped.err;
 
   const CliRun quiet = RunCli({"dbf2dan", "rapport.dbf", "--yes", "-q"}, data_);
   EXPECT_EQ(quiet.status, 0) << quiet.err;

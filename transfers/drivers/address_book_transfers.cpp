@@ -190,17 +190,15 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   const std::int32_t count = dbf.RecordCount();
   const auto fieldOf = FieldsOf(fieldMap);
+  ReportBuilder report(result.report, options.changeLimit);
   Phonebook5Values values;
   std::int32_t written = 0;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
     if (dbf.IsDeleted(j - 1)) {
-      if (options.skipDeleted) {
-        ++result.report.deletedLeftOut;
-        continue;
-      }
-      ++result.report.deletedTransferred;
+      report.Deleted(j, !options.skipDeleted);
+      if (options.skipDeleted) continue;
     }
     for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
       dbf.GetValue(j - 1, fieldOf[v], values[v]);

@@ -89,11 +89,8 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
     if (dbf.IsDeleted(j - 1)) {
-      if (options.skipDeleted) {
-        ++result.report.deletedLeftOut;
-        continue;
-      }
-      ++result.report.deletedTransferred;
+      report.Deleted(j, !options.skipDeleted);
+      if (options.skipDeleted) continue;
     }
     for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
       dbf.GetValue(j - 1, fieldOf[v], values[v]);

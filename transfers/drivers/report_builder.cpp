@@ -57,6 +57,18 @@ void ReportBuilder::SpelledOut(std::int32_t record, const std::vector<char32_t>&
       {TransferReport::Change::Kind::kSpelledOut, record, "caractères transcrits", before, after});
 }
 
+void ReportBuilder::Deleted(std::int32_t record, bool transferred) {
+  ++(transferred ? report_.deletedTransferred : report_.deletedLeftOut);
+  if (KeepChange()) {
+    report_.changes.push_back({transferred ? TransferReport::Change::Kind::kDeletedTransferred
+                                           : TransferReport::Change::Kind::kDeletedLeftOut,
+                               record,
+                               {},
+                               {},
+                               {}});
+  }
+}
+
 void ReportBuilder::Finish() {
   std::sort(tallies_.begin(), tallies_.end(),
             [](const Tally& a, const Tally& b) { return a.field < b.field; });

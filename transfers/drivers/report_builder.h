@@ -24,6 +24,8 @@ class ReportBuilder {
   void Cut(std::int32_t record, std::size_t field, AnsiView caption, int width, AnsiView before,
            AnsiView after);
   void WithoutName(std::int32_t record);
+  // A record marked deleted in a dBase source, transferred or left out.
+  void Deleted(std::int32_t record, bool transferred);
   // Record `record` held `characters`, which the phonebook's page lacks and
   // which were spelt out.
   void SpelledOut(std::int32_t record, const std::vector<char32_t>& characters);
