@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/content_guess.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "formats/utf8.h"
@@ -43,12 +44,13 @@ Kind KindOf(char32_t c) {
 
 bool IsLetter(Kind k) { return k == Kind::kLower || k == Kind::kUpper; }
 
-// How much byte i of `text` speaks for the page whose characters `charOf` gives.
-template <typename CharOf>
-int Weigh(const unsigned char* text, std::size_t n, std::size_t i, CharOf charOf) {
-  const Kind kind = KindOf(charOf(text[i]));
-  const Kind before = i > 0 ? KindOf(charOf(text[i - 1])) : Kind::kNone;
-  const Kind after = i + 1 < n ? KindOf(charOf(text[i + 1])) : Kind::kNone;
+// How much byte i of `text` speaks for the page whose byte kinds are `kinds`.
+int Weigh(const unsigned char* text, std::size_t n, std::size_t i,
+          const std::array<unsigned char, 256>& kinds) {
+  const auto kindOf = [&](unsigned char b) { return static_cast<Kind>(kinds[b]); };
+  const Kind kind = kindOf(text[i]);
+  const Kind before = i > 0 ? kindOf(text[i - 1]) : Kind::kNone;
+  const Kind after = i + 1 < n ? kindOf(text[i + 1]) : Kind::kNone;
   const bool besideLetter = IsLetter(before) || IsLetter(after);
   switch (kind) {
     case Kind::kLower:
@@ -66,6 +68,37 @@ int Weigh(const unsigned char* text, std::size_t n, std::size_t i, CharOf charOf
       break;
   }
   return 0;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+// Where the text ends (its first byte 0) and where its first upper byte is,
+// eight bytes at a time: most field text is plain ASCII.
+struct Span {
+  std::size_t length;
+  std::size_t firstUpper;
+};
+Span Measure(const unsigned char* text, std::size_t n) {
+  std::size_t i = 0;
+  std::size_t firstUpper = std::string_view::npos;
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    const bool zero = ((w - kLowBits) & ~w & kHighBits) != 0;
+    if (zero || (w & kHighBits) != 0) break;
+    i += 8;
+  }
+  for (; i < n && text[i] != 0; ++i) {
+    if (text[i] >= 0x80 && firstUpper == std::string_view::npos) firstUpper = i;
+    if (firstUpper != std::string_view::npos && i + 8 <= n) {
+      // Past the first upper byte only the end is still wanted.
+      const void* end = std::memchr(text + i, 0, n - i);
+      return {end ? static_cast<std::size_t>(static_cast<const unsigned char*>(end) - text) : n,
+              firstUpper};
+    }
+  }
+  return {i, firstUpper};
 }
 
 bool IsUndefinedInWindows1252(unsigned char b) {
@@ -86,7 +119,13 @@ bool IsCutSequence(const unsigned char* text, std::size_t n, std::size_t i) {
 
 }  // namespace
 
-ContentScan::ContentScan(OemCodePage oem) : oem_(CodePage::Oem(oem)) {}
+ContentScan::ContentScan(OemCodePage oem) {
+  const CodePage& page = CodePage::Oem(oem);
+  for (int b = 0; b < 256; ++b) {
+    oemKind_[b] = static_cast<unsigned char>(KindOf(page.OemChar(static_cast<unsigned char>(b))));
+    ansiKind_[b] = static_cast<unsigned char>(KindOf(AnsiChar(static_cast<unsigned char>(b))));
+  }
+}
 
 void ContentScan::FeedUtf8(const unsigned char* text, std::size_t n) {
   const std::string_view view(reinterpret_cast<const char*>(text), n);
@@ -107,17 +146,16 @@ void ContentScan::FeedUtf8(const unsigned char* text, std::size_t n) {
 }
 
 void ContentScan::Feed(const unsigned char* text, std::size_t n) {
-  std::size_t length = 0;
-  while (length < n && text[length] != 0) ++length;
-  bool upper = false;
-  for (std::size_t i = 0; i < length && !upper; ++i) upper = text[i] >= 0x80;
-  if (!upper) return;
-  if (validUtf8_) FeedUtf8(text, length);
-  for (std::size_t i = 0; i < length; ++i) {
+  const Span span = Measure(text, n);
+  if (span.firstUpper == std::string_view::npos) return;
+  const std::size_t length = span.length;
+  if (validUtf8_) FeedUtf8(text + span.firstUpper, length - span.firstUpper);
+  for (std::size_t i = span.firstUpper; i < length; ++i) {
     if (text[i] < 0x80) continue;
     if (IsUndefinedInWindows1252(text[i])) ansiUndefined_ = true;
-    oemScore_ += Weigh(text, length, i, [this](unsigned char b) { return oem_.OemChar(b); });
-    ansiScore_ += Weigh(text, length, i, [](unsigned char b) { return AnsiChar(b); });
+    oemScore_ += Weigh(text, length, i, oemKind_);
+    ansiScore_ += Weigh(text, length, i, ansiKind_);
+    ++weighed_;
   }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,15 +30,26 @@ class ContentScan {
 
   void Feed(const unsigned char* text, std::size_t n);
   [[nodiscard]] ContentVerdict Verdict() const;
+  // Whether more text can no longer change the verdict: UTF-8 is ruled out
+  // and the upper bytes weighed are plenty.
+  [[nodiscard]] bool Settled() const noexcept {
+    return !validUtf8_ && weighed_ >= kEnoughUpperBytes;
+  }
 
   // The weights, for the tests.
   [[nodiscard]] std::int64_t oemScore() const noexcept { return oemScore_; }
   [[nodiscard]] std::int64_t ansiScore() const noexcept { return ansiScore_; }
 
  private:
+  static constexpr std::int64_t kEnoughUpperBytes = 8192;
+
   void FeedUtf8(const unsigned char* text, std::size_t n);
 
-  const CodePage& oem_;
+  // What each byte is in either page (letter of which case, sign, graphic),
+  // worked out once.
+  std::array<unsigned char, 256> oemKind_{};
+  std::array<unsigned char, 256> ansiKind_{};
+  std::int64_t weighed_ = 0;
   bool validUtf8_ = true;
   bool multiByte_ = false;
   bool ansiUndefined_ = false;

@@ -522,6 +522,7 @@ ContentVerdict DbfFile::ScanContent() {
       }
     }
     if (whole < wanted) break;  // the file ends before its count
+    if (scan.Settled()) break;
   }
   return scan.Verdict();
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -95,7 +96,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"Source", {530, 7, 212, 37}, 12, "<-    &Source"},
           {"ChampsWinfax", {10, 45, 321, 346}, 0, " Champs Winfax "},
           {"ChampsDBF", {335, 45, 187, 346}, 100, " Champs dBase"},
-          {"ListeChamps", {10, 25, 166, 311}, 200, ""},
+          {"ListeChamps", {10, 25, 166, 255}, 200, ""},
+          {"LibellePage", {10, 286, 166, 20}, 0, "Page de &code :"},
+          {"PageSource", {10, 308, 166, 28}, 0, ""},
           {"Lancer", {530, 55, 212, 37}, 1, "&Lancer le transfert"},
           {"SansSupprimees", {530, 250, 212, 45}, 0, "Ne pas transférer\nles fiches supprimées"},
           {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
@@ -137,8 +140,12 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   EXPECT_EQ(dialog->Progression->ForeColor(), clBtnText);
 
   EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
-            (std::vector<QString>{"Source", "Qualité", "ListeChamps", "Lancer", "SansSupprimees",
-                                  "Annuler", "Aide", "BoutonApercu", "EnregistrerSous"}));
+            (std::vector<QString>{"Source", "Qualité", "ListeChamps", "PageSource", "Lancer",
+                                  "SansSupprimees", "Annuler", "Aide", "BoutonApercu",
+                                  "EnregistrerSous"}));
+  // The page is the file's own until the user names one.
+  EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique"));
+  EXPECT_EQ(dialog->PageSource->currentIndex(), 0);
 
   EXPECT_EQ(dialog->OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase"));
   // CSV files are listed too: they are read as dBase files of their columns.
@@ -273,6 +280,45 @@ TEST_F(DialogTest, TickedBoxLeavesTheDeletedRecordsOut) {
   EXPECT_EQ(nom(0), "Dupont");
   EXPECT_EQ(nom(1), "Durand");
   EXPECT_EQ(testing::ReadBytes(phonebook).size(), 768u * 3);
+}
+
+// "Łukasiewicz" in Windows-1250, a file that says nothing of its page:
+// automatic reading takes it for the OEM page ("úkasiewicz"); the page named
+// in the dialog reads it right.
+TEST_F(DialogTest, ChosenPageReadsTheNamesAndTheValues) {
+  const std::filesystem::path source = dir / "contacts.dbf";
+  testing::Bytes file(32, 0);
+  file[0] = 0x03;
+  file[4] = 1;
+  file[8] = 65;
+  file[10] = 13;
+  testing::Bytes descriptor(32, 0);
+  const std::string name = "NAZWISKO";
+  std::copy(name.begin(), name.end(), descriptor.begin());
+  descriptor[11] = 'C';
+  descriptor[16] = 12;
+  file.insert(file.end(), descriptor.begin(), descriptor.end());
+  file.push_back(0x0D);
+  const std::string record = " \xA3ukasiewicz ";  // "Łukasiewicz", blank-filled
+  file.insert(file.end(), record.begin(), record.end());
+  file.push_back(0x1A);
+  testing::WriteBytes(source, file);
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}});  // Nom
+
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  ASSERT_EQ(dialog->ListeChamps->Count(), 2);
+  const int cp1250 = dialog->PageSource->findText(QStringLiteral("Windows-1250"));
+  ASSERT_GT(cp1250, 0);
+  dialog->PageSource->setCurrentIndex(cp1250);
+  ASSERT_EQ(dialog->ListeChamps->Count(), 2);  // listed again, in that page
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  const std::filesystem::path phonebook = dir / "contacts.DAN";
+  // Ł is not in CP850: spelt as L, where Windows-1252 would have made it £.
+  EXPECT_EQ(testing::PhonebookText(phonebook, 0, kPhonebook5Fields[kV5Nom].offset,
+                                   kPhonebook5Fields[kV5Nom].width),
+            "Lukasiewicz");
 }
 
 TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {

@@ -1,7 +1,9 @@
 #include "transfers/dialogs/dbftodan.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,8 +66,40 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   ListeChamps = new TListBox(ChampsDBF);
   ListeChamps->setObjectName(QStringLiteral("ListeChamps"));
   SetTag(*ListeChamps, 200);
-  ListeChamps->setGeometry(scale_.Rect(10, 25, 166, 311));
+  // The page sits under the list: it decides how the names above read.
+  ListeChamps->setGeometry(scale_.Rect(10, 25, 166, 255));
   ListeChamps->SetItemHeight(scale_(20));
+  PageSource = new QComboBox(ChampsDBF);
+  PageSource->setObjectName(QStringLiteral("PageSource"));
+  PageSource->setGeometry(scale_.Rect(10, 308, 166, 28));
+  // Shown as the user knows each page; the data is the name the core reads.
+  static constexpr std::pair<const char*, const char*> kPages[] = {
+      {"Automatique", ""},
+      {"DOS 850", "850"},
+      {"DOS 437", "437"},
+      {"Windows-1252", "1252"},
+      {"UTF-8", "utf-8"},
+      {"ISO-8859-1", "iso-8859-1"},
+      {"ISO-8859-15", "iso-8859-15"},
+      {"Windows-1250", "1250"},
+      {"DOS 852", "852"},
+      {"Windows-1251", "1251"},
+      {"DOS 866", "866"},
+      {"Windows-1253", "1253"},
+      {"Windows-1254", "1254"},
+      {"Windows-1257", "1257"},
+  };
+  for (const auto& [shown, name] : kPages) {
+    PageSource->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
+  }
+  PageSource->setCurrentIndex(0);
+  PageSource->setToolTip(QStringLiteral(
+      "Page de code du fichier dBase. Automatique : celle du fichier .cpg voisin,\nsinon celle "
+      "de l'en-tête, sinon UTF-8 ou Windows-1252 si le texte l'est,\nsinon DOS 850."));
+  LibellePage = new QLabel(QStringLiteral("Page de &code :"), ChampsDBF);
+  LibellePage->setObjectName(QStringLiteral("LibellePage"));
+  LibellePage->setGeometry(scale_.Rect(10, 286, 166, 20));
+  LibellePage->setBuddy(PageSource);
 
   Lancer->setGeometry(scale_.Rect(530, 55, 212, 37));
   Lancer->setToolTip(
@@ -102,7 +136,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
     setTabOrder(ChampsWinfax->Item(i - 1), ChampsWinfax->Item(i));
   }
   setTabOrder(ChampsWinfax->Item(ChampsWinfax->ItemCount() - 1), ListeChamps);
-  setTabOrder(ListeChamps, Lancer);
+  setTabOrder(ListeChamps, PageSource);
+  setTabOrder(PageSource, Lancer);
   setTabOrder(Lancer, SansSupprimees);
   setTabOrder(SansSupprimees, Annuler);
   setTabOrder(Annuler, Aide);
@@ -125,6 +160,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   connect(ChampsWinfax, &TRadioGroup::Click, this, &TDBFDAN5::ChampsWinfaxClick);
   connect(ChampsWinfax, &TRadioGroup::Exit, this, &TDBFDAN5::ChampsWinfaxClick);
   connect(ListeChamps, &TListBox::Click, this, &TDBFDAN5::ListeChampsClick);
+  connect(PageSource, &QComboBox::currentIndexChanged, this, &TDBFDAN5::PageSourceChange);
 
   FormCreate();
 }
@@ -144,11 +180,10 @@ void TDBFDAN5::FormCreate() {
   SetSourcePath({});
 }
 
-void TDBFDAN5::SourceClick() {
-  if (!ChooseSource()) return;
+void TDBFDAN5::ListFields() {
   ListeChamps->Clear();
   try {
-    for (const AnsiString& name : ListDbfFields(SourcePath(), Options())) {
+    for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions())) {
       ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
     }
   } catch (const RuntimeError& error) {
@@ -163,7 +198,19 @@ void TDBFDAN5::SourceClick() {
 TransferOptions TDBFDAN5::LaunchOptions() const {
   TransferOptions options = Options();
   options.skipDeleted = SansSupprimees->isChecked();
+  options.sourcePage = ParsePageName(PageSource->currentData().toString().toStdString());
   return options;
+}
+
+void TDBFDAN5::SourceClick() {
+  if (!ChooseSource()) return;
+  ListFields();
+}
+
+// Another page reads the names (and the values) otherwise: the list and the
+// preview follow.
+void TDBFDAN5::PageSourceChange() {
+  if (!SourcePath().empty()) ListFields();
 }
 
 void TDBFDAN5::LancerClick() {
@@ -203,10 +250,8 @@ void TDBFDAN5::ListeChampsClick() {
 
 std::optional<Preview> TDBFDAN5::MakePreview() {
   try {
-    TransferOptions options = Options();
-    options.skipDeleted = SansSupprimees->isChecked();
     return PreviewDbfToPhonebook(
-        SourcePath(), fieldMap_, options, kPreviewRows,
+        SourcePath(), fieldMap_, LaunchOptions(), kPreviewRows,
         target_ == Target::kPhonebook ? AssignedTarget::kPhonebook : AssignedTarget::kAddressBook);
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);

@@ -5,7 +5,9 @@
 #include "transfers/drivers/field_map.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 
 namespace morvil {
 
@@ -29,6 +31,10 @@ class TDBFDAN5 : public TTransferDialog {
   TListBox* ListeChamps;
   // Leaves out the records marked deleted; unticked, they are transferred.
   QCheckBox* SansSupprimees;
+  // The source's code page: "Automatique" (the file says it, or its text
+  // does), then the pages a user may name.
+  QLabel* LibellePage;
+  QComboBox* PageSource;
   TProfile ini;
 
   [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }
@@ -39,6 +45,7 @@ class TDBFDAN5 : public TTransferDialog {
   void AideClick() { ShowHelp(); }
   void ChampsWinfaxClick();
   void ListeChampsClick();
+  void PageSourceChange();
 
   [[nodiscard]] std::optional<Preview> MakePreview() override;
 
@@ -50,6 +57,9 @@ class TDBFDAN5 : public TTransferDialog {
 
  private:
   Target target_;
+  // The field list, read again in the page chosen.
+  void ListFields();
+
   FieldMap fieldMap_;
 };
 
