@@ -2,7 +2,8 @@
 // output, and sometimes a write that fails. Whatever happens, the source is
 // unchanged and no temporary file is left; a transfer that fails leaves the
 // previous output and its side files as they were, one that succeeds leaves an
-// output our own readers read whole.
+// output our own readers read whole. The same transfer run dry afterwards
+// asks, writes and deletes nothing, and counts what the real one did.
 //
 // Input: one control byte, then the source file (for a dBase source, its
 // memo file may follow, see SplitDbfInput).
@@ -19,6 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "formats/dbf.h"
 #include "formats/fileio.h"
@@ -115,6 +119,75 @@ morvil::FieldMap FuzzFieldMap() {
     map.SetEntry(item, static_cast<std::uint8_t>(item + 1));
   }
   return map;
+}
+
+// The names and sizes of the files of `dir`: what a dry run must leave alone.
+std::vector<std::pair<std::string, std::uintmax_t>> Listing(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::uintmax_t>> entries;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::error_code ec;
+    entries.emplace_back(entry.path().filename().string(), entry.file_size(ec));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+bool SameReport(const morvil::TransferReport& a, const morvil::TransferReport& b) {
+  if (a.cuts.size() != b.cuts.size()) return false;
+  for (std::size_t i = 0; i < a.cuts.size(); ++i) {
+    if (a.cuts[i].field != b.cuts[i].field || a.cuts[i].width != b.cuts[i].width ||
+        a.cuts[i].count != b.cuts[i].count) {
+      return false;
+    }
+  }
+  return a.recordsSpelledOut == b.recordsSpelledOut &&
+         a.recordsWithoutName == b.recordsWithoutName &&
+         a.deletedTransferred == b.deletedTransferred && a.deletedLeftOut == b.deletedLeftOut;
+}
+
+// The same transfer run dry: it asks nothing, writes, renames and deletes
+// nothing, and when the real one went through, it counts what that one did.
+void CheckDryRun(Kind kind, const fs::path& source, bool secondLine, morvil::OemCodePage page,
+                 const morvil::TransferResult* real) {
+  const fs::path dir = source.parent_path();
+  const auto before = Listing(dir);
+  morvil::testing::FaultyFileSystem fileSystem;
+  morvil::TransferOptions options;
+  options.page = page;
+  options.fileSystem = &fileSystem;
+  options.dryRun = true;
+  morvil::fuzz::YesUser user;
+  morvil::TransferResult result;
+  bool failed = false;
+  try {
+    switch (kind) {
+      case Kind::kDanToDbf:
+        result = morvil::RunPhonebookToDbf(source, user, options);
+        break;
+      case Kind::kDanToPkg:
+        result = morvil::RunPhonebookToWinPhone(source, secondLine, user, options);
+        break;
+      case Kind::kDbfToDan:
+        options.skipDeleted = secondLine;
+        result = morvil::RunDbfToPhonebook(source, FuzzFieldMap(), user, options);
+        break;
+      case Kind::kFields:
+        return;
+    }
+  } catch (const morvil::RuntimeError&) {
+    failed = true;
+  }
+  using morvil::testing::FileOp;
+  Check(user.questions == 0, "a dry run asked a question");
+  Check(fileSystem.Calls(FileOp::kCreate) == 0 && fileSystem.Calls(FileOp::kWrite) == 0 &&
+            fileSystem.Calls(FileOp::kRename) == 0 && fileSystem.Calls(FileOp::kUnlink) == 0,
+        "a dry run made, wrote, renamed or deleted a file");
+  Check(Listing(dir) == before, "a dry run changed its directory");
+  if (real == nullptr) return;
+  Check(!failed && result.outcome == morvil::TransferOutcome::kTransferred,
+        "a dry run failed where the transfer went through");
+  Check(result.records == real->records && SameReport(result.report, real->report),
+        "a dry run counted otherwise than the transfer");
 }
 
 }  // namespace
@@ -215,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(!user.errors.empty() && user.errors[0] == morvil::kUnrecognisedPhonebookMessage,
             "an unrecognised phonebook without its message");
     }
+    CheckDryRun(kind, source, secondLine, page, nullptr);
     return 0;
   }
 
@@ -236,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     CheckDbfOutput(output, result.records);
   }
+  CheckDryRun(kind, source, secondLine, page, &result);
   return 0;
 }
