@@ -1,0 +1,333 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
+"""dBase files written by other programs (tests/formats/corpus) through
+`morvil-cli dbf2dan`: the phonebook must hold what dBase's own readers find
+in them (dbfread's values, kept in expected/NAME.json), after the
+phonebook's rules: each text cut to 31 characters (the notes 63), blanks
+trimmed, the company and the town upper-cased, cut to the field's width,
+and letters the phonebook's page lacks spelt in letters it has.
+
+    dbf_corpus_test.py MORVIL-CLI [unittest options]
+
+The phonebook is decoded here from its bytes, by the layout of
+docs/phonebook_format.md, not by MORVIL's reader.
+"""
+
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+from dataclasses import dataclass, field
+
+CLI = None
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "corpus")
+
+
+@dataclass
+class Row:
+    name: str  # a row whose name starts with DISABLED_ is skipped
+    corpus: str  # the corpus file, without extension
+    page: str  # the page the program should decide on, as `info` names it
+    options: list = field(default_factory=list)
+    upper_sides: bool = False  # side files (.cpg, memo) with upper-case extensions
+
+
+ROWS = [
+    Row("gdal_utf8_cpg", "ogr-utf8", "utf-8"),
+    Row("gdal_cp1252_cpg", "ogr-cp1252", "1252"),
+    Row("gdal_cp850_cpg", "ogr-cp850", "850"),
+    Row("gdal_cp1250_cpg_letters_spelt", "ogr-cp1250", "1250"),
+    Row("gdal_cp1251_cpg_transliterated", "ogr-cp1251", "1251"),
+    Row("gdal_ldid87_byte29", "ogr-ldid87", "1252"),
+    Row("gdal_default_byte29", "ogr-default", "1252"),
+    Row("gdal_unmarked_utf8_empty_cpg", "ogr-unmarked-utf8", "utf-8"),
+    Row("gdal_cpg_with_upper_case_extension", "ogr-cp1252", "1252", upper_sides=True),
+    Row("pydbf_db3_cp850_dbt_deleted_kept", "pdbf-db3-cp850", "850"),
+    Row("pydbf_db3_cp850_deleted_left_out", "pdbf-db3-cp850", "850", ["--sans-supprimees"]),
+    Row("pydbf_db3_cp1252_dbt", "pdbf-db3-cp1252", "1252"),
+    Row("pydbf_db3_cp1252_upper_case_DBT", "pdbf-db3-cp1252", "1252", upper_sides=True),
+    Row("pydbf_db3_utf8_driver_f0", "pdbf-db3-utf8", "utf-8"),
+    Row("pydbf_foxpro_fpt_dates_logicals_numbers", "pdbf-fp-cp850", "850"),
+    Row("pydbf_visual_foxpro_types_nulls", "pdbf-vfp-cp1252", "1252"),
+    Row("libreoffice_utf8_unmarked", "lo-utf8", "utf-8"),
+    Row("libreoffice_cp1252_unmarked", "lo-cp1252", "1252"),
+    Row("libreoffice_cp850_unmarked", "lo-cp850", "850"),
+    Row("libreoffice_cp437_page_source", "lo-cp437", "437", ["--page-source", "437"]),
+    Row("libreoffice_cp437_oem_437", "lo-cp437", "437", ["--oem", "437"]),
+    Row("libreoffice_cp1250_page_source", "lo-cp1250", "1250", ["--page-source", "CP1250"]),
+    Row("pyshp_utf8_unmarked", "pyshp-utf8", "utf-8"),
+    Row("pyshp_latin1_unmarked", "pyshp-latin1", "1252"),
+    Row("r_utf8_unmarked", "r-utf8", "utf-8"),
+    Row("r_latin1_unmarked", "r-latin1", "1252"),
+    Row("debian_biblio_utf8_dbt", "debian-biblio", "utf-8"),
+    Row("debian_sids_numbers", "debian-sids", "1252"),
+]
+
+# The 22 phonebook fields: caption (the settings entry), offset, width in a
+# version 5 record, and whether it is written upper case.
+PHONEBOOK = [
+    ("Qualité", 229, 24, False),
+    ("Prénom", 253, 24, False),
+    ("Nom", 277, 32, False),
+    ("Société 1", 0, 32, True),
+    ("Société 2", 32, 32, False),
+    ("Adresse 1", 64, 32, False),
+    ("Adresse 2", 96, 32, False),
+    ("Code postal", 596, 14, False),  # the whole postcode; its first five at 160
+    ("Ville", 165, 32, True),
+    ("Pays", 197, 32, False),
+    ("Téléphone 1", 469, 24, False),
+    ("Téléphone 2", 493, 24, False),
+    ("Numéro Fax", 542, 21, False),
+    ("Numéro Modem", 575, 21, False),
+    ("Numéro Minitel", 517, 21, False),
+    ("Référence 1", 325, 24, False),
+    ("Référence 2", 349, 24, False),
+    ("Référence 3", 373, 24, False),
+    ("Référence 4", 397, 24, False),
+    ("Référence 5", 421, 24, False),
+    ("Référence 6", 445, 24, False),
+    ("Notes", 610, 64, False),
+]
+CAPTIONS = [p[0] for p in PHONEBOOK]
+
+# dBase field names, as the writers spell them, to the phonebook field
+# they obviously feed; the other fields fill the free phonebook fields in
+# order, references first.
+OBVIOUS = {
+    "NOM": "Nom", "PRENOM": "Prénom", "PRÉNOM": "Prénom", "PR_NOM": "Prénom",
+    "SOCIETE": "Société 1", "SOCIÉTÉ": "Société 1", "SOCI_T_": "Société 1",
+    "ADRESSE": "Adresse 1", "CP": "Code postal", "VILLE": "Ville", "PAYS": "Pays",
+    "TEL": "Téléphone 1", "NOTES": "Notes", "REMARQUES": "Notes",
+}
+FREE_ORDER = ["Référence 1", "Référence 2", "Référence 3", "Référence 4", "Référence 5",
+              "Référence 6", "Qualité", "Société 2", "Adresse 2", "Téléphone 2",
+              "Numéro Fax", "Numéro Modem", "Numéro Minitel", "Nom", "Prénom", "Société 1",
+              "Adresse 1", "Code postal", "Ville", "Pays", "Téléphone 1", "Notes"]
+
+CONTROL = re.compile(r"[\x00-\x1f\x7f]")
+WARNING = re.compile(r"^morvil-cli: avertissement : fiche (\d+)\b", re.M)
+
+
+def ansi_upper(text):
+    """Windows-1252 upper case: a-z, the accented small letters, š œ ž ÿ; ß and µ stay."""
+    out = []
+    for ch in text:
+        if "a" <= ch <= "z" or ("\u00e0" <= ch <= "\u00fe" and ch != "\u00f7"):
+            out.append(chr(ord(ch) - 0x20))
+        else:
+            out.append({"š": "Š", "œ": "Œ", "ž": "Ž", "ÿ": "Ÿ"}.get(ch, ch))
+    return "".join(out)
+
+
+def in_page(text, page):
+    try:
+        text.encode(page)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def stored(text, caption):
+    """What the phonebook field keeps of a text already in its page's letters."""
+    _, _, width, upper = PHONEBOOK[CAPTIONS.index(caption)]
+    text = text[: 63 if caption == "Notes" else 31].strip(" ")
+    if upper:
+        text = ansi_upper(text)
+    return text[:width]
+
+
+def load_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def run(args, cwd):
+    return subprocess.run([CLI] + args, cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL)
+
+
+def decode_phonebook(path, page):
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<i", data, 92)[0]
+    count, size = struct.unpack_from("<HH", data, 96)
+    records = []
+    for n in range(count):
+        record = data[offset + n * size: offset + (n + 1) * size]
+        fields = {}
+        for caption, at, width, _ in PHONEBOOK:
+            fields[caption] = record[at: at + width].split(b"\0")[0].decode(page)
+        fields["postal5"] = record[160:165].split(b"\0")[0].decode(page)
+        records.append(fields)
+    return records
+
+
+def assignment(names):
+    """Phonebook caption -> dBase field number (from 1), by the names."""
+    chosen = {}
+    rest = []
+    for number, name in enumerate(names, 1):
+        caption = OBVIOUS.get(name.upper())
+        if caption and caption not in chosen:
+            chosen[caption] = number
+        else:
+            rest.append(number)
+    free = [c for c in FREE_ORDER if c not in chosen]
+    for caption, number in zip(free, rest):
+        chosen[caption] = number
+    return chosen
+
+
+class CorpusTest(unittest.TestCase):
+    maxDiff = None
+
+    def transfer(self, row):
+        expected = load_json(os.path.join(CORPUS, "expected", row.corpus + ".json"))
+        manifest = {e["name"]: e for e in load_json(os.path.join(CORPUS, "corpus.json"))}
+        work = tempfile.mkdtemp(prefix="morvil-corpus-")
+        self.addCleanup(shutil.rmtree, work)
+        for name in manifest[row.corpus]["files"]:
+            base, ext = os.path.splitext(name)
+            if row.upper_sides and ext != ".dbf":
+                ext = ext.upper()
+            shutil.copyfile(os.path.join(CORPUS, name), os.path.join(work, "SOURCE" + ext))
+        source = os.path.join(work, "SOURCE.dbf")
+        page_source = []
+        if "--page-source" in row.options:
+            at = row.options.index("--page-source")
+            page_source = row.options[at: at + 2]
+        return expected, work, source, page_source
+
+    def check_row(self, row):
+        expected, work, source, page_source = self.transfer(row)
+        listed = [f for f in expected["fields"] if not f["system"]]
+        names = [f["name"] for f in listed]
+
+        # The fields are listed as the assignment list shows them, names
+        # decoded in the file's page, system fields left out.
+        with self.subTest("fields"):
+            done = run(["fields", source] + page_source, work)
+            self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+            lines = done.stdout.decode("utf-8").splitlines()
+            self.assertEqual(lines, ["0 < Aucun >"] + [f"{i} {n}" for i, n in enumerate(names, 1)])
+
+        # info names the page it decided on.
+        with self.subTest("info"):
+            done = run(["info", source] + page_source, work)
+            self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+            info = done.stdout.decode("utf-8")
+            wanted = r"utf-?8" if row.page == "utf-8" else rf"(?<!\d){row.page}(?!\d)"
+            self.assertRegex(info.lower(), wanted, f"info does not name page {row.page}")
+
+        chosen = assignment(names)
+        settings = os.path.join(work, "morvil.ini")
+        with open(settings, "wb") as f:
+            lines = ["[champs annuaire]"] + [f"{c}={chosen.get(c, 0)}" for c in CAPTIONS]
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+        done = run(["dbf2dan", source, "--settings", settings, "--yes"] + row.options, work)
+        err = done.stderr.decode("utf-8", errors="replace")
+        self.assertEqual(done.returncode, 0, err)
+
+        phonebook_page = "cp437" if row.options[-2:] == ["--oem", "437"] else "cp850"
+        got = decode_phonebook(os.path.join(work, "SOURCE.DAN"), phonebook_page)
+        keep_deleted = "--sans-supprimees" not in row.options
+        records = [r for r in expected["records"] if keep_deleted or not r["deleted"]]
+        self.assertEqual(len(got), len(records), "record count")
+
+        needing = set()
+        wrong = []
+        for n, (want, have) in enumerate(zip(records, got), 1):
+            for caption, number in chosen.items():
+                value = want["values"][expected["fields"].index(listed[number - 1])]
+                where = f"record {n}, {caption} <- {names[number - 1]}"
+                text = value["text"]
+                if text is not None and not CONTROL.search(text) and not in_page(text[:63], phonebook_page):
+                    needing.add(n)
+                try:
+                    self.check_value(value, listed[number - 1], caption, have, phonebook_page, where)
+                except AssertionError as e:
+                    wrong.append(str(e))
+        # Every wrong value at once: a fault shows as a pattern.
+        self.assertFalse(wrong, f"{len(wrong)} values wrong:\n" + "\n".join(wrong[:20]))
+        if keep_deleted:
+            warned = {int(m) for m in WARNING.findall(err)}
+            self.assertTrue(needing <= warned,
+                            f"records {sorted(needing - warned)} spelt without a warning:\n{err}")
+
+    def check_value(self, value, dbase_field, caption, have, page, where):
+        got = have[caption]
+        text = value["text"]
+        self.assertIsNone(CONTROL.search(got), f"{where}: control character in {got!r}")
+        if text is None:  # binary: only readable text may come out
+            return
+        if caption == "Code postal":
+            self.assertEqual(have["postal5"], text[:31][:5].strip(" ")[:5], where)
+        spelling = value.get("cp850", text) if page == "cp850" else text
+        if spelling is not None:
+            if dbase_field["type"] in "YB" and text:
+                # The decimal sign is the program's choice.
+                self.assertAlmostEqual(float(got.replace(",", ".")), float(text),
+                                       delta=abs(float(text)) * 1e-12, msg=where)
+                return
+            candidates = {stored(spelling, caption)}
+            if spelling != text:
+                # Spelt before the cut or after it (in the phonebook's page,
+                # at the last step): both are right.
+                width = PHONEBOOK[CAPTIONS.index(caption)][2]
+                after = "".join(_spell_char(ch, page) for ch in stored(text, caption))
+                candidates.add(after[:width])
+            self.assertIn(got, candidates, where)
+            return
+        if CONTROL.search(text):
+            # Line breaks inside memos: whatever blank replaces them, the
+            # words are those of the memo, in order.
+            flat = re.sub(r"[\s\x00-\x1f\x7f]+", " ", stored(text.replace("\r\n", " "), caption))
+            words = re.sub(r"\s+", " ", got).strip()
+            full = re.sub(r"[\s\x00-\x1f\x7f]+", " ", text).strip()
+            if caption in ("Société 1", "Ville"):
+                full = ansi_upper(full)
+            self.assertTrue(full.startswith(words), f"{where}: {got!r} is not the start of {text!r}")
+            self.assertGreaterEqual(len(words), min(len(flat), len(full)) - 4, where)
+            return
+        # Letters with no obvious spelling (Cyrillic): Latin letters of the
+        # page, never a question mark, the digits kept.
+        self.assertTrue(got or not text.strip(), f"{where}: {text!r} arrived empty")
+        self.assertNotIn("?", got, where)
+        self.assertTrue(all(ch.isascii() or in_page(ch, page) for ch in got), where)
+        self.assertFalse(re.search(r"[\u2500-\u25ff]", got), f"{where}: box drawing in {got!r}")
+        self.assertTrue("".join(re.findall(r"\d", text)).startswith("".join(re.findall(r"\d", got))),
+                        f"{where}: digits of {text!r} lost in {got!r}")
+
+
+# The obvious spellings, the same as read-expected.py gives.
+SPELLED = {
+    "Œ": "OE", "œ": "oe", "€": "EUR", "Ł": "L", "ł": "l", "ź": "z", "ż": "z",
+    "ń": "n", "ś": "s", "ć": "c", "ą": "a", "ę": "e", "Ő": "O", "ő": "o",
+    "Ű": "U", "ű": "u", "—": "-", "–": "-", "’": "'",
+}
+
+
+def _spell_char(ch, page):
+    return ch if in_page(ch, page) else SPELLED.get(ch, ch)
+
+
+def _make_test(row):
+    def test(self):
+        self.check_row(row)
+    if row.name.startswith("DISABLED_"):
+        test = unittest.skip("disabled until the feature it needs has landed")(test)
+    return test
+
+
+for _row in ROWS:
+    setattr(CorpusTest, "test_" + _row.name, _make_test(_row))
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
