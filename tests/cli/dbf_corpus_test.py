@@ -13,6 +13,7 @@ The phonebook is decoded here from its bytes, by the layout of
 docs/phonebook_format.md, not by MORVIL's reader.
 """
 
+import importlib.util
 import json
 import os
 import re
@@ -26,6 +27,12 @@ from dataclasses import dataclass, field
 
 CLI = None
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "corpus")
+
+# The spelling of letters a page lacks, as the expected values were made.
+_spec = importlib.util.spec_from_file_location("read_expected",
+                                               os.path.join(CORPUS, "read-expected.py"))
+read_expected = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(read_expected)
 
 
 @dataclass
@@ -246,7 +253,7 @@ class CorpusTest(unittest.TestCase):
                 value = want["values"][expected["fields"].index(listed[number - 1])]
                 where = f"record {n}, {caption} <- {names[number - 1]}"
                 text = value["text"]
-                if text is not None and not CONTROL.search(text) and not in_page(text[:63], phonebook_page):
+                if text is not None and not CONTROL.search(text) and not in_page(stored(text, caption), phonebook_page):
                     needing.add(n)
                 try:
                     self.check_value(value, listed[number - 1], caption, have, phonebook_page, where)
@@ -275,12 +282,14 @@ class CorpusTest(unittest.TestCase):
                                        delta=abs(float(text)) * 1e-12, msg=where)
                 return
             candidates = {stored(spelling, caption)}
-            if spelling != text:
-                # Spelt before the cut or after it (in the phonebook's page,
-                # at the last step): both are right.
-                width = PHONEBOOK[CAPTIONS.index(caption)][2]
-                after = "".join(_spell_char(ch, page) for ch in stored(text, caption))
+            # Spelt before the cut or after it (in the phonebook's page, at
+            # the last step, which also spells what upper-casing made: Ë is
+            # not in CP437, ë is): both are right.
+            width = PHONEBOOK[CAPTIONS.index(caption)][2]
+            after = read_expected.cp850_spelling(stored(text, caption), page)
+            if after is not None:
                 candidates.add(after[:width])
+            candidates = {c for c in candidates if in_page(c, page)}
             self.assertIn(got, candidates, where)
             return
         if CONTROL.search(text):
@@ -302,18 +311,6 @@ class CorpusTest(unittest.TestCase):
         self.assertFalse(re.search(r"[\u2500-\u25ff]", got), f"{where}: box drawing in {got!r}")
         self.assertTrue("".join(re.findall(r"\d", text)).startswith("".join(re.findall(r"\d", got))),
                         f"{where}: digits of {text!r} lost in {got!r}")
-
-
-# The obvious spellings, the same as read-expected.py gives.
-SPELLED = {
-    "Œ": "OE", "œ": "oe", "€": "EUR", "Ł": "L", "ł": "l", "ź": "z", "ż": "z",
-    "ń": "n", "ś": "s", "ć": "c", "ą": "a", "ę": "e", "Ő": "O", "ő": "o",
-    "Ű": "U", "ű": "u", "—": "-", "–": "-", "’": "'",
-}
-
-
-def _spell_char(ch, page):
-    return ch if in_page(ch, page) else SPELLED.get(ch, ch)
 
 
 def _make_test(row):
