@@ -282,11 +282,12 @@ class CorpusTest(unittest.TestCase):
                                        delta=abs(float(text)) * 1e-12, msg=where)
                 return
             candidates = {stored(spelling, caption)}
-            # Spelt before the cut or after it (in the phonebook's page, at
-            # the last step, which also spells what upper-casing made: Ë is
-            # not in CP437, ë is): both are right.
+            # Or: what Windows-1252 (the text in memory) lacks spelt first,
+            # the rest after the cut, in the phonebook's page (which also
+            # spells what upper-casing made: Ë is not in CP437, ë is).
             width = PHONEBOOK[CAPTIONS.index(caption)][2]
-            after = read_expected.cp850_spelling(stored(text, caption), page)
+            ansi = read_expected.cp850_spelling(text, "cp1252")
+            after = read_expected.cp850_spelling(stored(ansi, caption), page) if ansi else None
             if after is not None:
                 candidates.add(after[:width])
             candidates = {c for c in candidates if in_page(c, page)}
