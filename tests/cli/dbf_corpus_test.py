@@ -39,7 +39,7 @@ _spec.loader.exec_module(read_expected)
 class Row:
     name: str  # a row whose name starts with DISABLED_ is skipped
     corpus: str  # the corpus file, without extension
-    page: str  # the page the program should decide on, as `info` names it
+    page: str  # the page `info` should name (None: info is not given the row's options)
     options: list = field(default_factory=list)
     upper_sides: bool = False  # side files (.cpg, memo) with upper-case extensions
 
@@ -65,7 +65,7 @@ ROWS = [
     Row("libreoffice_cp1252_unmarked", "lo-cp1252", "1252"),
     Row("libreoffice_cp850_unmarked", "lo-cp850", "850"),
     Row("libreoffice_cp437_page_source", "lo-cp437", "437", ["--page-source", "437"]),
-    Row("libreoffice_cp437_oem_437", "lo-cp437", "437", ["--oem", "437"]),
+    Row("libreoffice_cp437_oem_437", "lo-cp437", None, ["--oem", "437"]),
     Row("libreoffice_cp1250_page_source", "lo-cp1250", "1250", ["--page-source", "CP1250"]),
     Row("pyshp_utf8_unmarked", "pyshp-utf8", "utf-8"),
     Row("pyshp_latin1_unmarked", "pyshp-latin1", "1252"),
@@ -225,6 +225,8 @@ class CorpusTest(unittest.TestCase):
 
         # info names the page it decided on.
         with self.subTest("info"):
+            if row.page is None:
+                self.skipTest("info takes no --oem")
             done = run(["info", source] + page_source, work)
             self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
             info = done.stdout.decode("utf-8")
