@@ -491,20 +491,66 @@ void DbfFile::SettlePage() {
   }
 }
 
-// The names and the character fields of the records, up to a bound that
-// keeps a huge file from being read twice over.
+// The block number a memo field's bytes give: false when they give none
+// that can be read; block 0 when the record has no memo there.
+bool DbfFile::MemoBlockOf(const unsigned char* ref, std::size_t length, std::uint32_t& block) {
+  block = 0;
+  if (length == 4) {
+    // Visual FoxPro keeps the block number in binary.
+    block = byte_order::GetU32(ref);
+    return true;
+  }
+  // Digits, blanks around them; blanks (or bytes 0) alone: no memo.
+  std::size_t i = 0;
+  while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
+  std::uint64_t n = 0;
+  for (; i < length && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+    n = n * 10 + (ref[i] - '0');
+    if (n > UINT32_MAX) return false;
+  }
+  while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
+  if (i < length) return false;
+  block = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+// The names, the character fields of the records and their memos, up to
+// bounds that keep a huge file from being read twice over. Memos count: a
+// file whose fields are plain ASCII may keep its accents in them only.
 ContentVerdict DbfFile::ScanContent() {
   constexpr std::int64_t kScanBytes = 16 * 1024 * 1024;
+  std::int64_t memoBudget = 1024 * 1024;
   ContentScan scan(oem_);
   std::vector<int> text;
+  std::vector<int> memos;
   for (int k = 1; k <= fieldCount_; ++k) {
     const auto i = static_cast<std::size_t>(k);
     scan.Feed(reinterpret_cast<const unsigned char*>(names_[i].data()), names_[i].size());
     const bool isText = kinds_[i] == Kind::kText || kinds_[i] == Kind::kVarchar;
     if (isText && types_[i] != 'N' && types_[i] != 'F' && lengths_[i] > 0) text.push_back(k);
+    if (kinds_[i] == Kind::kMemo) memos.push_back(k);
   }
+  // A memo that cannot be read is said when its value is; here it only ends the scan of memos.
+  const auto feedMemo = [&](const unsigned char* ref, std::size_t length) {
+    std::uint32_t block = 0;
+    if (!MemoBlockOf(ref, length, block) || block == 0) return;
+    if (!memoLooked_) OpenMemo();
+    std::string_view memoText;
+    try {
+      if (!memo_ || memo_->Read(block, kMemoReadLimit, memoBytes_, memoText) != MemoStatus::kText) {
+        return;
+      }
+    } catch (const RuntimeError&) {
+      memoBudget = 0;
+      return;
+    }
+    scan.Feed(reinterpret_cast<const unsigned char*>(memoText.data()), memoText.size());
+    memoBudget -= static_cast<std::int64_t>(memoText.size()) + 1;
+  };
   const std::int64_t recordLength = RecordLength();
-  if (text.empty() || recordLength <= 0 || recordCount_ <= 0) return scan.Verdict();
+  if ((text.empty() && memos.empty()) || recordLength <= 0 || recordCount_ <= 0) {
+    return scan.Verdict();
+  }
   const std::int64_t records =
       std::min<std::int64_t>(recordCount_, std::max<std::int64_t>(1, kScanBytes / recordLength));
   std::vector<unsigned char> buffer(window_.size());
@@ -519,6 +565,11 @@ ContentVerdict DbfFile::ScanContent() {
       for (const int k : text) {
         scan.Feed(record + offsets_[static_cast<std::size_t>(k)],
                   static_cast<std::size_t>(lengths_[static_cast<std::size_t>(k)]));
+      }
+      for (const int k : memos) {
+        if (memoBudget <= 0) break;
+        feedMemo(record + offsets_[static_cast<std::size_t>(k)],
+                 static_cast<std::size_t>(lengths_[static_cast<std::size_t>(k)]));
       }
     }
     if (whole < wanted) break;  // the file ends before its count
@@ -706,28 +757,10 @@ void DbfFile::ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out) {
   const auto k = static_cast<std::size_t>(fieldNo);
   const auto length = static_cast<std::size_t>(lengths_[k]);
   std::uint32_t block = 0;
-  if (length == 4) {
-    // Visual FoxPro keeps the block number in binary.
-    block = byte_order::GetU32(ref);
-  } else {
-    // Digits, blanks around them; blanks (or bytes 0) alone: no memo.
-    std::size_t i = 0;
-    while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
-    std::uint64_t n = 0;
-    bool digits = false;
-    for (; i < length && ref[i] >= '0' && ref[i] <= '9'; ++i) {
-      n = n * 10 + (ref[i] - '0');
-      digits = true;
-      if (n > UINT32_MAX) break;
-    }
-    while (i < length && (ref[i] == ' ' || ref[i] == 0)) ++i;
-    if (i < length || n > UINT32_MAX) {
-      notes_.push_back("le champ mémo " + AnsiToUtf8(names_[k]) +
-                       " ne donne pas de numéro de bloc lisible : valeur vide");
-      return;
-    }
-    if (!digits) return;
-    block = static_cast<std::uint32_t>(n);
+  if (!MemoBlockOf(ref, length, block)) {
+    notes_.push_back("le champ mémo " + AnsiToUtf8(names_[k]) +
+                     " ne donne pas de numéro de bloc lisible : valeur vide");
+    return;
   }
   if (block == 0) return;
   if (!memoLooked_) OpenMemo();

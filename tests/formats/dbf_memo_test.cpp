@@ -104,6 +104,18 @@ TEST(DbfMemoTest, MemoTextComesFromTheMemoFileOfEachForm) {
        {Ref(1), kNoMemo, Ref(2), Ref(4)},
        {read1, "", Long(700), "apr\xE9s"},
        {}},
+      {"dBase III .dbt, UTF-8 in the memos only: their text decides the page",
+       0x83,
+       'M',
+       10,
+       "biblio.dbf",
+       "biblio.dbt",
+       Dbt3({"Karsten, G\xC3\xBCnther", "De OOo \xC3\xA0 LibreOffice"}),
+       {Ref(1), Ref(2)},
+       // Decoding keeps the byte width, blanks making up for each shorter
+       // character, as in every field.
+       {"Karsten, G\xFCnther ", "De OOo \xE0 LibreOffice "},
+       {}},
       {"dBase III .DBT in capitals beside a file in small letters",
        0x83,
        'M',
