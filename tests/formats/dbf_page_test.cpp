@@ -223,6 +223,24 @@ TEST(ContentScanTest, VerdictsOnShortTexts) {
       {"an undefined windows-1252 byte rules it out",
        {"H\xE9l\xE8ne \x81", "Fran\xE7oise"},
        ContentVerdict::kUndecided},
+      // Field values as files hold them: padded to their width, the accents
+      // anywhere in them, the bytes after a 0 no text at all.
+      {"windows-1252 words padded with blanks",
+       {"H\xE9l\xE8ne                    ", "Monsieur Fran\xE7oise          ",
+        "SOCIETE DU CAF\xC9 DE LA GARE   "},
+       ContentVerdict::kWindows1252},
+      {"windows-1252 words padded with bytes 0",
+       {std::string("Monsieur H\xE9l\xE8ne\0\0\0\0\0\0\0\0", 23),
+        std::string("Fran\xE7oise\0\0\0\0\0\0\0\0", 17),
+        std::string("CAF\xC9\0\0\0\0\0\0\0\0", 12)},
+       ContentVerdict::kWindows1252},
+      {"accents after the first byte 0 are no text",
+       {std::string("Dupont\0H\xE9l\xE8ne Fran\xE7oise CAF\xC9 SOCI\xC9T\xC9", 36),
+        std::string("Madame Martin\0\xC9"
+                    "COLE G\xC9N\xC9RALE",
+                    28),
+        std::string("Caf\xE9\0H\xE9l\xE8ne Fran\xE7oise CAF\xC9 SOCI\xC9T\xC9", 34)},
+       ContentVerdict::kUndecided},
   };
   for (const ScanRow& row : rows) {
     ContentScan scan(OemCodePage::kCp850);
