@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QLocale>
 
 #include "app/faxdbf.h"
 #include "app/main_icon.h"
@@ -69,8 +70,13 @@ int main(int argc, char* argv[]) {
   morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));
   morvil::InstallFrenchQtTexts();
   QApplication::setWindowIcon(morvil::MainIcon());
-  // Message boxes and the file dialog speak in the windows' font too.
-  QApplication::setFont(morvil::FormFont(morvil::FormScale::ForScreen()));
+  // The desktop matches the windows with their menu entry and icon by this id.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvil.Morvil"));
+  // Dates, numbers and sizes in French, as every word of the program is.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  // The desktop's font for what is not a form (message boxes, the file
+  // chooser, the help window); each form sets its own stand-in font.
+  QApplication::setFont(morvil::DesktopFont());
 
   morvil::Tboutons boutons(morvil::DialogServices::Interactive());
   boutons.show();

@@ -36,11 +36,21 @@ constexpr int kFormAverageCharWidth = 8;
 constexpr const char* kPreferredFamilies[] = {
     "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica", "FreeSans", "DejaVu Sans", "Noto Sans"};
 
+// Fontconfig names a family that several foundries make with its foundry
+// ("Nimbus Sans [urw]"): the plain name must find it all the same.
+QString InstalledFamily(const QStringList& installed, const QString& wanted) {
+  for (const QString& family : installed) {
+    if (family.compare(wanted, Qt::CaseInsensitive) == 0) return family;
+    if (family.startsWith(wanted + QStringLiteral(" ["), Qt::CaseInsensitive)) return family;
+  }
+  return QString();
+}
+
 QString FormFamily() {
   const QStringList installed = QFontDatabase::families();
   for (const char* family : kPreferredFamilies) {
-    const QString name = QString::fromLatin1(family);
-    if (installed.contains(name, Qt::CaseInsensitive)) return name;
+    const QString found = InstalledFamily(installed, QString::fromLatin1(family));
+    if (!found.isEmpty()) return found;
   }
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
@@ -58,6 +68,13 @@ QFont FormFont(const FormScale& scale) {
   if (average > target) {
     font.setStretch(std::max(60, static_cast<int>(std::floor(100.0 * target / average))));
   }
+  return font;
+}
+
+QFont DesktopFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setWeight(QFont::Normal);
+  font.setStretch(QFont::Unstretched);
   return font;
 }
 

@@ -43,6 +43,11 @@ inline constexpr int kFormFontHeight = 17;
 // bold sans-serif at the windows' character height.
 [[nodiscard]] QFont FormFont(const FormScale& scale);
 
+// The desktop's own font (its platform theme's), in its regular weight, for
+// what the forms' layout does not depend on: the file chooser, the message
+// boxes, the help window. The forms keep the stand-in above.
+[[nodiscard]] QFont DesktopFont();
+
 // Gives a top-level form its font and its fixed client size, and centres it
 // on the screen, as every window of the program is placed.
 void SetUpForm(QWidget& form, const FormScale& scale, int clientWidth, int clientHeight);

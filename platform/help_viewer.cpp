@@ -7,8 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/application.h"
 #include "platform/form_metrics.h"
@@ -42,10 +44,9 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   browser_->setOpenLinks(true);
   browser_->setOpenExternalLinks(false);
   browser_->setSearchPaths({HelpBookRoot(helpFile)});
-  // Pages read better in the regular weight; their headings and <b> stand out.
-  QFont pageFont = FormFont(scale);
-  pageFont.setWeight(QFont::Normal);
-  browser_->setFont(pageFont);
+  // The desktop's font: pages read better in it, their headings and <b>
+  // stand out, and the window is no form.
+  setFont(DesktopFont());
   contents_ = new QPushButton(QStringLiteral("&Sommaire"), this);
   back_ = new QPushButton(QStringLiteral("&Précédent"), this);
   back_->setEnabled(false);
@@ -89,6 +90,10 @@ void HelpViewer::ShowTopic(const QString& topic) {
   if (HelpTopicExists(helpFile_, topic)) {
     status_->hide();
     browser_->setSource(HelpTopicUrl(helpFile_, topic));
+    // The page asked for is the first one: the contents the jump passed
+    // through are no page the person saw.
+    browser_->clearHistory();
+    back_->setEnabled(false);
   } else {
     status_->setText(QStringLiteral("La rubrique ") + topic +
                      QStringLiteral(" n'existe pas dans le fichier d'aide."));
@@ -100,6 +105,20 @@ QString HelpViewer::CurrentTopic() const {
   return QFileInfo(browser_->source().path()).completeBaseName();
 }
 
+void CentreOn(QWidget& window, const QWidget& owner) {
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(owner.frameGeometry().center());
+  // Whole on the owner's screen, even when the owner is near an edge.
+  if (const QScreen* screen = owner.screen()) {
+    const QRect area = screen->availableGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(),
+                              std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(),
+                             std::max(area.top(), area.bottom() - frame.height() + 1)));
+  }
+  window.move(frame.topLeft());
+}
+
 HelpViewer* ShowHelpTopic(QWidget* owner, const QString& topic) {
   QWidget* window = owner ? owner->window() : nullptr;
   HelpViewer* viewer = window ? window->findChild<HelpViewer*>(QString::fromLatin1(kViewerName),
@@ -109,8 +128,14 @@ HelpViewer* ShowHelpTopic(QWidget* owner, const QString& topic) {
     viewer = new HelpViewer(window, ApplicationHelpFile());
     if (window == nullptr) viewer->setAttribute(Qt::WA_DeleteOnClose);
   }
+  const bool first = !viewer->isVisible() && viewer->property("placed").isNull();
   viewer->ShowTopic(topic);
   viewer->show();
+  // Placed once shown, when its size is settled; then where the person leaves it.
+  if (first && window != nullptr) {
+    CentreOn(*viewer, *window);
+    viewer->setProperty("placed", true);
+  }
   viewer->raise();
   viewer->activateWindow();
   return viewer;

@@ -38,6 +38,9 @@ class HelpViewer : public QWidget {
   QLabel* status_;
 };
 
+// Places `window` (its frame) over the centre of `owner`, kept on its screen.
+void CentreOn(QWidget& window, const QWidget& owner);
+
 // The help jump of a window: shows `topic` of the application's help file in
 // the help window of `owner` (made on first use, raised afterwards). The window
 // belongs to `owner`, so it stays usable above a modal dialog and goes with it.

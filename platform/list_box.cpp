@@ -32,6 +32,8 @@ void TListBox::SetItemIndex(int index) {
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
   } else {
+    // No current row either: its frame would still point at the old choice.
+    setCurrentRow(-1, QItemSelectionModel::Clear);
     clearSelection();
   }
 }

@@ -5,6 +5,7 @@
 
 #include "formats/runtime_error.h"
 #include "platform/application.h"
+#include "platform/form_metrics.h"
 #include "platform/window_focus.h"
 
 namespace morvil {
@@ -103,6 +104,9 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(ToQtIcon(request.icon), request.caption, text, QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);
+  // The desktop's font: a box is no form, and its owner's condensed stand-in
+  // would be taken for a mistake.
+  box.setFont(DesktopFont());
   if (!request.details.isEmpty()) box.setDetailedText(request.details);
   if (request.buttons == MessageButtons::kYesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);

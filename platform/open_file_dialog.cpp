@@ -3,8 +3,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
+#include "platform/file_columns.h"
+#include "platform/form_metrics.h"
 #include "platform/window_focus.h"
 
 namespace morvil {
@@ -77,6 +84,32 @@ void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
     if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
   }
   if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
+  FitFileDialog(dialog);
+}
+
+void FitFileDialog(QFileDialog& dialog) {
+  // In the desktop's font, not the forms' condensed stand-in.
+  dialog.setFont(DesktopFont());
+  dialog.setViewMode(QFileDialog::Detail);
+  if (qobject_cast<FrenchFileColumns*>(dialog.proxyModel()) == nullptr) {
+    dialog.setProxyModel(new FrenchFileColumns(&dialog));
+  }
+  // Room for a long name beside its size, type and date; Qt's own size
+  // leaves the date and the size cut.
+  const QFontMetrics metrics(dialog.font());
+  QSize size(metrics.averageCharWidth() * 120, metrics.height() * 32);
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  dialog.resize(size);
+  // The size, type and date take what their texts need; the name the rest.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
 }
 
 std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request) {

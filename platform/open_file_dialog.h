@@ -59,6 +59,10 @@ class TFileDialog : public QFileDialog {
 // come from.
 void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request);
 
+// The chooser's look: the desktop's font, a size that shows its columns whole,
+// sizes, types and dates in French. Part of ConfigureFileDialog.
+void FitFileDialog(QFileDialog& dialog);
+
 // Runs the dialog modally over `owner`: the absolute path of the chosen file,
 // in its own case, or nothing when the user cancels.
 [[nodiscard]] std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request);

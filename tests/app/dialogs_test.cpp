@@ -108,7 +108,7 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"EnregistrerSous", {530, 197, 212, 37}, 0, "&Enregistrer sous..."},
           {"Destination", {10, 400, 732, 31}, 0, "Sortie : à côté du fichier source"},
       });
-  EXPECT_TRUE(dialog->Chemin->text().isEmpty());
+  EXPECT_TRUE(dialog->Chemin->Caption().isEmpty());
   // The first control in tab order that takes the focus has it.
   EXPECT_EQ(QApplication::focusWidget(), dialog->Source)
       << QApplication::focusWidget()->objectName().toStdString();
@@ -180,7 +180,7 @@ TEST_F(DialogTest, AssignFieldsByMouseAndKeyboardThenTransfer) {
   desk.Choose(source);
   QTest::mouseClick(dialog->Source, Qt::LeftButton);
   EXPECT_EQ(dialog->SourcePath(), source);
-  EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+  EXPECT_EQ(dialog->Chemin->Caption(), PathText(source));
   ASSERT_EQ(dialog->ListeChamps->Count(), 5);
   EXPECT_EQ(dialog->ListeChamps->item(0)->text(), QStringLiteral("< Aucun >"));
   EXPECT_EQ(dialog->ListeChamps->item(4)->text(), QStringLiteral("NOTES"));
@@ -335,9 +335,13 @@ TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {
     TListBox& list = *dialog->ListeChamps;
     QTest::mouseClick(fields.Item(2), Qt::LeftButton);
     EXPECT_EQ(list.ItemIndex(), 3);
-    // Field 9 is past this file's fields: the list keeps its choice.
+    // Field 9 is past this file's fields: nothing is chosen, not even
+    // "< Aucun >", and the previous choice does not linger as the current row
+    // (it would read as this item's field).
     QTest::mouseClick(fields.Item(5), Qt::LeftButton);
-    EXPECT_EQ(list.ItemIndex(), 3);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
     EXPECT_EQ(dialog->fieldMap().Entry(5), 9);
     // Leaving the group shows the assignment again.
     QTest::mouseClick(fields.Item(2), Qt::LeftButton);
@@ -476,7 +480,7 @@ TEST_F(DialogTest, SourceThatIsNoDbaseFileLeavesTheDialogUsable) {
   QTest::mouseClick(dialog->Source, Qt::LeftButton);
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
-  EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+  EXPECT_EQ(dialog->Chemin->Caption(), PathText(source));
   EXPECT_EQ(dialog->ListeChamps->Count(), 0);
 
   QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
@@ -639,11 +643,11 @@ TEST_F(DialogTest, SourceChangesOnlyForAConfirmedFileThatExists) {
     kind.chooseSource(*dialog);
     kind.chooseSource(*dialog);
     EXPECT_TRUE(dialog->SourcePath().empty());
-    EXPECT_TRUE(dialog->Chemin->text().isEmpty());
+    EXPECT_TRUE(dialog->Chemin->Caption().isEmpty());
     kind.chooseSource(*dialog);
     // Whole, in its own case, the directory's "." included.
     EXPECT_EQ(dialog->SourcePath(), source);
-    EXPECT_EQ(dialog->Chemin->text(), PathText(source));
+    EXPECT_EQ(dialog->Chemin->Caption(), PathText(source));
     EXPECT_EQ(local.fileDialogs.size(), 3u);
     EXPECT_EQ(std::filesystem::current_path(), dir.path());
   }
@@ -946,9 +950,9 @@ TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {
     local.Choose(row.chosen);
     auto dialog = kKinds[row.kind].make(local.Services());
     dialog->show();
-    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : à côté du fichier source"));
+    EXPECT_EQ(dialog->Destination->Caption(), QStringLiteral("Sortie : à côté du fichier source"));
     kKinds[row.kind].chooseSource(*dialog);
-    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : ") + PathText(row.usual));
+    EXPECT_EQ(dialog->Destination->Caption(), QStringLiteral("Sortie : ") + PathText(row.usual));
     QTest::mouseClick(dialog->EnregistrerSous, Qt::LeftButton);
     ASSERT_EQ(local.fileDialogs.size(), 2u);
     const TOpenDialog& save = local.fileDialogs[1];
@@ -957,7 +961,7 @@ TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {
     EXPECT_EQ(save.initialFile, PathText(row.usual));
     EXPECT_EQ(save.filters.front(), row.filter);
     EXPECT_EQ(dialog->OutputPath(), row.chosen);
-    EXPECT_EQ(dialog->Destination->text(), QStringLiteral("Sortie : ") + PathText(row.chosen));
+    EXPECT_EQ(dialog->Destination->Caption(), QStringLiteral("Sortie : ") + PathText(row.chosen));
     kKinds[row.kind].launch(*dialog);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(std::filesystem::exists(row.chosen));

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <set>
 
 #include "formats/runtime_error.h"
@@ -26,6 +27,7 @@
 #include "platform/list_box.h"
 #include "platform/message_dialogs.h"
 #include "platform/open_file_dialog.h"
+#include "platform/panel.h"
 #include "platform/radio_group.h"
 #include "tests/app/scripted_desk.h"
 #include "tests/support/temp_dir.h"
@@ -334,6 +336,133 @@ TEST(HelpViewer, JumpsToTheTopicInAWindowOfItsOwner) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
   QTest::keyClick(viewer, Qt::Key_Escape);
   EXPECT_FALSE(viewer->isVisible());
+}
+
+QPushButton* ButtonCalled(QWidget& window, const QString& text) {
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    if (button->text() == text) return button;
+  }
+  return nullptr;
+}
+
+TEST(HelpViewer, OpensOverItsOwnerWithNothingToGoBackTo) {
+  QWidget owner;
+  owner.setFont(FormFont(FormScale::ForScreen()));
+  const QRect whole = QGuiApplication::primaryScreen()->availableGeometry();
+  owner.setGeometry(QRect(whole.center() - QPoint(150, 100), QSize(300, 200)));
+  owner.show();
+  HelpViewer* viewer = ShowHelpTopic(&owner, QStringLiteral("hc_DBFDAN5"));
+  ASSERT_NE(viewer, nullptr);
+  const QRect screen = owner.screen()->availableGeometry();
+  const QPoint expected(
+      std::clamp(owner.frameGeometry().center().x() - viewer->frameGeometry().width() / 2,
+                 screen.left(), screen.right() - viewer->frameGeometry().width() + 1),
+      std::clamp(owner.frameGeometry().center().y() - viewer->frameGeometry().height() / 2,
+                 screen.top(), screen.bottom() - viewer->frameGeometry().height() + 1));
+  EXPECT_LE((viewer->frameGeometry().topLeft() - expected).manhattanLength(), 2);
+  EXPECT_NE(viewer->frameGeometry().topLeft(), QPoint(0, 0));
+  // The desktop's font, not the owner's condensed bold.
+  EXPECT_EQ(viewer->font().family(), DesktopFont().family());
+  EXPECT_EQ(viewer->font().weight(), QFont::Normal);
+
+  QPushButton* back = ButtonCalled(*viewer, QStringLiteral("&Précédent"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isEnabled());
+  // A page further on has one to go back to.
+  viewer->browser()->setSource(HelpTopicUrl(ApplicationHelpFile(), QStringLiteral("contents")));
+  EXPECT_TRUE(back->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(viewer->CurrentTopic(), QStringLiteral("hc_DBFDAN5"));
+  EXPECT_FALSE(back->isEnabled());
+  // A new jump starts over.
+  ShowHelpTopic(&owner, QStringLiteral("hc_DANDBF"));
+  EXPECT_FALSE(back->isEnabled());
+  viewer->close();
+}
+
+TEST(ExecMessage, BoxesSpeakInTheDesktopsFontOverAForm) {
+  QWidget form;
+  form.setFont(FormFont(FormScale::ForScreen()));
+  form.show();
+  QFont seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const auto labels = box->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+      if (label->text().startsWith(QStringLiteral("Fichier"))) seen = label->font();
+    }
+    box->accept();
+  });
+  ExecMessage(&form, MessageBoxRequest(QStringLiteral("Fichier non trouvé."),
+                                       QStringLiteral("Morvil"), MB_OK | MB_ICONSTOP));
+  EXPECT_EQ(seen.family(), DesktopFont().family());
+  EXPECT_EQ(seen.weight(), QFont::Normal);
+  EXPECT_NE(seen.weight(), form.font().weight());
+}
+
+TEST(PathPanel, LongPathsLoseTheirMiddleAndKeepTheFileName) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(14);
+  const QFontMetrics metrics(font);
+  const QString deep = QStringLiteral("/home/utilisateur/Documents/Clients/2026/Région Ouest/") +
+                       QStringLiteral("Annuaire des fournisseurs.DAN");
+  const QString name = QStringLiteral("/Annuaire des fournisseurs.DAN");
+  const QChar ellipsis(0x2026);
+  const struct {
+    const char* name;
+    QString text;
+    int width;
+    bool whole;      // shown as it is
+    bool keepsName;  // ends with the file name
+  } rows[] = {
+      {"fits", deep, metrics.horizontalAdvance(deep), true, true},
+      {"directories_give_way", deep, metrics.horizontalAdvance(deep) / 2, false, true},
+      {"name_alone_is_too_wide", deep, metrics.horizontalAdvance(name) / 2, false, false},
+      {"no_directory", QStringLiteral("Annuaire des fournisseurs.DAN"), 60, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString shown = ElidePath(row.text, metrics, row.width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), row.width) << shown.toStdString();
+    EXPECT_EQ(shown == row.text, row.whole) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(name), row.keepsName) << shown.toStdString();
+    if (!row.whole) {
+      EXPECT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
+      // Cut in the middle: both ends of the text are still there.
+      EXPECT_EQ(shown.front(), row.text.front()) << shown.toStdString();
+      EXPECT_EQ(shown.back(), row.text.back()) << shown.toStdString();
+    }
+  }
+}
+
+TEST(PathPanel, ACutCaptionShowsWholeInTheTooltipAfterTheFormsHint) {
+  QWidget form;
+  auto* panel = new TPanel(&form);
+  panel->setGeometry(0, 0, 200, 30);
+  panel->setToolTip(QStringLiteral("Chemin du fichier source."));
+  form.show();
+  const QString path = QStringLiteral("/home/utilisateur/Documents/Clients/2026/Région Ouest/") +
+                       QStringLiteral("contacts.DAN");
+  panel->SetCaption(path);
+  EXPECT_EQ(panel->Caption(), path);
+  EXPECT_NE(panel->Shown(), path);
+  EXPECT_TRUE(panel->Shown().endsWith(QStringLiteral("/contacts.DAN")))
+      << panel->Shown().toStdString();
+  EXPECT_EQ(panel->toolTip(), QStringLiteral("Chemin du fichier source.\n") + path);
+
+  // Wide enough again: the caption shows whole and the hint is the form's.
+  panel->resize(2000, 30);
+  EXPECT_EQ(panel->Shown().toStdString(), path.toStdString());
+  EXPECT_EQ(panel->toolTip(), QStringLiteral("Chemin du fichier source."));
+
+  // Without a hint of its own, the cut caption is the tooltip.
+  auto* bare = new TPanel(&form);
+  bare->setGeometry(0, 40, 200, 30);
+  bare->SetCaption(path);
+  EXPECT_EQ(bare->toolTip(), path);
+  bare->SetCaption(QStringLiteral("/tmp/a.DAN"));
+  EXPECT_TRUE(bare->toolTip().isEmpty());
 }
 
 TEST(QtTexts, TheFileDialogAndStandardButtonsSpeakFrench) {

@@ -237,7 +237,9 @@ void TDBFDAN5::ChampsWinfaxClick() {
   const int item = ChampsWinfax->ItemIndex();
   if (item < 0 || item >= FieldMap::kUsedEntries) return;
   const int field = fieldMap_.Entry(item);
-  if (field < ListeChamps->Count()) ListeChamps->SetItemIndex(field);
+  // A number past the file's fields chooses nothing: keeping the previous
+  // choice would show another item's field as this one's.
+  ListeChamps->SetItemIndex(field < ListeChamps->Count() ? field : -1);
 }
 
 void TDBFDAN5::ListeChampsClick() {

@@ -109,9 +109,9 @@ void TTransferDialog::ShowDestination() {
   } else if (!sourcePath_.empty()) {
     where = PathText(UsualOutput());
   }
+  // The panel of a phonebook dialog is narrower than most paths: it shows
+  // the whole caption as its tooltip when it has to shorten it.
   Destination->SetCaption(QStringLiteral("Sortie : ") + where);
-  // The panel of a phonebook dialog is narrower than most paths.
-  Destination->setToolTip(where);
 }
 
 void TTransferDialog::reject() { done(mrCancel); }
