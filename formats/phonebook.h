@@ -117,9 +117,22 @@ class Phonebook5File : public PhonebookFile {
   // Throws the TooManyRecordsMessage refusal past kPhonebookMaxRecords: the
   // count is 16 bits wide.
   void AppendRecord();
+  // Capitals that upper-casing made and the page lacks (ë gives Ë, which
+  // CP437 has not), spelt as their letter (E), each once, since the last
+  // ClearSpelledOut.
+  [[nodiscard]] const std::vector<char32_t>& SpelledOut() const noexcept { return spelled_; }
+  void ClearSpelledOut() noexcept { spelled_.clear(); }
 
  private:
   void EncodeField(RecordField field, AnsiView text, bool upperCase);
+  void MakeUpperTable();
+
+  // ANSI byte -> OEM byte of its capital, or of the capital's letter where
+  // the page lacks the capital; made at the first upper-cased field.
+  std::array<unsigned char, 256> upperOem_{};
+  std::array<bool, 256> upperSpelt_{};
+  bool upperReady_ = false;
+  std::vector<char32_t> spelled_;
 };
 
 }  // namespace morvil

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/phonebook.h"
 #include "formats/phonebook_codec.h"
 #include "formats/runtime_error.h"
+#include "formats/spelling.h"
 
 namespace morvil {
 
@@ -45,11 +48,38 @@ void Phonebook5File::EncodeField(RecordField field, AnsiView text, bool upperCas
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t length = std::min<std::size_t>(text.size(), field.width);
   if (upperCase) {
-    const CodePage& page = page_;
-    for (std::size_t i = 0; i < length; ++i) dst[i] = page.AnsiToOemChar(AnsiUpperChar(src[i]));
+    if (!upperReady_) MakeUpperTable();
+    for (std::size_t i = 0; i < length; ++i) {
+      dst[i] = upperOem_[src[i]];
+      if (upperSpelt_[src[i]]) {
+        const char32_t capital = AnsiChar(AnsiUpperChar(src[i]));
+        if (std::find(spelled_.begin(), spelled_.end(), capital) == spelled_.end()) {
+          spelled_.push_back(capital);
+        }
+      }
+    }
   } else {
     page_.AnsiToOem(src, dst, length);
   }
+}
+
+void Phonebook5File::MakeUpperTable() {
+  for (int c = 0; c < 256; ++c) {
+    const auto small = static_cast<unsigned char>(c);
+    const unsigned char capital = AnsiUpperChar(small);
+    upperOem_[c] = page_.AnsiToOemChar(capital);
+    // A byte that stays as it is keeps the lossless mapping; a capital the
+    // page lacks would come out as some other character of it.
+    if (capital == small || page_.AnsiOfChar(AnsiChar(capital)) != 0) continue;
+    const std::optional<std::string_view> letter = SpellingOf(AnsiChar(capital));
+    if (letter && letter->size() == 1) {
+      upperOem_[c] = page_.AnsiToOemChar(static_cast<unsigned char>((*letter)[0]));
+    } else {
+      upperOem_[c] = page_.AnsiToOemChar(small);  // the small letter, which the page holds
+    }
+    upperSpelt_[c] = true;
+  }
+  upperReady_ = true;
 }
 
 void Phonebook5File::FillRecord(const Phonebook5Values& values) {

@@ -347,7 +347,9 @@ std::vector<Seed> DbfSeeds() {
        WrittenDbf({{"ALIAS", 'C', 24}, {"NOTES", 'C', 254}, {"TYPEPREF", 'N', 2}}, 2)},
       {"foreign-header", ForeignDbf()},
       // UTF-8 with no mark, a name in it, a character cut at the field's end.
-      {"page-utf8-unmarked", InPage(0x00, "PR\xC3\x89NOM", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82")},
+      {"page-utf8-unmarked", InPage(0x00, "PR\xC3\x89NOM",
+                                    "\xC5\x81\xC3\xB3"
+                                    "d\xC5\xBA \xE2\x82")},
       {"page-cp1251-driver", InPage(0xC9, "\xC8\xCC\xDF", "\xC6\xF3\xEA\xEE\xE2 \xD9")},
       {"page-cp932-driver", InPage(0x13, "NOM", "\x93\x8C\x8B\x9E \x93")},
       {"page-cp1252-unmarked", InPage(0x00, "SOCI\xC9T\xC9", "H\xE9l\xE8ne \x80\x9C")},

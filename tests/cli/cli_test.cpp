@@ -163,25 +163,28 @@ TEST_F(Cli, MemoFieldsAndTheirWarnings) {
 }
 
 TEST_F(Cli, OemCodePageOptionReachesTheTransfer) {
-  // CP850 has Á (0xB5); CP437 has no such letter, so the upper-cased á
-  // lands elsewhere there.
-  for (const char* page : {"850", "437"}) {
+  // CP850 has Á (0xB5); CP437 has no such letter, so the upper-cased á is
+  // written as its letter there, A, and the record is noted.
+  struct Row {
+    const char* page;
+    std::string held;
+    bool noted;
+  };
+  const Row rows[] = {{"850", "\xB5", false}, {"437", "A", true}};
+  for (const Row& row : rows) {
     Bytes dbf;
     WriteDbf(data_ / "c.dbf", {{"VILLE", 'C', 10}}, {{"x"}});
     dbf = ReadBytes(data_ / "c.dbf");
+    dbf[29] = 0;                  // a file that does not say its page
     dbf[32 + 32 + 1 + 1] = 0xA0;  // "á" in both code pages
     WriteBytes(data_ / "c.dbf", dbf);
     WriteSettings(data_ / "morvil.ini", {{8, 1}});
-    const CliRun run = RunCli({"dbf2dan", "c.dbf", "--oem", page, "--yes"}, data_);
+    const CliRun run = RunCli({"dbf2dan", "c.dbf", "--oem", row.page, "--yes"}, data_);
     ASSERT_EQ(run.status, 0) << run.err;
-    const OemCodePage oem = std::string(page) == "850" ? OemCodePage::kCp850 : OemCodePage::kCp437;
-    const unsigned char expected = CodePage::Oem(oem).AnsiToOemChar(0xC1);  // Á
-    EXPECT_EQ(PhonebookText(data_ / "c.DAN", 0, 165, 32),
-              std::string(1, static_cast<char>(expected)))
-        << page;
+    EXPECT_EQ(PhonebookText(data_ / "c.DAN", 0, 165, 32), row.held) << row.page;
+    EXPECT_EQ(run.err.find("fiche 1 : caract\xC3\xA8res absents") != std::string::npos, row.noted)
+        << row.page << ": " << run.err;
   }
-  EXPECT_NE(CodePage::Oem(OemCodePage::kCp850).AnsiToOemChar(0xC1),
-            CodePage::Oem(OemCodePage::kCp437).AnsiToOemChar(0xC1));
 }
 
 TEST_F(Cli, ReplacementRule) {

@@ -66,9 +66,8 @@ ROWS = [
     Row("libreoffice_cp850_unmarked", "lo-cp850", "850"),
     Row("libreoffice_cp437_page_source", "lo-cp437", "437", ["--page-source", "437"]),
     # Upper-casing the company and the town makes letters CP437 lacks (ë
-    # gives Ë): written through the lossless table they become a graphic
-    # character ("CAFÉ NOΓL"), where they should be spelt out (E) and noted.
-    Row("DISABLED_libreoffice_cp437_oem_437", "lo-cp437", None, ["--oem", "437"]),
+    # gives Ë): they are spelt as their letter (E) and noted.
+    Row("libreoffice_cp437_oem_437", "lo-cp437", None, ["--oem", "437"]),
     Row("libreoffice_cp1250_page_source", "lo-cp1250", "1250", ["--page-source", "CP1250"]),
     Row("pyshp_utf8_unmarked", "pyshp-utf8", "utf-8"),
     Row("pyshp_latin1_unmarked", "pyshp-latin1", "1252"),

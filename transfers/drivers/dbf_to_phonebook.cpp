@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "components/profile/profile.h"
 #include "components/profile/profile_lock.h"
@@ -98,15 +100,22 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
     }
-    if (!dbf.SpelledOut().empty()) {
-      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(dbf.SpelledOut())));
-      report.SpelledOut(j, dbf.SpelledOut());
+    // Filled before the dry run stops here: upper-casing may make capitals
+    // the page lacks, which are spelt and noted with the source's own.
+    phonebook.FillRecord(values);
+    if (!dbf.SpelledOut().empty() || !phonebook.SpelledOut().empty()) {
+      std::vector<char32_t> spelled = dbf.SpelledOut();
+      for (const char32_t c : phonebook.SpelledOut()) {
+        if (std::find(spelled.begin(), spelled.end(), c) == spelled.end()) spelled.push_back(c);
+      }
+      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(spelled)));
+      report.SpelledOut(j, spelled);
       dbf.ClearSpelledOut();
+      phonebook.ClearSpelledOut();
     }
     NotePhonebookLanding(report, j, values);
     ++written;
     if (options.dryRun) continue;
-    phonebook.FillRecord(values);
     phonebook.AppendRecord();
   }
   report.Finish();
