@@ -94,6 +94,10 @@ TEST(CliProcess, StandardOutputThatCannotBeWrittenIsAFailure) {
       {"help", {"--help"}},
       {"version", {"--version"}},
       {"closing message", {"dan2dbf", "annuaire.DAN", "--yes"}},
+      {"a command's help", {"dbf2dan", "--help"}},
+      {"dry run's account", {"dan2dbf", "annuaire.DAN", "--essai"}},
+      {"first records shown", {"montrer", "clients.DBF"}},
+      {"description as JSON", {"info", "--json", "annuaire.DAN"}},
   };
   for (const Case& c : cases) {
     CliOptions options;
@@ -133,20 +137,28 @@ TEST(CliProcess, SourcesThatAreNoRegularFileAreRefusedAtOnce) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "F.DAN").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((dir / "F.DBF").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "F.vcf").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "F.csv").c_str(), 0600), 0);
   WriteSettings(dir / "morvil.ini", {{2, 1}});
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string error;
   };
-  const std::string fifoDan = (dir / "F.DAN").string() + " : n'est pas un fichier ordinaire";
-  const std::string fifoDbf = (dir / "F.DBF").string() + " : n'est pas un fichier ordinaire";
+  const std::string kNotRegular = " : n'est pas un fichier ordinaire";
+  const std::string fifoDan = (dir / "F.DAN").string() + kNotRegular;
+  const std::string fifoDbf = (dir / "F.DBF").string() + kNotRegular;
   const Case cases[] = {
       {"dan2dbf from a FIFO", {"dan2dbf", "F.DAN"}, fifoDan},
       {"dan2pkg from a FIFO", {"dan2pkg", "F.DAN"}, fifoDan},
       {"dbf2dan from a FIFO", {"dbf2dan", "F.DBF"}, fifoDbf},
       {"fields of a FIFO", {"fields", "F.DBF"}, fifoDbf},
       {"info of a FIFO", {"info", "F.DAN"}, fifoDan},
+      {"dan2vcf from a FIFO", {"dan2vcf", "F.DAN"}, fifoDan},
+      {"dbf2csv from a FIFO", {"dbf2csv", "F.DBF"}, fifoDbf},
+      {"vcf2dan from a FIFO", {"vcf2dan", "F.vcf"}, (dir / "F.vcf").string() + kNotRegular},
+      {"csv2dan from a FIFO", {"csv2dan", "F.csv"}, (dir / "F.csv").string() + kNotRegular},
+      {"columns of a FIFO", {"fields", "F.csv"}, (dir / "F.csv").string() + kNotRegular},
       {"dan2dbf from a device",
        {"dan2dbf", "/dev/zero"},
        "/dev/zero : n'est pas un fichier ordinaire"},

@@ -32,9 +32,9 @@ struct Direction {
   const char* output;
 };
 const Direction kDirections[] = {
-    {"dbf2dan", "clients.DBF", "clients.DAN"},
-    {"dan2dbf", "annuaire.DAN", "annuaire.DBF"},
-    {"dan2pkg", "annuaire.DAN", "annuaire.DBF"},
+    {"dbf2dan", "clients.DBF", "clients.DAN"},   {"dan2dbf", "annuaire.DAN", "annuaire.DBF"},
+    {"dan2pkg", "annuaire.DAN", "annuaire.DBF"}, {"dan2vcf", "annuaire.DAN", "annuaire.vcf"},
+    {"dan2csv", "annuaire.DAN", "annuaire.csv"},
 };
 
 // Enough records for the output to take several writes of 768 bytes, and the
