@@ -1,15 +1,25 @@
 #include "app/faxdbf.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
 #include <memory>
 
+#include "app/file_to_open.h"
 #include "components/balloon/balloon.h"
 #include "formats/runtime_error.h"
+#include "platform/about_box.h"
+#include "platform/application.h"
 #include "platform/hint_application.h"
 #include "platform/radio_group.h"
 #include "platform/window_focus.h"
@@ -109,6 +119,17 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   }
   Transferer->setFocus();
 
+  // A file dropped from the file manager opens the transfer that takes it.
+  setAcceptDrops(true);
+  // The desktop gives this window no menu of the program's own: the About box
+  // is in its context menu, and in the help window.
+  auto* about = new QAction(QStringLiteral("À propos de Morvil..."), this);
+  about->setObjectName(QStringLiteral("APropos"));
+  connect(about, &QAction::triggered, this,
+          [this] { services_.showMessage(this, AboutRequest()); });
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+
   connect(Transferer, &QPushButton::clicked, this, &Tboutons::TransfererClick);
   connect(Quitter, &QPushButton::clicked, this, &Tboutons::QuitterClick);
   connect(Aide, &QPushButton::clicked, this, &Tboutons::AideClick);
@@ -141,7 +162,50 @@ std::unique_ptr<QDialog> Tboutons::MakeChosenDialog() {
   }
 }
 
-void Tboutons::TransfererClick() {
+void Tboutons::TransfererClick() { RunChosenDialog(nullptr); }
+
+namespace {
+
+// The one local file a drag carries, if it carries exactly one.
+std::optional<std::filesystem::path> DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  return std::filesystem::path(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+}
+
+}  // namespace
+
+void Tboutons::OpenFile(const std::filesystem::path& file) {
+  const std::optional<TransferChoice> choice = TransferForFile(file);
+  if (!choice) {
+    services_.MessageBox(this,
+                         QStringLiteral("Morvil ouvre les annuaires WinFax (.DAN), les fichiers "
+                                        "dBase (.DBF), les tableaux CSV (.csv) et les vCard "
+                                        "(.vcf).\n") +
+                             QFile::decodeName(QByteArray::fromStdString(file.native())),
+                         ApplicationTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  TypeTransfert->SetItemIndex(choice->typeTransfert);
+  CarnetsAdresses->SetItemIndex(choice->carnetsAdresses);
+  RunChosenDialog(&file);
+}
+
+void Tboutons::dragEnterEvent(QDragEnterEvent* event) {
+  const std::optional<std::filesystem::path> file = DraggedFile(event->mimeData());
+  if (file && TransferForFile(*file)) event->acceptProposedAction();
+}
+
+void Tboutons::dropEvent(QDropEvent* event) {
+  const std::optional<std::filesystem::path> file = DraggedFile(event->mimeData());
+  if (!file) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over: the program it came from waits for its end.
+  QTimer::singleShot(0, this, [this, path = *file] { OpenFile(path); });
+}
+
+void Tboutons::RunChosenDialog(const std::filesystem::path* source) {
   std::unique_ptr<QDialog> dialog;
   try {
     dialog = MakeChosenDialog();
@@ -150,6 +214,13 @@ void Tboutons::TransfererClick() {
     return;
   }
   if (!dialog) return;
+  if (source != nullptr) {
+    auto* transfer = qobject_cast<TTransferDialog*>(dialog.get());
+    if (transfer == nullptr || !transfer->OpenSource(*source)) {
+      services_.ShowError(this, RuntimeError(kFileNotFound).AboutFile(source->string()));
+      return;
+    }
+  }
   dialog->exec();
   // The dialog closed itself after its transfer: Enter must reach this window
   // again without a click.
@@ -167,6 +238,12 @@ void Tboutons::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         Transferer->click();
+        return;
+      }
+      break;
+    case Qt::Key_F1:
+      if (event->modifiers() == Qt::NoModifier) {
+        AideClick();
         return;
       }
       break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 
 #include "platform/dialog_services.h"
@@ -41,11 +42,20 @@ class Tboutons : public QWidget {
   void TransfererClick();
   void QuitterClick();
   void AideClick();
+  // Chooses the transfer that takes `file` (by its extension) and opens its
+  // dialog on that source, as `morvil FILE` and a file dropped on the window
+  // do. A name no transfer takes, or no file, is told in a box.
+  void OpenFile(const std::filesystem::path& file);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // Runs the chosen transfer's dialog; `source`, when given, is its source
+  // from the start.
+  void RunChosenDialog(const std::filesystem::path* source);
   // The dialog of the chosen transfer, or nothing when none is chosen.
   [[nodiscard]] std::unique_ptr<QDialog> MakeChosenDialog();
 

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 
 #include "app/faxdbf.h"
+#include "app/file_to_open.h"
 #include "app/main_icon.h"
 #include "components/balloon/balloon.h"
 #include "formats/interruption.h"
@@ -78,8 +80,15 @@ int main(int argc, char* argv[]) {
   // chooser, the help window); each form sets its own stand-in font.
   QApplication::setFont(morvil::DesktopFont());
 
+  QCoreApplication::setApplicationVersion(QStringLiteral(MORVIL_VERSION));
+
   morvil::Tboutons boutons(morvil::DialogServices::Interactive());
   boutons.show();
+  // `morvil FILE` (a file opened from the file manager): the transfer that
+  // takes it, its dialog open on it, once the window is up.
+  if (const auto file = morvil::FileFromArguments(QCoreApplication::arguments())) {
+    QTimer::singleShot(0, &boutons, [&boutons, path = *file] { boutons.OpenFile(path); });
+  }
   QApplication::exec();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/about_box.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 
@@ -50,6 +51,9 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   contents_ = new QPushButton(QStringLiteral("&Sommaire"), this);
   back_ = new QPushButton(QStringLiteral("&Précédent"), this);
   back_->setEnabled(false);
+  // The program's About box, as a help menu would offer it.
+  QPushButton* about = new QPushButton(QStringLiteral("À pro&pos"), this);
+  about->setObjectName(QStringLiteral("APropos"));
   QPushButton* close = new QPushButton(QStringLiteral("&Fermer"), this);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
@@ -59,6 +63,7 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   buttons->addWidget(contents_);
   buttons->addWidget(back_);
   buttons->addStretch(1);
+  buttons->addWidget(about);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
@@ -71,6 +76,7 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(about, &QPushButton::clicked, this, [this] { ExecMessage(this, AboutRequest()); });
   // Escape closes it, as it closes every other window of the program.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);

@@ -777,6 +777,12 @@ TEST_F(DialogTest, HelpButtonsJumpToTheirTopics) {
     QTest::mouseClick(dialog->Aide, Qt::LeftButton);
     EXPECT_EQ(local.helpTopics, std::vector<QString>{QString::fromLatin1(topics[i])});
     EXPECT_TRUE(dialog->isVisible());
+    // F1 wherever the focus is in the window: the same topic.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::keyClick(dialog->Source, Qt::Key_F1);
+    QTest::keyClick(dialog->Lancer, Qt::Key_F1);
+    EXPECT_EQ(local.helpTopics, std::vector<QString>(3, QString::fromLatin1(topics[i])));
   }
 }
 

@@ -1,20 +1,27 @@
 // The main window: its form, and the fresh modal dialog each opening makes.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <functional>
 
 #include "app/faxdbf.h"
+#include "app/file_to_open.h"
+#include "platform/list_box.h"
 #include "platform/radio_group.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/app/scripted_desk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
+#include "transfers/dialogs/dbftodan.h"
 #include "transfers/dialogs/transfer_dialog.h"
 
 namespace morvil {
@@ -38,6 +45,8 @@ class MainWindowTest : public ::testing::Test {
     bool modal = false;
     QWidget* owner = nullptr;
     bool sourceEmpty = false;
+    std::filesystem::path source;
+    int fields = -1;  // the dBase dialogs' list of fields
   };
   Opened OpenWith(const std::function<void()>& open,
                   const std::function<void(TTransferDialog&)>& act = {}) {
@@ -49,7 +58,8 @@ class MainWindowTest : public ::testing::Test {
         return;
       }
       seen = {QString::fromLatin1(dialog->metaObject()->className()), dialog->isModal(),
-              dialog->parentWidget(), dialog->SourcePath().empty()};
+              dialog->parentWidget(), dialog->SourcePath().empty(), dialog->SourcePath()};
+      if (auto* dbase = qobject_cast<TDBFDAN5*>(dialog)) seen.fields = dbase->ListeChamps->Count();
       if (act) act(*dialog);
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -183,6 +193,134 @@ TEST_F(MainWindowTest, TheKeyboardComesBackWhenADialogCloses) {
   const Opened again =
       OpenWith([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
   EXPECT_EQ(again.className, QStringLiteral("morvil::TDBFDAN5"));
+}
+
+TEST(FileToOpen, TransferByExtensionAndFileFromArguments) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::optional<TransferChoice> choice;
+  } rows[] = {
+      {"phonebook", "/d/contacts.DAN", TransferChoice{1, -1}},
+      {"phonebook_lower_case", "/d/contacts.dan", TransferChoice{1, -1}},
+      {"dbase", "/d/CLIENTS.DBF", TransferChoice{0, -1}},
+      {"dbase_mixed_case", "/d/clients.Dbf", TransferChoice{0, -1}},
+      {"csv_table", "/d/export.csv", TransferChoice{0, -1}},
+      {"vcard", "/d/carnet.VCF", TransferChoice{-1, 4}},
+      {"directory_dot_only", "/d/archive.dan/notes", std::nullopt},
+      {"other_type", "/d/notes.txt", std::nullopt},
+      {"side_file", "/d/contacts.CRT", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(TransferForFile(row.file), row.choice) << row.name;
+  }
+  using Args = QStringList;
+  EXPECT_EQ(FileFromArguments(Args{"morvil"}), std::nullopt);
+  EXPECT_EQ(FileFromArguments(Args{"morvil", "/d/Contacts été.DAN"}),
+            std::filesystem::path(QFile::encodeName("/d/Contacts été.DAN").toStdString()));
+  EXPECT_EQ(FileFromArguments(Args{"morvil", "--verbeux", "a.DBF", "b.DBF"}),
+            std::filesystem::path("a.DBF"));
+  EXPECT_EQ(FileFromArguments(Args{"morvil", "--", "-moins.DAN"}),
+            std::filesystem::path("-moins.DAN"));
+}
+
+// `morvil FILE`, or FILE dropped on the window: the transfer that takes it is
+// chosen and its dialog comes up on it (a dBase file with its fields listed).
+TEST_F(MainWindowTest, AFileFromTheDesktopOpensTheTransferThatTakesIt) {
+  testing::WritePhonebook5(dir / "contacts.DAN", {});
+  testing::WriteDbf(dir / "CLIENTS.Dbf", {{"NOM", 'C', 20}, {"PRENOM", 'C', 20}},
+                    {{testing::A("Dupont"), testing::A("Jean")}});
+  testing::WriteText(dir / "export.csv", "Nom;Prénom\nDupont;Jean\n");
+  testing::WriteText(
+      dir / "carnet.vcf",
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jean Dupont\r\nN:Dupont;Jean;;;\r\nEND:VCARD\r\n");
+  const struct {
+    const char* name;
+    const char* file;
+    const char* className;
+    int typeTransfert;
+    int fields;
+  } rows[] = {
+      {"phonebook", "contacts.DAN", "morvil::TDANDBF", 1, -1},
+      {"dbase", "CLIENTS.Dbf", "morvil::TDBFDAN5", 0, 3},
+      {"csv_table", "export.csv", "morvil::TDBFDAN5", 0, 3},
+      {"vcard", "carnet.vcf", "morvil::TVCFDAN", -1, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Another transfer chosen before: the file's own wins.
+    QTest::mouseClick(window_->TypeTransfert->Item(2), Qt::LeftButton);
+    const std::filesystem::path file = dir / row.file;
+    const Opened opened = OpenWith([&] { window_->OpenFile(file); });
+    EXPECT_EQ(opened.className.toStdString(), row.className);
+    EXPECT_EQ(opened.source, file);
+    EXPECT_EQ(opened.fields, row.fields);
+    EXPECT_EQ(window_->TypeTransfert->ItemIndex(), row.typeTransfert);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get(), 1000));
+  }
+  EXPECT_TRUE(desk.messages.empty()) << desk.messages.front().request.text.toStdString();
+}
+
+TEST_F(MainWindowTest, AFileNoTransferTakesOrNoFileIsToldAndOpensNothing) {
+  testing::WriteText(dir / "notes.txt", "x");
+  window_->OpenFile(dir / "notes.txt");
+  window_->OpenFile(dir / "absent.DAN");
+  EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty());
+  const std::vector<QString> texts = desk.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Morvil ouvre les annuaires WinFax (.DAN)")))
+      << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].endsWith(PathText(dir / "notes.txt"))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Fichier non trouvé."))) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains(PathText(dir / "absent.DAN"))) << texts[1].toStdString();
+}
+
+TEST_F(MainWindowTest, ADroppedFileOpensItsTransfer) {
+  testing::WritePhonebook5(dir / "contacts.DAN", {});
+  testing::WriteText(dir / "notes.txt", "x");
+  auto drag = [&](const std::vector<std::filesystem::path>& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& file : files) urls << QUrl::fromLocalFile(PathText(file));
+    data->setUrls(urls);
+    return std::unique_ptr<QMimeData>(data);
+  };
+  const QPointF at(window_->width() / 2.0, window_->height() / 2.0);
+  auto entered = [&](const QMimeData& data) {
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &enter);
+    return enter.isAccepted();
+  };
+  EXPECT_FALSE(entered(*drag({dir / "notes.txt"})));
+  EXPECT_FALSE(entered(*drag({dir / "contacts.DAN", dir / "contacts.DAN"})));
+  const auto phonebook = drag({dir / "contacts.DAN"});
+  ASSERT_TRUE(entered(*phonebook));
+  QDropEvent drop(at, Qt::CopyAction, phonebook.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  // The dialog comes up once the drop has ended.
+  const Opened opened = OpenWith([] { QCoreApplication::processEvents(); });
+  EXPECT_EQ(opened.className, QStringLiteral("morvil::TDANDBF"));
+  EXPECT_EQ(opened.source, dir / "contacts.DAN");
+}
+
+TEST_F(MainWindowTest, F1AndTheAboutBox) {
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  EXPECT_EQ(desk.helpTopics, std::vector<QString>{QStringLiteral("hc_boutons")});
+
+  QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+  auto* about = window_->findChild<QAction*>(QStringLiteral("APropos"));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(window_->contextMenuPolicy(), Qt::ActionsContextMenu);
+  about->trigger();
+  QCoreApplication::setApplicationVersion(QString());
+  ASSERT_EQ(desk.messages.size(), 1u);
+  const MessageRequest& box = desk.messages[0].request;
+  EXPECT_EQ(box.caption, QStringLiteral("À propos de Morvil"));
+  EXPECT_TRUE(box.text.startsWith(QStringLiteral("Morvil version 9.8.7\n")))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QStringLiteral("GPL-3.0-or-later"))) << box.text.toStdString();
+  EXPECT_EQ(box.buttons, MessageButtons::kOk);
 }
 
 TEST_F(MainWindowTest, HelpAndQuit) {

@@ -20,6 +20,7 @@ class TDANDBF : public TTransferDialog {
 
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
+  void SourceTaken() override { RefreshPreview(); }
   // Whose fields the preview measures the values against.
   PhonebookTarget previewTarget_ = PhonebookTarget::kDbf;
 

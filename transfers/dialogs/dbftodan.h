@@ -54,6 +54,7 @@ class TDBFDAN5 : public TTransferDialog {
   // The options of the transfer as the dialog's controls set them.
   [[nodiscard]] virtual TransferOptions LaunchOptions() const;
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
+  void SourceTaken() override { ListFields(); }
 
  private:
   Target target_;

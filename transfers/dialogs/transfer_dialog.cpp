@@ -1,7 +1,9 @@
 #include "transfers/dialogs/transfer_dialog.h"
 
 #include <QFile>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <new>
 #include <system_error>
 
@@ -62,6 +64,10 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
 
   connect(Annuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(Aide, &QPushButton::clicked, this, &TTransferDialog::ShowHelp);
+  // F1 asks for the help of the window that has the focus: this one's topic.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  connect(help, &QShortcut::activated, this, &TTransferDialog::ShowHelp);
   connect(BoutonApercu, &QPushButton::clicked, this, &TTransferDialog::ApercuClick);
   connect(EnregistrerSous, &QPushButton::clicked, this, &TTransferDialog::EnregistrerSousClick);
 }
@@ -130,7 +136,16 @@ void TTransferDialog::SetUpMeter(std::int32_t completed) {
 bool TTransferDialog::ChooseSource() {
   const std::optional<QString> chosen = services_.chooseFile(this, OuvrirSource);
   if (!chosen) return false;
-  const std::filesystem::path path = PathFromText(*chosen);
+  return TakeSource(PathFromText(*chosen));
+}
+
+bool TTransferDialog::OpenSource(const std::filesystem::path& path) {
+  if (!TakeSource(path)) return false;
+  SourceTaken();
+  return true;
+}
+
+bool TTransferDialog::TakeSource(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   // Made absolute, never resolved nor changed in case: the user's own name.

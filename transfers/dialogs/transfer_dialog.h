@@ -74,6 +74,10 @@ class TTransferDialog : public QDialog {
 
   void ApercuClick();
   void EnregistrerSousClick();
+  // Takes `path` as the source, as if it had been chosen with Source (a file
+  // opened from the desktop or dropped on the main window). False, and
+  // nothing changed, when it is no file.
+  bool OpenSource(const std::filesystem::path& path);
 
   // Closing by Escape or the close box gives the same result as Annuler.
   void reject() override;
@@ -84,6 +88,11 @@ class TTransferDialog : public QDialog {
   // Runs OuvrirSource; a confirmed file that exists becomes SourcePath and is
   // shown in Chemin. False when nothing changed.
   bool ChooseSource();
+  // What ChooseSource does with the confirmed name.
+  bool TakeSource(const std::filesystem::path& path);
+  // What a dialog does once it has a new source (its field list, its
+  // preview); Source's click does the same after ChooseSource.
+  virtual void SourceTaken() {}
   void SetSourcePath(const std::filesystem::path& path);
   // Runs a transfer with the dialog as its user, then closes the dialog, except
   // when no source was chosen yet. A run-time error is shown in the standard

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "app/file_to_open.h"
+
+#include <QFile>
+#include <QString>
+
+namespace morvil {
+
+std::optional<TransferChoice> TransferForFile(const std::filesystem::path& file) {
+  // The extension of the file name only: a directory's "." says nothing.
+  const QString extension =
+      QFile::decodeName(QByteArray::fromStdString(file.filename().extension().native()));
+  auto is = [&](const char* wanted) {
+    return extension.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+  };
+  if (is(".dan")) return TransferChoice{1, -1};
+  if (is(".dbf") || is(".csv")) return TransferChoice{0, -1};
+  if (is(".vcf")) return TransferChoice{-1, 4};
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FileFromArguments(const QStringList& arguments) {
+  bool optionsEnded = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (!optionsEnded && argument == QLatin1String("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) continue;
+    if (argument.isEmpty()) continue;
+    return std::filesystem::path(QFile::encodeName(argument).toStdString());
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvil

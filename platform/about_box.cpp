@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "platform/about_box.h"
+
+#include <QCoreApplication>
+
+#include "platform/application.h"
+
+namespace morvil {
+
+MessageRequest AboutRequest() {
+  const QString title = ApplicationTitle();
+  QString text = title;
+  const QString version = QCoreApplication::applicationVersion();
+  if (!version.isEmpty()) text += QStringLiteral(" version ") + version;
+  text += QStringLiteral(
+      "\n\nTransferts entre fichiers dBase, annuaires WinFax, WinPhone, vCard et CSV.\n\n"
+      "Licence : GNU General Public License, version 3 ou ultérieure (GPL-3.0-or-later).\n"
+      "Ce programme est un logiciel libre, fourni sans aucune garantie.");
+  MessageRequest request;
+  request.caption = QStringLiteral("À propos de ") + title;
+  request.text = text;
+  request.icon = MessageIcon::kInformation;
+  request.buttons = MessageButtons::kOk;
+  return request;
+}
+
+}  // namespace morvil
