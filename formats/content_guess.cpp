@@ -138,6 +138,7 @@ void ContentScan::FeedUtf8(const unsigned char* text, std::size_t n) {
     const std::size_t start = i;
     if (utf8::Next(view, i)) {
       multiByte_ = true;
+      ++multiByteCount_;
     } else {
       if (!IsCutSequence(text, n, start)) validUtf8_ = false;
       return;

@@ -30,10 +30,12 @@ class ContentScan {
 
   void Feed(const unsigned char* text, std::size_t n);
   [[nodiscard]] ContentVerdict Verdict() const;
-  // Whether more text can no longer change the verdict: UTF-8 is ruled out
-  // and the upper bytes weighed are plenty.
+  // Whether more text would not change the verdict: UTF-8 ruled out and the
+  // upper bytes weighed plenty, or thousands of characters of several bytes
+  // found valid (one bad sequence further on is a damaged character, not
+  // another page).
   [[nodiscard]] bool Settled() const noexcept {
-    return !validUtf8_ && weighed_ >= kEnoughUpperBytes;
+    return validUtf8_ ? multiByteCount_ >= kEnoughUpperBytes : weighed_ >= kEnoughUpperBytes;
   }
 
   // The weights, for the tests.
@@ -50,6 +52,7 @@ class ContentScan {
   std::array<unsigned char, 256> oemKind_{};
   std::array<unsigned char, 256> ansiKind_{};
   std::int64_t weighed_ = 0;
+  std::int64_t multiByteCount_ = 0;
   bool validUtf8_ = true;
   bool multiByte_ = false;
   bool ansiUndefined_ = false;

@@ -80,6 +80,8 @@ TextDecoder::TextDecoder(const TextPage& source, OemCodePage target)
     }
   }
   for (int b = 0; b < 256; ++b) ansi_[b] = target_.AnsiOfChar(chars_[b]);
+  asciiSame_ = true;
+  for (int b = 1; b < 0x80; ++b) asciiSame_ = asciiSame_ && ansi_[b] == b;
   iconv_.reset();  // the table is all a single-byte page needs
 }
 
@@ -110,6 +112,7 @@ void TextDecoder::Put(char32_t c, char32_t next, AnsiString& out,
 void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& out,
                          std::vector<char32_t>* spelled) const {
   out.clear();
+  out.reserve(n);
   const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
   const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
   switch (kind_) {
@@ -132,6 +135,17 @@ void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, Ansi
   out.resize(n);
   std::size_t o = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    // Plain ASCII, the most of any text, eight bytes at a time.
+    if (asciiSame_ && i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(out.data() + o, &w, sizeof w);
+        o += 8;
+        i += 7;
+        continue;
+      }
+    }
     const unsigned char a = ansi_[src[i]];
     if (a != 0) {
       out[o++] = static_cast<char>(a);
@@ -164,13 +178,18 @@ void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString
       out += static_cast<char>(src[i++]);
       continue;
     }
-    const std::optional<char32_t> c = utf8::Next(text, i);
+    const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
+    if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
+      out += static_cast<char>(a);
+      continue;
+    }
+    // Spelt out: the next character decides between "Zh" and "ZH".
     char32_t next = 0;
     if (i < n) {
       std::size_t j = i;
       next = utf8::Next(text, j).value_or(0);
     }
-    Put(c.value_or(kUnreadable), next, out, spelled);
+    Put(c, next, out, spelled);
   }
 }
 

@@ -55,6 +55,8 @@ class TextDecoder {
   // none), and the ANSI byte it becomes, 0 where it must be spelt out.
   std::array<char32_t, 256> chars_{};
   std::array<unsigned char, 256> ansi_{};
+  // Whether the page's lower half is ASCII, as in all but a few old pages.
+  bool asciiSame_ = false;
   struct Iconv;
   std::unique_ptr<Iconv> iconv_;
 };
