@@ -119,6 +119,7 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
       const TransferResult result = run(Absolute(source), options, user);
       status = StatusOf(result, invocation, user, console.out, closingAfterDecline);
       if (result.outcome == TransferOutcome::kTransferred) {
+        options.writtenBefore.push_back(result.output);
         PrintReport(result.report, invocation.verbosity, user);
       }
     } catch (const RuntimeError& error) {

@@ -307,6 +307,74 @@ TEST_F(CliOutput, SeveralSourcesRunInTurnAndTheWorstStatusWins) {
   EXPECT_EQ(ReadBytes(data_ / "lot" / "a.DBF"), a);
 }
 
+// Two sources of one name sent to one place: the first output stays, the
+// second source is refused by name, whatever --yes says, and a dry run says
+// the same before anything is written.
+TEST_F(CliOutput, ASecondSourceNeverReplacesTheOutputOfTheFirst) {
+  for (const char* dir : {"un", "deux"}) {
+    std::filesystem::create_directory(data_ / dir);
+    WritePhonebook5(data_ / dir / "a.DAN",
+                    {Contact(dir, "Garage"), Contact(std::string(dir) + "2", "Atelier")});
+  }
+  std::filesystem::create_directory(data_ / "lot");
+  WriteDbf(data_ / "un" / "c.dbf", {{"NOM", 'C', 20}}, {{"Martin"}});
+  WriteDbf(data_ / "deux" / "c.dbf", {{"NOM", 'C', 20}}, {{"Durand"}, {"Petit"}});
+  WriteSettings(data_ / "morvil.ini", {{2, 1}});
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;  // in lot/, the first source's
+    std::string secondSource;
+  };
+  const Case cases[] = {
+      {"dBase outputs, replacing allowed",
+       {"dan2dbf", "un/a.DAN", "deux/a.DAN", "-o", "lot", "--yes"},
+       "a.DBF",
+       "deux/a.DAN"},
+      {"the same source twice",
+       {"dan2vcf", "un/a.DAN", "un/a.DAN", "-o", "lot"},
+       "a.vcf",
+       "un/a.DAN"},
+      {"phonebook sets",
+       {"dbf2dan", "un/c.dbf", "deux/c.dbf", "-o", "lot", "--yes"},
+       "c.DAN",
+       "deux/c.dbf"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> dry = c.args;
+    dry.push_back("--essai");
+    const CliRun dryRun = RunCli(dry, data_);
+    EXPECT_EQ(dryRun.status, 1) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(data_ / "lot")) << c.name;
+
+    const CliRun run = RunCli(c.args, data_);
+    EXPECT_EQ(run.status, 1) << c.name;
+    const std::string refusal = "morvil-cli: " + (data_ / c.secondSource).string() +
+                                " : Le fichier de sortie " + (data_ / "lot" / c.output).string() +
+                                " vient d'être écrit pour un fichier source précédent : il "
+                                "n'est pas remplacé. Rien n'a été écrit.\n";
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(dryRun.err.find(refusal), std::string::npos) << c.name << ": " << dryRun.err;
+    // The file in place is the first source's, as its closing message said.
+    std::filesystem::create_directory(data_ / "alone");
+    const CliRun alone = RunCli({c.args[0], c.args[1], "-o", "alone", "--yes", "-q"}, data_);
+    ASSERT_EQ(alone.status, 0) << c.name << ": " << alone.err;
+    const Bytes kept = ReadBytes(data_ / "lot" / c.output);
+    const Bytes expected = ReadBytes(data_ / "alone" / c.output);
+    if (c.output.ends_with(".DBF")) {
+      // The header's date bytes aside.
+      EXPECT_EQ(Bytes(kept.begin() + 4, kept.end()), Bytes(expected.begin() + 4, expected.end()))
+          << c.name;
+    } else {
+      EXPECT_EQ(kept, expected) << c.name;
+    }
+    std::filesystem::remove_all(data_ / "lot");
+    std::filesystem::remove_all(data_ / "alone");
+    std::filesystem::create_directory(data_ / "lot");
+  }
+}
+
 TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
   WriteReportFixture(data_);
   WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage", "B-1000")});

@@ -56,6 +56,12 @@ std::string OutputIsSourceMessage(const std::filesystem::path& output) {
          " serait le fichier source lui-même. Rien n'a été écrit.";
 }
 
+std::string OutputWrittenBeforeMessage(const std::filesystem::path& output) {
+  return "Le fichier de sortie " + DisplayPath(output) +
+         " vient d'être écrit pour un fichier source précédent : il n'est pas remplacé. Rien "
+         "n'a été écrit.";
+}
+
 std::string SourceIsSideFileMessage(const std::filesystem::path& source,
                                     const std::filesystem::path& phonebook) {
   return "Le fichier source " + DisplayPath(source) +

@@ -48,6 +48,7 @@ inline constexpr char kReplaceCaption[] = "ATTENTION";
 // Refusals that protect the user's files (the record limit's is
 // TooManyRecordsMessage, beside the phonebook).
 [[nodiscard]] std::string OutputIsSourceMessage(const std::filesystem::path& output);
+[[nodiscard]] std::string OutputWrittenBeforeMessage(const std::filesystem::path& output);
 // More cards or rows than a phonebook holds; `kind` names the source
 // ("vCard", "CSV").
 [[nodiscard]] std::string TooManyCardsMessage(const char* kind, std::uint64_t records);

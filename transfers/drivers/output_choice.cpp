@@ -10,6 +10,7 @@
 
 #include "formats/fileio.h"
 #include "formats/runtime_error.h"
+#include "transfers/drivers/output_guard.h"
 
 namespace morvil {
 
@@ -25,10 +26,8 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
   throw RuntimeError(error.code(), error.text() + " : répertoire de sortie " + DisplayPath(dir));
 }
 
-}  // namespace
-
-OutputNames ChooseOutput(const std::filesystem::path& source, const TransferOptions& options,
-                         OutputKind kind) {
+OutputNames NamedOutput(const std::filesystem::path& source, const TransferOptions& options,
+                        OutputKind kind) {
   const std::filesystem::path& chosen = options.output;
   std::filesystem::path base = BaseName(source);
   if (!chosen.empty()) {
@@ -44,8 +43,8 @@ OutputNames ChooseOutput(const std::filesystem::path& source, const TransferOpti
                                            : OutputNames::Dbf(base);
 }
 
-OutputNames ChooseSingleOutput(const std::filesystem::path& source, const TransferOptions& options,
-                               std::string_view extension) {
+OutputNames NamedSingleOutput(const std::filesystem::path& source, const TransferOptions& options,
+                              std::string_view extension) {
   const std::filesystem::path& chosen = options.output;
   std::filesystem::path base = BaseName(source);
   if (!chosen.empty()) {
@@ -56,6 +55,22 @@ OutputNames ChooseSingleOutput(const std::filesystem::path& source, const Transf
     base = chosen / base.filename();
   }
   return OutputNames::Single(base, extension);
+}
+
+}  // namespace
+
+OutputNames ChooseOutput(const std::filesystem::path& source, const TransferOptions& options,
+                         OutputKind kind) {
+  OutputNames names = NamedOutput(source, options, kind);
+  RefuseOutputWrittenBefore(options.writtenBefore, names.main(), *options.fileSystem);
+  return names;
+}
+
+OutputNames ChooseSingleOutput(const std::filesystem::path& source, const TransferOptions& options,
+                               std::string_view extension) {
+  OutputNames names = NamedSingleOutput(source, options, extension);
+  RefuseOutputWrittenBefore(options.writtenBefore, names.main(), *options.fileSystem);
+  return names;
 }
 
 void RefuseUnusableOutputDirectory(const OutputNames& outputs, fileio::FileSystem& fileSystem) {

@@ -34,4 +34,12 @@ void RefusePhonebookSetOverSource(const std::filesystem::path& source, const Out
   }
 }
 
+void RefuseOutputWrittenBefore(const std::vector<std::filesystem::path>& written,
+                               const std::filesystem::path& output,
+                               fileio::FileSystem& fileSystem) {
+  for (const std::filesystem::path& earlier : written) {
+    if (SamePlace(earlier, output, fileSystem)) ThrowRefusal(OutputWrittenBeforeMessage(output));
+  }
+}
+
 }  // namespace morvil

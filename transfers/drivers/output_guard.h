@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "formats/file_system.h"
 #include "formats/output_names.h"
@@ -17,5 +18,12 @@ void RefuseOutputOverSource(const std::filesystem::path& source,
 // file or one of the side files the new set deletes.
 void RefusePhonebookSetOverSource(const std::filesystem::path& source, const OutputNames& set,
                                   fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+
+// Refuses an output that this same command wrote a moment ago for an
+// earlier source (two sources of one name sent to one directory): replacing
+// it would lose that source's records after telling they were transferred.
+void RefuseOutputWrittenBefore(const std::vector<std::filesystem::path>& written,
+                               const std::filesystem::path& output,
+                               fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
 
 }  // namespace morvil

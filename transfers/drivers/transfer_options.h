@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "formats/codepage.h"
 #include "formats/csv.h"
@@ -46,6 +47,9 @@ struct TransferOptions {
   // How many single changes the report keeps besides its counts (-v, the
   // desktop's details); the counts always cover every record.
   std::int32_t changeLimit = 0;
+  // The outputs that earlier sources of the same command were given (several
+  // sources, one output directory): never replaced by a later source's.
+  std::vector<std::filesystem::path> writtenBefore;
 
   // The defaults with this code page.
   [[nodiscard]] static TransferOptions ForPage(OemCodePage oemPage) {
