@@ -1,6 +1,7 @@
 #include "app/faxdbf.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -119,6 +120,16 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   }
   Transferer->setFocus();
 
+  // Enter presses Transferer unless another button has the focus: its frame
+  // says so wherever the focus is (Qt moves that cue only inside dialogs).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || now->window() != this) return;
+    QPushButton* pressed = Transferer;
+    for (QPushButton* button : {Transferer, Quitter, Aide}) {
+      if (now == button) pressed = button;
+    }
+    for (QPushButton* button : {Transferer, Quitter, Aide}) button->setDefault(button == pressed);
+  });
   // A file dropped from the file manager opens the transfer that takes it.
   setAcceptDrops(true);
   // The desktop gives this window no menu of the program's own: the About box

@@ -1,5 +1,7 @@
 #include "platform/dialog_transfer_user.h"
 
+#include <QWidget>
+
 #include "platform/wait_cursor.h"
 
 namespace morvil {
@@ -22,12 +24,18 @@ DialogTransferUser::DialogTransferUser(QWidget* owner, const DialogServices& ser
     : owner_(owner), services_(services), meter_(std::move(meter)) {}
 
 int DialogTransferUser::Show(const MessageRequest& request) {
-  // A question in the middle of a transfer gets the pointer, not the hourglass.
+  int answer = 0;
   if (!busy_.empty()) {
+    // A question in the middle of a transfer gets the pointer, not the hourglass.
     ArrowCursor arrow;
-    return services_.showMessage(owner_, request);
+    answer = services_.showMessage(owner_, request);
+  } else {
+    answer = services_.showMessage(owner_, request);
   }
-  return services_.showMessage(owner_, request);
+  // The transfer goes on without letting a paint through: the window is
+  // painted now where the box stood, or the box stays drawn over it.
+  if (owner_ != nullptr) owner_->window()->repaint();
+  return answer;
 }
 
 bool DialogTransferUser::AskYesNo(const std::string& caption, const std::string& text) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
 
 #include "platform/file_columns.h"
@@ -101,6 +102,11 @@ void FitFileDialog(QFileDialog& dialog) {
   const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   dialog.resize(size);
+  // The places on the left keep their names whole ("Ordinateur").
+  if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    const int places = metrics.averageCharWidth() * 18;
+    splitter->setSizes({places, size.width() - places});
+  }
   // The size, type and date take what their texts need; the name the rest.
   if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = details->header();

@@ -323,6 +323,33 @@ TEST_F(MainWindowTest, F1AndTheAboutBox) {
   EXPECT_EQ(box.buttons, MessageButtons::kOk);
 }
 
+// Enter presses Transferer wherever the focus is but on another button: the
+// default frame is on the button Enter presses.
+TEST_F(MainWindowTest, TheDefaultFrameIsOnTheButtonEnterPresses) {
+  auto defaults = [&] {
+    std::vector<QString> names;
+    for (QPushButton* button : {window_->Transferer, window_->Quitter, window_->Aide}) {
+      if (button->isDefault()) names.push_back(button->objectName());
+    }
+    return names;
+  };
+  const std::vector<QString> transferer{QStringLiteral("Transferer")};
+  EXPECT_EQ(defaults(), transferer);
+  window_->TypeTransfert->Item(1)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(defaults(), transferer);
+  window_->Quitter->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(defaults(), std::vector<QString>{QStringLiteral("Quitter")});
+  window_->CarnetsAdresses->Item(0)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(defaults(), transferer);
+  window_->Aide->setFocus(Qt::TabFocusReason);
+  window_->TypeTransfert->Item(0)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(defaults(), transferer);
+  // And Enter there opens the transfer.
+  const Opened opened =
+      OpenWith([&] { QTest::keyClick(window_->TypeTransfert->Item(0), Qt::Key_Return); });
+  EXPECT_EQ(opened.className, QStringLiteral("morvil::TDBFDAN5"));
+}
+
 TEST_F(MainWindowTest, HelpAndQuit) {
   QTest::mouseClick(window_->Aide, Qt::LeftButton);
   EXPECT_EQ(desk.helpTopics, std::vector<QString>{QStringLiteral("hc_boutons")});

@@ -240,6 +240,39 @@ TEST_F(ControlsTest, ListBoxClicksAreTheUsersOnly) {
   EXPECT_EQ(clicks.count(), 4);
 }
 
+// A widget that counts its paintings.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The record loop after "Oui" lets no paint through: the dialog is painted
+// before the answer goes back, where the box stood.
+TEST(DialogTransferUser, TheWindowIsPaintedAgainBeforeTheTransferGoesOn) {
+  PaintCounter dialog;
+  dialog.resize(200, 100);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QCoreApplication::processEvents();
+  ScriptedDesk desk;
+  desk.answers = {IDYES};
+  DialogServices services = desk.Services();
+  int paintsWhileAsked = -1;
+  const auto ask = services.showMessage;
+  services.showMessage = [&](QWidget* owner, const MessageRequest& request) {
+    paintsWhileAsked = dialog.paints;
+    return ask(owner, request);
+  };
+  DialogTransferUser user(&dialog, services, {});
+  user.SetBusy(true);
+  EXPECT_TRUE(user.AskYesNo("ATTENTION", "remplacer ?"));
+  EXPECT_GT(dialog.paints, paintsWhileAsked);
+  user.SetBusy(false);
+}
+
 TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
   ScriptedDesk desk;
   desk.answers = {IDYES, IDNO};

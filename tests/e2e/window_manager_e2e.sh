@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
+# The desktop program under a real window manager (openbox) on a virtual
+# display: `morvil FILE` opens the transfer that takes the file, and after each transfer dialog closes itself
+# the main window has the keyboard again (Enter opens the next one without a
+# click).
+#
+# usage: window_manager_e2e.sh MORVIL SCREEN_GRAB SAMPLES_DIR WORK_DIR
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  [ $# -eq 4 ] || { echo "usage: $0 MORVIL SCREEN_GRAB SAMPLES_DIR WORK_DIR" >&2; exit 2; }
+  for tool in xvfb-run xdotool xprop openbox; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (make test-deps installs it)" >&2; exit 1; }
+  done
+  mkdir -p "$4"
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    "$0" --inside "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")" "$(realpath "$4")"
+fi
+morvil=$2
+grab=$3
+samples=$4
+work=$5
+
+cd "$work"
+rm -rf data ./*.ppm
+mkdir data
+cp "$samples/contacts.DAN" data/
+app=
+wm=
+cleanup() {
+  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" failure.ppm || true
+  cat morvil.log >&2 || true
+  exit 1
+}
+
+openbox --sm-disable >openbox.log 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+# The visible window whose title is exactly $1, waited for up to 10 s.
+window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    sleep 0.05
+  done
+  fail "no window \"$1\""
+}
+
+gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the window \"$1\" stayed"
+}
+
+# Waits up to about 3 s for the window manager to make $1 the active window.
+active() {
+  for _ in $(seq 60); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Where the frame of window $1 stands against the screen's centre: told, not
+# checked (openbox takes a framed window's requested place as its frame's).
+centred() {
+  local extents left right top bottom
+  for _ in $(seq 40); do
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+    [ -n "$extents" ] && break
+    sleep 0.05
+  done
+  [ -n "$extents" ] || fail "no frame around window $1"
+  IFS=', ' read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local cx=$((X - left + (WIDTH + left + right) / 2)) cy=$((Y - top + (HEIGHT + top + bottom) / 2))
+  echo "$2: frame centre ($cx,$cy), frame $left,$right,$top,$bottom, client ${WIDTH}x${HEIGHT} at ($X,$Y)"
+}
+
+# 1. `morvil FILE`: the phonebook's transfer, its dialog on the file.
+QT_QPA_PLATFORM=xcb "$morvil" "$work/data/contacts.DAN" >morvil.log 2>&1 &
+app=$!
+main=$(window Morvil)
+dialog=$(window "Transfert de WinFax vers dBase")
+centred "$main" "the main window"
+centred "$dialog" "the dialog"
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" opened-on-file.ppm
+active "$dialog" || fail "the dialog opened on the file is not active"
+xdotool key --clearmodifiers alt+l
+info=$(window Information)
+xdotool key --window "$info" --clearmodifiers Return 2>/dev/null || xdotool key Return
+gone "Transfert de WinFax vers dBase"
+[ -s data/contacts.DBF ] || fail "the transfer opened on the file wrote no contacts.DBF"
+active "$main" || fail "after the first transfer the main window is not active"
+
+# 2. Transfer after transfer with the keyboard only: Enter on the main window
+# each time, never a click.
+for round in 1 2 3 4; do
+  xdotool key --clearmodifiers Return
+  dialog=$(window "Transfert de WinFax vers dBase")
+  active "$dialog" || fail "round $round: the dialog is not active"
+  xdotool key --clearmodifiers alt+s
+  chooser=$(window "Ouvrir l'annuaire WinFax")
+  active "$chooser" || fail "round $round: the file chooser is not active"
+  [ "$round" -ne 1 ] || ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" chooser.ppm
+  xdotool type --delay 2 "$work/data/contacts"
+  xdotool key Return
+  gone "Ouvrir l'annuaire WinFax"
+  active "$dialog" || fail "round $round: the dialog did not get the keyboard back from the chooser"
+  xdotool key --clearmodifiers alt+l
+  question=$(window ATTENTION)
+  active "$question" || true
+  xdotool key --clearmodifiers alt+o
+  info=$(window Information)
+  active "$info" || true
+  xdotool key --clearmodifiers Return
+  gone "Transfert de WinFax vers dBase"
+  active "$main" || fail "round $round: after the transfer the main window is not active"
+done
+
+xdotool key --clearmodifiers Escape
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS: morvil FILE, the keyboard back after each of 5 transfers"
