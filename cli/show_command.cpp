@@ -13,6 +13,7 @@
 #include "cli/json_writer.h"
 #include "formats/output_names.h"
 #include "formats/runtime_error.h"
+#include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {
 
@@ -67,7 +68,18 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 }
 
 const char* KindName(Preview::Source source) {
-  return source == Preview::Source::kDbf ? "dBase" : "annuaire";
+  switch (source) {
+    case Preview::Source::kDbf:
+      return "dBase";
+    case Preview::Source::kCsv:
+      return "CSV";
+    case Preview::Source::kVcard:
+      return "vCard";
+    case Preview::Source::kPhonebook3:
+    case Preview::Source::kPhonebook5:
+      break;
+  }
+  return "annuaire";
 }
 
 }  // namespace
@@ -140,6 +152,8 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
   json.Key("version");
   switch (preview.source) {
     case Preview::Source::kDbf:
+    case Preview::Source::kCsv:
+    case Preview::Source::kVcard:
       json.Null();
       break;
     case Preview::Source::kPhonebook3:
@@ -177,12 +191,16 @@ int Show(const Invocation& invocation, const Console& console,
   const std::filesystem::path source = Absolute(invocation.source);
   const TransferOptions options = TransferOptionsFor(invocation, console);
   std::optional<Preview> preview;
-  try {
-    preview = PreviewPhonebook(source, options, invocation.rows, PhonebookTarget::kDbf);
-  } catch (const RuntimeError& error) {
-    // Too short for a phonebook header: perhaps a small dBase file. A file
-    // that is not there is told as such.
-    if (error.code() == kFileNotFound || error.code() == kFileAccessDenied) throw;
+  if (IsVcardSource(source)) {
+    preview = PreviewVcardToPhonebook(source, options, invocation.rows);
+  } else {
+    try {
+      preview = PreviewPhonebook(source, options, invocation.rows, PhonebookTarget::kDbf);
+    } catch (const RuntimeError& error) {
+      // Too short for a phonebook header: perhaps a small dBase file. A file
+      // that is not there is told as such.
+      if (error.code() == kFileNotFound || error.code() == kFileAccessDenied) throw;
+    }
   }
   if (!preview) {
     const std::optional<FieldMap> fieldMap = loadAssignment();

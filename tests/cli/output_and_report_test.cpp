@@ -481,6 +481,37 @@ TEST_F(CliOutput, ShowPrintsTheFirstRecordsAsTheyWouldLand) {
   EXPECT_NE(small.out.find("\n3\n"), std::string::npos) << small.out;  // default: up to 10 rows
 }
 
+TEST_F(CliOutput, ShowTakesAVcardAsVcf2danLandsIt) {
+  WriteText(data_ / "carnet.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Peeters;Luc;;;\r\n"
+            "ORG:Coop\xC3\xA9rative Laiti\xC3\xA8re des Alpes du Nord\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zo\xC3\xA9;;;;\r\nEND:VCARD\r\n");
+  const CliRun run = RunCli({"montrer", "carnet.vcf"}, data_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Every phonebook field is fed: the table is narrowed, the cut marked.
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+            "n°  Qualité  Prénom  Nom      Société…  Société…  Adresse…  Adresse…  Code po…");
+  EXPECT_NE(run.out.find("\n1            Luc     Peeters  COOPÉR…*\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n2                    Zoé\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "carnet.DAN"));
+
+  const CliRun json = RunCli({"montrer", "carnet.vcf", "--json", "-n", "1"}, data_);
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("kind":"vCard","version":null,"recordCount":2,)"), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"("Luc","Peeters","COOPÉRATIVE LAITIÈRE DES ALPES",)"),
+            std::string::npos)
+      << json.out;
+
+  // A broken card is told as vcf2dan tells it, naming the line.
+  WriteText(data_ / "casse.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:x;;;;\r\n");
+  const CliRun broken = RunCli({"montrer", "casse.vcf"}, data_);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("ligne"), std::string::npos) << broken.err;
+}
+
 TEST_F(CliOutput, ShowJsonReadsWithPythonsJson) {
   WriteReportFixture(data_);
   WritePhonebook5(data_ / "a.DAN", {Contact("Peeters", "Brasserie", "B-1000")});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
@@ -103,6 +105,70 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   const Preview two = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 2);
   EXPECT_EQ(two.rows.size(), 2u);
   EXPECT_EQ(two.recordCount, 4);
+}
+
+TEST_F(PreviewTest, VcardCardsLookAsThePhonebookWillHoldThem) {
+  // Three cards, written from RFC 6350's grammar: N is family;given;;prefix,
+  // ADR is box;extended;street;locality;region;code;country.
+  struct Card {
+    const char* name;
+    std::string lines;
+    std::vector<int> cutItems;
+  };
+  const Card cards[] = {
+      {"short values",
+       "N:Dupont;Marie;;Madame;\r\nORG:boulangerie\r\nADR;TYPE=work:;;1 rue Haute;"
+       "saint-\xC3\xA9tienne;;42000;France\r\nNOTE:\xC3\xA0 voir\r\n",
+       {}},
+      {"company past 31, title past 24",
+       "N:Durand;;;Directrice administrative et financi\xC3\xA8re;\r\n"
+       "ORG:Coop\xC3\xA9rative Laiti\xC3\xA8re des Alpes du Nord\r\n"
+       "ADR:;;;lyon;;B-1000;\r\n",
+       {3, 0}},
+      {"postcode past its whole copy, notes past 63",
+       "N:Zo\xC3\xA9;;;;\r\nADR:;;;orl\xC3\xA9\x61ns;;45000-CEDEX-0123;\r\nNOTE:" +
+           std::string(70, 'n') + "\r\n",
+       {7, 21}},
+  };
+  std::string file;
+  for (const Card& card : cards) {
+    file += "BEGIN:VCARD\r\nVERSION:4.0\r\n" + card.lines + "END:VCARD\r\n";
+  }
+  WriteText(dir_ / "c.vcf", file);
+
+  const Preview preview = PreviewVcardToPhonebook(dir_ / "c.vcf", {}, 10);
+  EXPECT_EQ(preview.source, Preview::Source::kVcard);
+  ASSERT_EQ(preview.columns.size(), 22u);
+  EXPECT_EQ(preview.columns[3], "Société 1");
+  EXPECT_TRUE(std::all_of(preview.fed.begin(), preview.fed.end(), [](bool fed) { return fed; }));
+  EXPECT_EQ(preview.recordCount, 3);
+  ASSERT_EQ(preview.rows.size(), 3u);
+
+  ScriptedUser user;
+  ASSERT_EQ(RunVcardToPhonebook(dir_ / "c.vcf", user, {}).outcome, TransferOutcome::kTransferred);
+  for (std::size_t r = 0; r < preview.rows.size(); ++r) {
+    EXPECT_EQ(preview.numbers[r], static_cast<std::int32_t>(r + 1));
+    for (const Place& place : kPlaces) {
+      const Preview::Cell& cell = preview.rows[r][static_cast<std::size_t>(place.item)];
+      EXPECT_EQ(Oem(Utf8ToAnsi(cell.text)),
+                PhonebookText(dir_ / "c.DAN", static_cast<int>(r), place.offset, place.width))
+          << cards[r].name << ", item " << place.item;
+      const bool cut = std::find(cards[r].cutItems.begin(), cards[r].cutItems.end(), place.item) !=
+                       cards[r].cutItems.end();
+      EXPECT_EQ(cell.cut, cut) << cards[r].name << ", item " << place.item;
+    }
+  }
+  EXPECT_EQ(preview.rows[0][8].text, "SAINT-ÉTIENNE");
+  EXPECT_EQ(preview.rows[1][3].text, "COOPÉRATIVE LAITIÈRE DES ALPES");
+
+  // Fewer rows than cards: every card is still counted.
+  const Preview one = PreviewVcardToPhonebook(dir_ / "c.vcf", {}, 1);
+  EXPECT_EQ(one.rows.size(), 1u);
+  EXPECT_EQ(one.recordCount, 3);
+
+  // A card past the shown ones that the transfer would refuse refuses the look too.
+  WriteText(dir_ / "d.vcf", file + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\n");
+  EXPECT_THROW((void)PreviewVcardToPhonebook(dir_ / "d.vcf", {}, 1), RuntimeError);
 }
 
 TEST_F(PreviewTest, PhonebookSourcesShowTheirFieldsUnderTheDbaseNames) {

@@ -123,10 +123,21 @@ TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t 
 
 }  // namespace
 
-bool IsCsvSource(const std::filesystem::path& source) {
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& source) {
   std::string extension = source.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".csv";
+  return extension;
+}
+
+}  // namespace
+
+bool IsCsvSource(const std::filesystem::path& source) { return LowerExtension(source) == ".csv"; }
+
+bool IsVcardSource(const std::filesystem::path& source) {
+  const std::string extension = LowerExtension(source);
+  return extension == ".vcf" || extension == ".vcard";
 }
 
 TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,

@@ -53,5 +53,7 @@ class TProfile;
 
 // Whether a source is read as CSV: by its extension, in any case.
 [[nodiscard]] bool IsCsvSource(const std::filesystem::path& source);
+// Whether a source is read as vCard: by its extension (.vcf, .vcard), in any case.
+[[nodiscard]] bool IsVcardSource(const std::filesystem::path& source);
 
 }  // namespace morvil

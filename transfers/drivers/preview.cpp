@@ -10,7 +10,9 @@
 #include "formats/dbf.h"
 #include "formats/phonebook.h"
 #include "formats/runtime_error.h"
+#include "formats/vcard_reader.h"
 #include "transfers/drivers/address_book_transfers.h"
+#include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/phonebook_dbf_fields.h"
 #include "transfers/drivers/phonebook_landing.h"
 #include "transfers/drivers/report_builder.h"
@@ -26,6 +28,13 @@ std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
     valueOf[static_cast<std::size_t>(kFillRecordItem[v])] = v;
   }
   return valueOf;
+}
+
+// Value `v` (FillRecord order) as the phonebook will give it back.
+Preview::Cell Landed(std::size_t v, AnsiView value) {
+  const PhonebookLanding landing = LandInPhonebook5(v, value);
+  return {AnsiToUtf8(LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept)),
+          landing.cut};
 }
 
 template <typename Values, typename Phonebook>
@@ -65,7 +74,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
   static const std::array<std::size_t, FieldMap::kUsedEntries> kValueOfItem = ValueOfItem();
   fieldMap.CheckFieldNumbers();
   Preview preview;
-  preview.source = Preview::Source::kDbf;
+  preview.source = IsCsvSource(source) ? Preview::Source::kCsv : Preview::Source::kDbf;
   for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
     preview.columns.push_back(AnsiToUtf8(FieldMap::Captions()[static_cast<std::size_t>(item)]));
     preview.fed.push_back(fieldMap.Entry(item) != 0);
@@ -107,14 +116,38 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
         cells.push_back({AnsiToUtf8(TrimBlanks(value)), false});
         continue;
       }
-      const PhonebookLanding landing = LandInPhonebook5(v, value);
-      cells.push_back(
-          {AnsiToUtf8(LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept)),
-           landing.cut});
+      cells.push_back(Landed(v, value));
     }
     preview.numbers.push_back(static_cast<std::int32_t>(j) + 1);
     preview.rows.push_back(std::move(cells));
   }
+  return preview;
+}
+
+Preview PreviewVcardToPhonebook(const std::filesystem::path& source, const TransferOptions& options,
+                                std::int32_t rows) {
+  static const std::array<std::size_t, FieldMap::kUsedEntries> kValueOfItem = ValueOfItem();
+  Preview preview;
+  preview.source = Preview::Source::kVcard;
+  for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
+    preview.columns.push_back(AnsiToUtf8(FieldMap::Captions()[static_cast<std::size_t>(item)]));
+    preview.fed.push_back(true);
+  }
+  VcardReader reader(source, *options.fileSystem);
+  VcardCard card;
+  Phonebook5Values values;
+  while (preview.recordCount < rows && reader.Next(card)) {
+    RecordFromCard(card, values);
+    std::vector<Preview::Cell> cells;
+    for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
+      const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
+      cells.push_back(Landed(v, values[v]));
+    }
+    preview.numbers.push_back(++preview.recordCount);
+    preview.rows.push_back(std::move(cells));
+  }
+  // The rest is only counted, though checked as the transfer checks it.
+  while (reader.Skip()) ++preview.recordCount;
   return preview;
 }
 

@@ -16,7 +16,7 @@ namespace morvil {
 // The first records of a source as its transfer would write them, for a
 // look before anything is written. Texts are UTF-8.
 struct Preview {
-  enum class Source { kDbf, kPhonebook3, kPhonebook5 };
+  enum class Source { kDbf, kCsv, kVcard, kPhonebook3, kPhonebook5 };
   struct Cell {
     std::string text;  // as the target holds it
     bool cut = false;  // the target keeps less than the source has
@@ -44,6 +44,13 @@ enum class AssignedTarget { kPhonebook, kAddressBook };
                                             const FieldMap& fieldMap,
                                             const TransferOptions& options, std::int32_t rows,
                                             AssignedTarget target = AssignedTarget::kPhonebook);
+
+// A vCard file as vcf2dan would land it: the 22 phonebook fields in the
+// order of the assignment's items, every one fed, cut and upper-cased as
+// the phonebook will hold them. At most `rows` cards; recordCount counts
+// them all.
+[[nodiscard]] Preview PreviewVcardToPhonebook(const std::filesystem::path& source,
+                                              const TransferOptions& options, std::int32_t rows);
 
 // What a phonebook source's transfer takes from it: its fields as read,
 // captioned as the target's fields (the phonebook-to-dBase field names),
