@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/address_book_info.h"
 #include "cli/info_json.h"
 #include "cli/run_transfers.h"
 #include "cli/show_command.h"
@@ -246,6 +247,14 @@ void PrintDescription(const FileDescription& d, std::FILE* out) {
 
 int Info(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::filesystem::path file = Absolute(invocation.source);
+  if (const std::optional<AddressBookDescription> book =
+          DescribeAddressBook(file, TransferOptionsFor(invocation, console))) {
+    std::fputs(
+        (invocation.json ? AddressBookJson(*book, DisplayPath(file)) : AddressBookText(*book))
+            .c_str(),
+        console.out);
+    return kExitOk;
+  }
   const FileDescription description = DescribeFile(file, invocation.page, invocation.sourcePage);
   if (description.kind == FileDescription::Kind::kUnrecognised) {
     user.PrintError(DisplayPath(file) + " : format non reconnu");

@@ -65,6 +65,7 @@ std::string DescriptionJson(const FileDescription& d, const std::string& file, O
   } else {
     json.Null();
   }
+  json.Key("separator").Null();
   json.EndObject();
   return json.text() + "\n";
 }

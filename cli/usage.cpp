@@ -228,14 +228,16 @@ Options :
 
 constexpr char kShow[] =
     R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER] [--oem 850|437]
+                       [--page-source PAGE] [--separateur SEP]
        (ou : morvil-cli show ...)
 
 Montre les N premières fiches (10 par défaut) telles que le transfert de SOURCE
-les écrirait : pour un fichier dBase, les champs de l'annuaire que remplit
-l'affectation de morvil.ini (majuscules, coupes et blancs compris) ; pour un
-annuaire, ses champs sous les noms du fichier dBase de dan2dbf. Une valeur que
-la cible couperait est suivie de « * ». Le tableau tient dans la largeur du
-terminal ; --json donne tout, selon le schéma décrit dans cli/README.md.
+les écrirait : pour un fichier dBase ou CSV, les champs de l'annuaire que
+remplit l'affectation de morvil.ini (majuscules, coupes et blancs compris) ;
+pour un carnet vCard (.vcf), tous les champs de l'annuaire comme vcf2dan les
+remplit ; pour un annuaire, ses champs sous les noms du fichier dBase de
+dan2dbf. Une valeur que la cible couperait est suivie de « * ». Le tableau
+tient dans la largeur du terminal ; --json donne tout, selon le schéma décrit dans cli/README.md.
 
 Options :
   -n N                nombre de fiches, à partir de 1
@@ -244,13 +246,14 @@ Options :
 )";
 
 constexpr char kInfo[] =
-    R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE]
+    R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE] [--separateur SEP]
 
 Dit ce qu'est FICHIER : un annuaire WinFax (version, nombre de fiches, début
-des données, taille d'une fiche) ou un fichier dBase (octet de version, nombre
+des données, taille d'une fiche), un fichier dBase (octet de version, nombre
 de fiches, longueurs d'en-tête et de fiche, page de code et d'où elle vient,
-puis nom, type et longueur de chaque champ). Autre chose : « format non
-reconnu » et code de sortie 1.
+puis nom, type et longueur de chaque champ), un carnet vCard (nombre de
+fiches) ou un fichier CSV (nombre de fiches, séparateur, codage, noms des
+colonnes). Autre chose : « format non reconnu » et code de sortie 1.
 
 Options :
   --json              un objet JSON de forme stable (voir cli/README.md)
@@ -284,9 +287,11 @@ std::string HelpText(Command command) {
     case Command::kMap:
       return kMap;
     case Command::kInfo:
-      return std::string(kInfo) + kPageSourceOption;
+      return std::string(kInfo) + kPageSourceOption + "\nOptions, pour un fichier CSV :\n" +
+             kCsvReadOptions;
     case Command::kShow:
-      return kShow;
+      return std::string(kShow) + kPageSourceOption + "\nOptions, pour un fichier CSV :\n" +
+             kCsvReadOptions;
     default:
       return kGeneral;
   }

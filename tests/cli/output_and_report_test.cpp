@@ -545,7 +545,7 @@ print("ok")
   EXPECT_EQ(check.out, "ok\n") << check.err;
 }
 
-TEST_F(CliOutput, InfoJsonKeepsOneSchemaForBothKinds) {
+TEST_F(CliOutput, InfoJsonKeepsOneSchemaForEveryKind) {
   WriteDbf(data_ / "c.dbf", {{"NOM", 'C', 20}, {"MONTANT", 'N', 8}},
            {{A("Hélène"), "12"}, {"Zoé", "3"}, {"Luc", "4"}}, {.deleted = {1}, .countField = {}});
   // The date of last update, as bytes 1-3 of the header hold it (years since 1900).
@@ -559,11 +559,28 @@ TEST_F(CliOutput, InfoJsonKeepsOneSchemaForBothKinds) {
   ASSERT_EQ(dbf.status, 0) << dbf.err;
   const CliRun dan = RunCli({"info", "a.DAN", "--json"}, data_);
   ASSERT_EQ(dan.status, 0) << dan.err;
+  WriteText(data_ / "c.vcf",
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:b\r\nEND:VCARD\r\n");
+  const CliRun vcf = RunCli({"info", "--json", "c.vcf"}, data_);
+  ASSERT_EQ(vcf.status, 0) << vcf.err;
+  // Windows-1252 ("é" is byte E9), ';' between the columns.
+  WriteText(data_ / "c.csv", "Nom;Soci\xE9t\xE9\r\nDupont;Garage\r\n");
+  const CliRun csv = RunCli({"info", "--json", "c.csv"}, data_);
+  ASSERT_EQ(csv.status, 0) << csv.err;
   const std::string script = R"(
 import json, sys
-dbf, dan = [json.loads(line) for line in sys.stdin.read().splitlines()]
+dbf, dan, vcf, csv = [json.loads(line) for line in sys.stdin.read().splitlines()]
+assert set(vcf) == set(dbf) and set(csv) == set(dbf), (set(vcf) ^ set(dbf), set(csv) ^ set(dbf))
+assert vcf["kind"] == "vCard" and vcf["recordCount"] == 2 and vcf["fields"] is None
+assert vcf["separator"] is None and vcf["codePage"] == "UTF-8"
+assert csv["kind"] == "CSV" and csv["recordCount"] == 1 and csv["separator"] == ";"
+assert csv["codePage"] == "Windows-1252" and csv["codePageOrigin"] == "détectée"
+assert [f["name"] for f in csv["fields"]] == ["Nom", "Société"]
+assert csv["headerLength"] is None and csv["version"] is None
 keys = {"file", "kind", "version", "versionByte", "variant", "recordCount", "deletedCount",
-        "headerLength", "recordLength", "date", "codePage", "codePageOrigin", "memoFile", "fields"}
+        "headerLength", "recordLength", "date", "codePage", "codePageOrigin", "memoFile", "fields",
+        "separator"}
 assert set(dbf) == keys and set(dan) == keys, (set(dbf) ^ keys, set(dan) ^ keys)
 assert dbf["kind"] == "dBase" and dbf["versionByte"] == 3 and dbf["version"] is None
 assert dbf["recordCount"] == 3 and dbf["deletedCount"] == 1
@@ -576,14 +593,20 @@ assert dbf["file"].endswith("/c.dbf")
 assert dan["kind"] == "annuaire" and dan["version"] == 5 and dan["recordCount"] == 2
 assert dan["headerLength"] == 768 and dan["recordLength"] == 768
 assert dan["fields"] is None and dan["date"] is None and dan["deletedCount"] is None
+assert dbf["separator"] is None and dan["separator"] is None
 print("ok")
 )";
-  const CliOptions python = {.input = dbf.out + dan.out, .env = {}, .program = "/usr/bin/python3"};
+  const CliOptions python = {
+      .input = dbf.out + dan.out + vcf.out + csv.out, .env = {}, .program = "/usr/bin/python3"};
   const CliRun check = RunCli({"-c", script}, data_, python);
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out, "ok\n") << check.err;
   // Without --json, the lines people read are as they were.
   EXPECT_EQ(RunCli({"info", "c.dbf"}, data_).out.rfind("dBase octet de version 3", 0), 0u);
+  EXPECT_EQ(RunCli({"info", "c.vcf"}, data_).out, "carnet d'adresses vCard\nfiches 2\n");
+  EXPECT_EQ(RunCli({"info", "c.csv", "--separateur", ","}, data_).out,
+            "fichier CSV\nfiches 1\nséparateur ,\ncodage Windows-1252 (détecté)\nchamps 1\n"
+            "champ 1 Nom;Société\n");
 }
 
 }  // namespace

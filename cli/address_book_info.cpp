@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "cli/address_book_info.h"
+
+#include "cli/json_writer.h"
+#include "formats/codepage.h"
+#include "formats/csv.h"
+#include "formats/vcard_reader.h"
+#include "transfers/drivers/address_book_transfers.h"
+
+namespace morvil::cli {
+
+namespace {
+
+std::string SeparatorName(char separator) {
+  return separator == '\t' ? std::string("tabulation") : std::string(1, separator);
+}
+
+const char* EncodingName(const AddressBookDescription& d) {
+  if (d.kind == AddressBookDescription::Kind::kVcard) return "UTF-8";
+  return d.utf8 ? "UTF-8" : "Windows-1252";
+}
+
+}  // namespace
+
+std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem::path& file,
+                                                          const TransferOptions& options) {
+  AddressBookDescription d;
+  if (IsVcardSource(file)) {
+    d.kind = AddressBookDescription::Kind::kVcard;
+    VcardReader reader(file, *options.fileSystem);
+    while (reader.Skip()) ++d.recordCount;
+    return d;
+  }
+  if (!IsCsvSource(file)) return std::nullopt;
+  d.kind = AddressBookDescription::Kind::kCsv;
+  CsvReader reader(file, CsvReadOptions{options.csvSeparator, options.csvEncoding},
+                   *options.fileSystem);
+  d.separator = reader.Separator();
+  d.utf8 = reader.IsUtf8();
+  d.encodingForced = options.csvEncoding != CsvEncoding::kDetect;
+  for (const AnsiString& name : reader.Header()) d.columns.push_back(AnsiToUtf8(name));
+  std::vector<AnsiString> row;
+  while (reader.NextRow(row)) ++d.recordCount;
+  return d;
+}
+
+std::string AddressBookText(const AddressBookDescription& d) {
+  if (d.kind == AddressBookDescription::Kind::kVcard) {
+    return "carnet d'adresses vCard\nfiches " + std::to_string(d.recordCount) + "\n";
+  }
+  std::string text = "fichier CSV\nfiches " + std::to_string(d.recordCount) + "\n";
+  text += "séparateur " + SeparatorName(d.separator) + "\n";
+  text += std::string("codage ") + EncodingName(d) +
+          (d.encodingForced ? " (--page-source)\n" : " (détecté)\n");
+  text += "champs " + std::to_string(d.columns.size()) + "\n";
+  for (std::size_t k = 0; k < d.columns.size(); ++k) {
+    text +=
+        "champ " + std::to_string(k + 1) + " " + (d.columns[k].empty() ? "?" : d.columns[k]) + "\n";
+  }
+  return text;
+}
+
+std::string AddressBookJson(const AddressBookDescription& d, const std::string& file) {
+  const bool csv = d.kind == AddressBookDescription::Kind::kCsv;
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("file").String(file);
+  json.Key("kind").String(csv ? "CSV" : "vCard");
+  json.Key("version").Null();
+  json.Key("versionByte").Null();
+  json.Key("variant").String(csv ? "CSV" : "vCard");
+  json.Key("recordCount").Number(static_cast<std::int64_t>(d.recordCount));
+  json.Key("deletedCount").Null();
+  json.Key("headerLength").Null();
+  json.Key("recordLength").Null();
+  json.Key("date").Null();
+  json.Key("codePage").String(EncodingName(d));
+  // vCard text is UTF-8 unless a 2.1 property names its own charset.
+  json.Key("codePageOrigin")
+      .String(!csv               ? "par défaut"
+              : d.encodingForced ? "--page-source"
+                                 : "détectée");
+  json.Key("memoFile").Null();
+  json.Key("fields");
+  if (csv) {
+    json.BeginArray();
+    for (const std::string& name : d.columns) {
+      json.BeginObject();
+      json.Key("name").String(name);
+      json.Key("type").String("C");
+      json.Key("length").Null();
+      json.Key("decimals").Null();
+      json.EndObject();
+    }
+    json.EndArray();
+  } else {
+    json.Null();
+  }
+  json.Key("separator");
+  csv ? json.String(SeparatorName(d.separator)) : json.Null();
+  json.EndObject();
+  return json.text() + "\n";
+}
+
+}  // namespace morvil::cli
