@@ -33,7 +33,12 @@ QImage ComposeBalloon(const QImage& beneath, QSize size, const BalloonLayout& la
                       const BalloonLook& look, const QString& caption, const QImage& pattern,
                       QColor background) {
   // Raster operations need a 32-bit surface.
-  QImage picture(size, QImage::Format_RGB32);
+  // In the device pixels of the copy beneath, so that a scaled screen gets
+  // its own sharp text and a checkerboard of its own pixels.
+  const qreal ratio = beneath.isNull() ? 1.0 : beneath.devicePixelRatio();
+  QImage picture(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                 QImage::Format_RGB32);
+  picture.setDevicePixelRatio(ratio);
   picture.fill(background);
   QPainter painter(&picture);
   if (!beneath.isNull()) painter.drawImage(0, 0, beneath);
@@ -45,7 +50,9 @@ QImage ComposeBalloon(const QImage& beneath, QSize size, const BalloonLayout& la
         BalloonRegion(layout, look.shape, 0).united(BalloonRegion(layout, look.shape, depth)));
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(picture.rect(), QBrush(pattern));
+    QImage devicePattern = pattern;
+    devicePattern.setDevicePixelRatio(ratio);
+    painter.fillRect(QRect(QPoint(0, 0), size), QBrush(devicePattern));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipping(false);
   } else if (depth > 0) {

@@ -113,6 +113,11 @@ QRect ScreenArea(QPoint point) {
 
 }  // namespace
 
+QRect DevicePixels(const QRect& logical, qreal ratio) {
+  return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+               QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
 bool BalloonWatcherInstalled() { return watcher.installed; }
 
 TBalloonWindow::TBalloonWindow() {
@@ -142,12 +147,25 @@ void TBalloonWindow::MeasureBalloon(QPoint pointer) {
 
 void TBalloonWindow::CopyScreenBeneath(const QRect& target) {
   QImage fresh;
+  qreal ratio = 1.0;
   if (QScreen* screen = const_cast<QScreen*>(ScreenAt(target.center()))) {
     const QRect area = screen->geometry();
-    const QPixmap shot = screen->grabWindow(0, target.x() - area.x(), target.y() - area.y(),
-                                            target.width(), target.height());
-    fresh = shot.toImage().convertToFormat(QImage::Format_RGB32);
-    if (!fresh.isNull() && fresh.size() != target.size()) fresh = fresh.scaled(target.size());
+    ratio = screen->devicePixelRatio();
+    if (qFuzzyCompare(ratio, 1.0)) {
+      fresh = screen
+                  ->grabWindow(0, target.x() - area.x(), target.y() - area.y(), target.width(),
+                               target.height())
+                  .toImage();
+    } else {
+      // At a scale factor the copy of a part comes from the wrong place: the
+      // whole screen is copied in its device pixels and the part cut from it.
+      const QImage whole = screen->grabWindow(0).toImage();
+      fresh = whole.copy(DevicePixels(target.translated(-area.topLeft()), ratio));
+    }
+    fresh = fresh.convertToFormat(QImage::Format_RGB32);
+    const QSize wanted = DevicePixels(QRect(QPoint(0, 0), target.size()), ratio).size();
+    if (!fresh.isNull() && fresh.size() != wanted) fresh = fresh.scaled(wanted);
+    fresh.setDevicePixelRatio(ratio);
   }
   if (isVisible() && !beneath_.isNull() && !fresh.isNull()) {
     // The balloon is on the screen itself: where it stands now, what lies
@@ -155,8 +173,9 @@ void TBalloonWindow::CopyScreenBeneath(const QRect& target) {
     const QRect overlap = target & beneathRect_;
     if (!overlap.isEmpty()) {
       QPainter painter(&fresh);
-      painter.drawImage(overlap.topLeft() - target.topLeft(), beneath_,
-                        overlap.translated(-beneathRect_.topLeft()));
+      painter.drawImage(QRectF(overlap.translated(-target.topLeft())), beneath_,
+                        QRectF(DevicePixels(overlap.translated(-beneathRect_.topLeft()),
+                                            beneath_.devicePixelRatio())));
     }
   }
   beneath_ = fresh;

@@ -64,6 +64,9 @@ class TBalloonHintWindow : public TBalloonWindow {
   void ActivateHintAt(const QString& text, QPoint pointer);
 };
 
+// `logical` (screen coordinates) in the device pixels of a screen at `ratio`.
+[[nodiscard]] QRect DevicePixels(const QRect& logical, qreal ratio);
+
 // Whether the message watcher of a rectangular balloon is installed.
 [[nodiscard]] bool BalloonWatcherInstalled();
 

@@ -1,5 +1,7 @@
 #include "components/balloon/balloon_paint.h"
 
+#include "components/balloon/balloon_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -109,6 +111,45 @@ TEST(BalloonPaint, CaptionIsDrawnInsideTheTextRectangleOnly) {
     }
   }
   EXPECT_GT(inside, 50);
+}
+
+// On a screen at scale 2 the copy beneath is in device pixels: the balloon is
+// composed in them, every device pixel of what lies beneath kept where it
+// was, and the shadow's checkerboard made of device pixels.
+TEST(BalloonPaint, ScaledScreenComposesInDevicePixels) {
+  const QSize size = BalloonSize(QSize(100, 26), 8);
+  const BalloonLayout layout = BalloonGeometry(size, 8, bpAboveRight);
+  QImage beneath = Beneath(size * 2);
+  beneath.setDevicePixelRatio(2.0);
+  const QImage picture = ComposeBalloon(beneath, size, layout, Look(8, ssShaded), QString(),
+                                        MakeShadePattern(), Qt::white);
+  ASSERT_EQ(picture.size(), size * 2);
+  EXPECT_EQ(picture.devicePixelRatio(), 2.0);
+  // Above the tail, left of the body: the screen as it was, pixel by pixel.
+  const int tailTop = 2 * (layout.tip.y() - 20);
+  int compared = 0;
+  for (int y = 0; y < tailTop - 4; ++y) {
+    for (int x = 0; x < 2 * kBalloonTailWidth - 2; ++x) {
+      ASSERT_EQ(picture.pixel(x, y), beneath.pixel(x, y)) << x << "," << y;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100);
+  // The shadow right of the body: black on even device pixels, the screen
+  // beneath on odd ones.
+  const int bodyRight = 2 * layout.body.right;
+  int black = 0;
+  for (int y = 2 * 20; y < 2 * (layout.body.bottom - 10); ++y) {
+    for (int x = bodyRight + 2; x < 2 * (size.width() - 1); ++x) {
+      if ((x + y) % 2 == 0) {
+        ASSERT_EQ(picture.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+        ++black;
+      } else {
+        ASSERT_EQ(picture.pixel(x, y), beneath.pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(black, 50);
 }
 
 }  // namespace
