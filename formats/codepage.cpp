@@ -106,6 +106,13 @@ bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
 // (borrows): the lowest one set is exactly the first 0, in file order.
 std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBits) & ~w & kHighBits; }
 
+// The last `r` (1 to 7) bytes of the `size` at `src`, read as the low bytes
+// of one word that ends where the text ends (size >= 8): a field's text most
+// often ends in a few blanks, which then pass in one piece.
+std::uint64_t TailWord(const unsigned char* src, std::size_t size, std::size_t r) {
+  return LoadWord(src + size - 8) >> (8 * (8 - r));
+}
+
 void LookUpWord(const CodePage::Table& table, const unsigned char* src, unsigned char* dst) {
   for (std::size_t k = 0; k < 8; ++k) dst[k] = table[src[k]];
 }
@@ -120,6 +127,10 @@ void Convert(const CodePage::Table& table, const unsigned char* src, unsigned ch
     } else {
       std::memcpy(dst + i, &w, sizeof w);
     }
+  }
+  if (i < size && size >= 8 && !HasUpperHalf(TailWord(src, size, size - i))) {
+    std::memcpy(dst + i, src + i, size - i);
+    return;
   }
   for (; i < size; ++i) dst[i] = table[src[i]];
 }
@@ -139,6 +150,14 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
       LookUpWord(table, src + i, dst + i);
     } else {
       std::memcpy(dst + i, &w, sizeof w);
+    }
+  }
+  if (i < size && size >= 8) {
+    const std::size_t r = size - i;
+    const std::uint64_t w = TailWord(src, size, r);
+    if (!HasUpperHalf(w) && (ZeroBytes(w) & ((std::uint64_t{1} << (8 * r)) - 1)) == 0) {
+      std::memcpy(dst + i, src + i, r);
+      return size;
     }
   }
   for (; i < size && src[i] != 0; ++i) dst[i] = table[src[i]];

@@ -21,10 +21,18 @@ namespace {
 
 constexpr char32_t kUnreadable = 0xFFFD;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
 bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
-bool HasZero(std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; }
+
+// Whether the last `n - i` (1 to 7) of the `n` bytes at `src` (n >= 8) are
+// ASCII, read in one word that ends where they end: most texts end so, in
+// the blanks that fill their field.
+bool TailIsAscii(const unsigned char* src, std::size_t n, std::size_t i) {
+  std::uint64_t w;
+  std::memcpy(&w, src + n - 8, sizeof w);
+  static_assert(std::endian::native == std::endian::little);
+  return !HasUpperHalf(w >> (8 * (8 - (n - i))));
+}
 
 // UTF-32 in the machine's own byte order, as iconv names it.
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
@@ -53,7 +61,10 @@ TextDecoder::TextDecoder(const TextPage& source, OemCodePage target)
             : source.IsSingleByte() ? Kind::kSingleByte
                                     : Kind::kIconv),
       target_(CodePage::Oem(target)) {
-  if (kind_ == Kind::kUtf8) return;
+  if (kind_ == Kind::kUtf8) {
+    for (int c = 0; c < 256; ++c) latin_[c] = target_.AnsiOfChar(static_cast<char32_t>(c));
+    return;
+  }
   iconv_ = std::make_unique<Iconv>();
   iconv_->handle = ::iconv_open(kUtf32, source.name().c_str());
   if (iconv_->handle == reinterpret_cast<iconv_t>(-1)) ThrowUnknownPage(source);
@@ -93,6 +104,11 @@ void TextDecoder::Put(char32_t c, char32_t next, AnsiString& out,
     out += static_cast<char>(a);
     return;
   }
+  Spell(c, next, out, spelled);
+}
+
+void TextDecoder::Spell(char32_t c, char32_t next, AnsiString& out,
+                        std::vector<char32_t>* spelled) const {
   Remember(c, spelled);
   const std::optional<std::string_view> spelling = SpellingOf(c);
   if (!spelling) {
@@ -130,32 +146,41 @@ void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& ou
   out.append(reinterpret_cast<const char*>(src + text), n - text);
 }
 
+// Both loops below write into `out` sized for one byte per source byte,
+// which every character takes at most unless it is spelt out; a spelling
+// leaves that fast path for the one character and sizes `out` again after it.
+
 void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
                                    std::vector<char32_t>* spelled) const {
   out.resize(n);
   std::size_t o = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    // Plain ASCII, the most of any text, eight bytes at a time.
+  std::size_t i = 0;
+  while (i < n) {
     if (asciiSame_ && i + 8 <= n) {
       std::uint64_t w;
       std::memcpy(&w, src + i, sizeof w);
       if (!HasUpperHalf(w)) {
         std::memcpy(out.data() + o, &w, sizeof w);
         o += 8;
-        i += 7;
+        i += 8;
         continue;
       }
+    } else if (asciiSame_ && n >= 8 && TailIsAscii(src, n, i)) {
+      std::memcpy(out.data() + o, src + i, n - i);
+      o += n - i;
+      break;
     }
     const unsigned char a = ansi_[src[i]];
     if (a != 0) {
       out[o++] = static_cast<char>(a);
+      ++i;
       continue;
     }
-    // Spelt out: the text grows or shrinks from here on.
     out.resize(o);
-    Put(chars_[src[i]], i + 1 < n ? chars_[src[i + 1]] : 0, out, spelled);
+    Spell(chars_[src[i]], i + 1 < n ? chars_[src[i + 1]] : 0, out, spelled);
+    ++i;
     o = out.size();
-    out.resize(o + (n - i - 1));
+    out.resize(o + (n - i));
   }
   out.resize(o);
 }
@@ -163,34 +188,55 @@ void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, Ansi
 void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                              std::vector<char32_t>* spelled) const {
   const std::string_view text(reinterpret_cast<const char*>(src), n);
+  out.resize(n);
+  std::size_t o = 0;
   std::size_t i = 0;
   while (i < n) {
     if (i + 8 <= n) {
       std::uint64_t w;
       std::memcpy(&w, src + i, sizeof w);
-      if (!HasUpperHalf(w) && !HasZero(w)) {
-        out.append(reinterpret_cast<const char*>(src + i), 8);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(out.data() + o, &w, sizeof w);
+        o += 8;
         i += 8;
         continue;
       }
+    } else if (n >= 8 && TailIsAscii(src, n, i)) {
+      std::memcpy(out.data() + o, src + i, n - i);
+      o += n - i;
+      break;
     }
-    if (src[i] < 0x80) {
-      out += static_cast<char>(src[i++]);
+    const unsigned char lead = src[i];
+    if (lead < 0x80) {
+      out[o++] = static_cast<char>(lead);
+      ++i;
       continue;
+    }
+    // Latin letters (U+0080-U+00FF, two bytes from 0xC2 or 0xC3) make up
+    // nearly all the rest of Western text: one table look-up each.
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
+      if (const unsigned char a = latin_[((lead & 0x1F) << 6) | (src[i + 1] & 0x3F)]; a != 0) {
+        out[o++] = static_cast<char>(a);
+        i += 2;
+        continue;
+      }
     }
     const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
     if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
-      out += static_cast<char>(a);
+      out[o++] = static_cast<char>(a);
       continue;
     }
-    // Spelt out: the next character decides between "Zh" and "ZH".
     char32_t next = 0;
     if (i < n) {
       std::size_t j = i;
       next = utf8::Next(text, j).value_or(0);
     }
-    Put(c, next, out, spelled);
+    out.resize(o);
+    Spell(c, next, out, spelled);
+    o = out.size();
+    out.resize(o + (n - i));
   }
+  out.resize(o);
 }
 
 void TextDecoder::DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,

@@ -41,6 +41,8 @@ class TextDecoder {
 
  private:
   void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
+  // Appends `c`, which the target page lacks, spelt out.
+  void Spell(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
   void DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                   std::vector<char32_t>* spelled) const;
   void DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
@@ -57,6 +59,8 @@ class TextDecoder {
   std::array<unsigned char, 256> ansi_{};
   // Whether the page's lower half is ASCII, as in all but a few old pages.
   bool asciiSame_ = false;
+  // UTF-8: the ANSI byte of each character up to U+00FF, 0 where it must be spelt out.
+  std::array<unsigned char, 256> latin_{};
   struct Iconv;
   std::unique_ptr<Iconv> iconv_;
 };

@@ -165,6 +165,52 @@ TEST(TextDecoderTest, FieldWidthAndTheByteZeroRule) {
   EXPECT_EQ(out, std::string("ab\0\xC3\xA9", 5));
 }
 
+AnsiString AnsiOfOem(unsigned char oem) {
+  unsigned char ansi = 0;
+  CodePage::Oem(OemCodePage::kCp850).OemToAnsiBuff(&oem, &ansi, 1);
+  return AnsiString(1, static_cast<char>(ansi));
+}
+
+// Field text is read eight bytes at a time, and its last few bytes in one
+// word: a character anywhere in a field, at a word's edge, split across one
+// or ending the field, must come out as it does alone.
+TEST(TextDecoderTest, ACharacterAnywhereInAField) {
+  struct Row {
+    const char* name;
+    const char* page;
+    std::string bytes;
+    AnsiString ansi;  // what `bytes` becomes, alone
+  };
+  const Row rows[] = {
+      {"utf-8 latin letter", "UTF-8", "\xC3\xA9", "\xE9"},
+      // The box corner has no ANSI character: it travels as the byte that the
+      // lossless table pairs with its OEM byte 0xC9.
+      {"utf-8 character beyond latin", "UTF-8", "\xE2\x95\x94", AnsiOfOem(0xC9)},
+      {"utf-8 spelt out, longer", "UTF-8", "\xC5\x93", "oe"},
+      {"utf-8 lead byte without its follower", "UTF-8", "\xC3", "?"},
+      {"utf-8 0xC2 before a plain letter", "UTF-8", "\xC2z", "?z"},
+      {"windows-1252 letter", "CP1252", "\xE9", "\xE9"},
+      {"windows-1252 spelt out", "CP1252", "\x80", "EUR"},
+  };
+  for (const Row& row : rows) {
+    const TextDecoder decoder(*ParsePageName(row.page), OemCodePage::kCp850);
+    const AnsiString& expected = row.ansi;
+    for (std::size_t before = 0; before <= 20; ++before) {
+      for (const std::size_t after :
+           {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{13}}) {
+        const std::string field = std::string(before, 'a') + row.bytes + std::string(after, ' ');
+        AnsiString want = AnsiString(before, 'a') + expected + AnsiString(after, ' ');
+        if (want.size() < field.size()) want.append(field.size() - want.size(), ' ');
+        AnsiString out = "left from the last field";
+        decoder.Decode(reinterpret_cast<const unsigned char*>(field.data()), field.size(), out,
+                       nullptr);
+        EXPECT_EQ(out, want) << row.name << ", " << before << " bytes before, " << after
+                             << " blanks after";
+      }
+    }
+  }
+}
+
 TEST(TextDecoderTest, SpellingsAreAsciiAndTheWarningNamesThem) {
   for (char32_t c = 0xA0; c < 0x2200; ++c) {
     if (const auto s = SpellingOf(c)) {
