@@ -25,6 +25,9 @@ ram_base=${RAM_DIR:-/dev/shm}
 if [ -d "$ram_base" ] && [ -w "$ram_base" ]; then ram=$(mktemp -d "$ram_base/morvil-cli-bench.XXXXXX"); fi
 timed="python3 $here/run-timed.py $runs"
 commands="dbf2dan dan2dbf dan2pkg"
+# dbf2dan again from dBase text in UTF-8 and in Windows-1252, which goes
+# through the page decoder rather than the OEM table.
+ram_commands="$commands dbf2dan-utf8 dbf2dan-1252"
 
 # Peak resident memory (kB) of one run.
 peak_kb() {
@@ -44,16 +47,24 @@ prepare() {
   rmdir "$dir/all"
 }
 
+# DIR N PAGE NAME: a dBase input in PAGE, in DIR/N/NAME.
+prepare_page() {
+  python3 "$here/make-cli-inputs.py" "$1/$2/all-$4" "$2" "$3"
+  mkdir -p "$1/$2/$4"
+  mv "$1/$2/all-$4/source.DBF" "$1/$2/all-$4/source.cpg" "$1/$2/all-$4/morvil.ini" "$1/$2/$4/"
+  rm -rf "$1/$2/all-$4"
+}
+
 input_of() {
   case $1 in
-    dbf2dan) echo source.DBF ;;
+    dbf2dan*) echo source.DBF ;;
     *) echo source.DAN ;;
   esac
 }
 
 output_of() {
   case $1 in
-    dbf2dan) echo source.DAN ;;
+    dbf2dan*) echo source.DAN ;;
     *) echo source.DBF ;;
   esac
 }
@@ -63,19 +74,25 @@ prepare "$work" 65535
 
 if [ -n "$ram" ]; then
   prepare "$ram" 65535
+  prepare_page "$ram" 65535 utf-8 dbf2dan-utf8
+  prepare_page "$ram" 65535 cp1252 dbf2dan-1252
   echo "RAM disk ($ram_base), 65535 records: user+system CPU, best of $runs runs"
-  printf '%-8s %10s %10s %8s %10s %12s\n' command cli_ms cp_ms cli/cp aim_ms records/s
-  for command in $commands; do
+  echo "(user and sys: the parts of the best run; cp's own sys is the kernel's share of moving the bytes)"
+  printf '%-12s %10s %8s %8s %10s %8s %8s %10s %12s\n' \
+    command cli_ms user sys cp_ms cp_sys cli/cp aim_ms records/s
+  for command in $ram_commands; do
     dir=$ram/65535/$command
     input=$(input_of "$command")
     output=$(output_of "$command")
-    set -- $($timed "$dir" "$output" -- "$cli" "$command" "$input" --yes)
-    cli_ms=$1
+    set -- $($timed "$dir" "$output" -- "$cli" "${command%%-*}" "$input" --yes)
+    cli_ms=$1 cli_user=$3 cli_sys=$4
     set -- $($timed "$dir" copy -- cp "$input" copy)
-    cp_ms=$1
+    cp_ms=$1 cp_sys=$4
     rm -f "$dir/copy"
-    awk -v c="$command" -v m="$cli_ms" -v cp="$cp_ms" 'BEGIN {
-      printf "%-8s %10.1f %10.1f %8.2f %10d %12.0f\n", c, m, cp, m / cp, 25, 65535 / (m / 1000) }'
+    awk -v c="$command" -v m="$cli_ms" -v u="$cli_user" -v s="$cli_sys" -v cp="$cp_ms" \
+      -v cs="$cp_sys" 'BEGIN {
+      printf "%-12s %10.1f %8.1f %8.1f %10.1f %8.1f %8.2f %10d %12.0f\n",
+        c, m, u, s, cp, cs, m / cp, 25, 65535 / (m / 1000) }'
   done
   rm -rf "$ram"
   echo

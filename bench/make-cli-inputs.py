@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the inputs of bench/cli-bench.sh: N records of realistic contacts.
 
-    bench/make-cli-inputs.py DIRECTORY N
+    bench/make-cli-inputs.py DIRECTORY N [PAGE]
 
 DIRECTORY/source.DBF   a dBase file with the 22 fields of a phonebook's values
 DIRECTORY/morvil.ini   the assignment that takes each of them
 DIRECTORY/source.DAN   a version 5 phonebook of the same contacts
+
+PAGE (a Python codec name, e.g. utf-8 or cp1252) writes the dBase file's text
+in that page, named by a source.cpg beside it; without it the text is CP850.
 """
 
 import os
@@ -41,6 +44,7 @@ def values(i):
 
 def main():
     target, count = sys.argv[1], int(sys.argv[2])
+    page = sys.argv[3] if len(sys.argv) > 3 else None
     os.makedirs(target, exist_ok=True)
     record_length = 1 + sum(length for _, length, _ in FIELDS)
     header_length = 32 + 32 * len(FIELDS) + 1
@@ -52,10 +56,13 @@ def main():
         for i in range(count):
             record = bytearray(b" ")
             for value, (_, length, _) in zip(values(i), FIELDS):
-                data = value.encode("cp850")[:length]
+                data = value.encode(page or "cp850")[:length]
                 record += data + b" " * (length - len(data))
             f.write(record)
         f.write(b"\x1a")
+    if page:
+        with open(os.path.join(target, "source.cpg"), "w") as f:
+            f.write({"utf-8": "UTF-8", "cp1252": "1252"}.get(page, page) + "\n")
     with open(os.path.join(target, "morvil.ini"), "wb") as f:
         lines = ["[champs annuaire]"] + ["%s=%d" % (entry, k)
                                          for k, (_, _, entry) in enumerate(FIELDS, start=1)]
