@@ -15,7 +15,11 @@ if [ "${1:-}" != "--inside" ]; then
   mkdir -p "$3"
   # A display number of our own, so that parallel test runs do not collide,
   # and a white root window, so that the shadow shows against it.
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -wr -nolisten tcp" \
+  # At a scale factor (QT_SCALE_FACTOR=2, BALLOON_SCALE=2) the screen grows
+  # with it, so that the program sees the same 1280x1024 and places alike.
+  scale=${BALLOON_SCALE:-1}
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) \
+    -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24 -wr -nolisten tcp" \
     "$0" --inside "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")" \
     "$(realpath -m "${4:-$3/balloon.png}")"
 fi

@@ -12,8 +12,14 @@ import struct
 import sys
 import zlib
 
-SHADOW = 8
+import os
+
 FILL = (255, 255, 128)  # the application's hint colour
+# The screen's scale factor (QT_SCALE_FACTOR): every length of the balloon is
+# that many device pixels per pixel of the program; the checkerboard stays
+# one of device pixels.
+S = int(os.environ.get("BALLOON_SCALE", "1"))
+SHADOW = 8 * S
 
 
 def read_ppm(path):
@@ -73,20 +79,21 @@ def main(argv):
 
     # The pointer sits at the window's bottom-left corner: the balloon is above
     # and to the right of it, its tail pointing down-left at the pointer.
-    check(bx == px and by + bh == py,
+    check(abs(bx - px) < S and abs(by + bh - py) < S,
           f"balloon {bw}x{bh} at ({bx},{by}) has its bottom-left corner at the pointer ({px},{py})")
-    body_right, body_bottom = bw - SHADOW, bh - SHADOW - 19
-    body = [(x, y) for y in range(9, body_bottom - 9) for x in range(24, body_right - 9)]
+    body_right, body_bottom = bw - SHADOW, bh - SHADOW - 19 * S
+    body = [(x, y) for y in range(9 * S, body_bottom - 9 * S)
+            for x in range(24 * S, body_right - 9 * S)]
     filled = sum(1 for x, y in body if at(shown, x, y) == FILL)
     check(filled > len(body) // 2, f"body in the hint colour ({filled} of {len(body)} pixels)")
     ink = sum(1 for x, y in body if sum(at(shown, x, y)) < 250)
-    check(ink > 40, f"caption drawn in the body ({ink} dark pixels)")
-    tail = [(x, y) for y in range(bh - SHADOW - 12, bh - SHADOW) for x in range(0, 14)]
+    check(ink > 40 * S, f"caption drawn in the body ({ink} dark pixels)")
+    tail = [(x, y) for y in range(bh - SHADOW - 12 * S, bh - SHADOW) for x in range(0, 14 * S)]
     check(any(at(shown, x, y) == FILL for x, y in tail), "tail filled down to the pointer")
 
     # Parts of the window outside the balloon and its shadow, above the
     # dialog (where hovering changes nothing): the screen as it was beneath.
-    outside = [(x, y) for y in range(0, bh - SHADOW - 22) for x in range(0, 14)]
+    outside = [(x, y) for y in range(0, bh - SHADOW - 22 * S) for x in range(0, 14 * S)]
     outside += [(x, y) for y in range(0, SHADOW) for x in range(body_right, bw)]
     outside = [(x, y) for x, y in outside if by + y < dialog_y]
     same = sum(1 for x, y in outside if at(shown, x, y) == at(gone, x, y))
@@ -94,7 +101,7 @@ def main(argv):
           f"screen beneath shows around the balloon ({same} of {len(outside)} pixels)")
 
     # The shadow right of the body: a checkerboard, black where x + y is even.
-    strip = [(x, y) for y in range(SHADOW + 10, body_bottom - 10)
+    strip = [(x, y) for y in range(SHADOW + 10 * S, body_bottom - 10 * S)
              for x in range(body_right, bw) if by + y < dialog_y]
     black = [(x, y) for x, y in strip if (x + y) % 2 == 0]
     kept = [(x, y) for x, y in strip if (x + y) % 2 == 1]
