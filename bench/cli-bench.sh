@@ -98,7 +98,7 @@ if [ -n "$ram" ]; then
   echo
 fi
 
-echo "disk ($work), 65535 records: elapsed time, best of $runs runs (dd: dd bs=1M conv=fsync of an output of the same size)"
+echo "disk ($work), 65535 records: elapsed time, best of $runs runs (dd: dd bs=1M conv=fsync of a file of the output's size)"
 printf '%-8s %12s %10s %10s %8s %6s\n' command output_bytes cli_ms dd_ms cli/dd aim
 for command in $commands; do
   dir=$work/65535/$command
@@ -107,9 +107,16 @@ for command in $commands; do
   set -- $($timed "$dir" "$output" -- "$cli" "$command" "$input" --yes)
   cli_ms=$2
   bytes=$(wc -c <"$dir/$output")
-  set -- $($timed "$dir" copy -- dd if="$input" of=copy bs=1M count="$bytes" iflag=count_bytes conv=fsync)
+  # dd's input is as long as the output: the source alone is shorter than
+  # what dbf2dan and dan2pkg write, and dd would copy less than they do.
+  : >"$dir/yardstick"
+  while [ "$(wc -c <"$dir/yardstick")" -lt "$bytes" ]; do
+    cat "$dir/$input" >>"$dir/yardstick"
+  done
+  truncate -s "$bytes" "$dir/yardstick"
+  set -- $($timed "$dir" copy -- dd if=yardstick of=copy bs=1M conv=fsync)
   dd_ms=$2
-  rm -f "$dir/copy"
+  rm -f "$dir/copy" "$dir/yardstick"
   awk -v c="$command" -v b="$bytes" -v m="$cli_ms" -v d="$dd_ms" 'BEGIN {
     printf "%-8s %12d %10.1f %10.1f %8.2f %6.1f\n", c, b, m, d, m / d, 1.3 }'
 done
