@@ -15,7 +15,8 @@ using AnsiString = std::string;
 using AnsiView = std::string_view;
 
 // `text` without the blanks at either end. The record rules trim the blank
-// only: a tab or any other control is data the user typed.
+// only; the controls a source holds are made blanks before a value gets here
+// (control_blanks.h).
 [[nodiscard]] inline AnsiView TrimBlanks(AnsiView text) {
   // dBase values come padded with blanks to their field's length: the tail
   // is skipped eight bytes at a time.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "formats/byte_order.h"
+#include "formats/control_blanks.h"
 #include "formats/dbf_values.h"
 #include "formats/runtime_error.h"
 
@@ -675,6 +676,7 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
   switch (kinds_[k]) {
     case Kind::kText:
       DecodeText(p, length, out);
+      BlankControlsBeforeNul(out);
       return;
     case Kind::kNumber:
       if (dbf_values::IsMissingNumber(p, length)) {
@@ -682,9 +684,11 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
         return;
       }
       DecodeText(p, length, out);
+      BlankControlsBeforeNul(out);
       return;
     case Kind::kVarchar:
       DecodeText(p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out);
+      BlankControlsBeforeNul(out);
       return;
     case Kind::kDate:
       dbf_values::Date(p, length, out);
@@ -731,7 +735,7 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
     }
     case Kind::kOther:
       DecodeText(p, length, out);
-      dbf_values::BlankControls(out);
+      BlankControls(out);
       return;
   }
 }
@@ -773,7 +777,7 @@ void DbfFile::ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out) {
   switch (memo_->Read(block, kMemoReadLimit, memoBytes_, text)) {
     case MemoStatus::kText:
       DecodeText(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
-      dbf_values::BlankControls(out);
+      BlankControls(out);
       return;
     case MemoStatus::kNone:
     case MemoStatus::kBinary:

@@ -67,7 +67,8 @@ class DbfFile {
   [[nodiscard]] AnsiString GetField(std::int32_t recNo, int fieldNo);
   // The same into a caller's buffer, so that a record loop allocates nothing.
   void GetField(std::int32_t recNo, int fieldNo, AnsiString& out);
-  // The value as a person reads it: text as GetField gives it, dates as
+  // The value as a person reads it: text as GetField gives it but with each
+  // run of control characters as one blank, dates as
   // JJ/MM/AAAA, logicals as Oui/Non, memos from the memo file, binary numbers
   // written out; a null value is empty. What went wrong on the way (a missing
   // or damaged memo file) is kept for TakeNotes, and the value is empty.

@@ -163,43 +163,4 @@ bool IsMissingNumber(const unsigned char* p, std::size_t n) {
   return asterisk;
 }
 
-namespace {
-
-// Whether any of the eight bytes is below 0x20 or is 0x7F (bytes of the
-// upper half are neither).
-bool HasControl(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHigh;
-  const std::uint64_t del = w ^ (kOnes * 0x7F);
-  return (below | ((del - kOnes) & ~del & kHigh)) != 0;
-}
-
-}  // namespace
-
-void BlankControls(AnsiString& text) {
-  // Most texts hold none: find the first one eight bytes at a time.
-  std::size_t r = 0;
-  const std::size_t n = text.size();
-  while (r + 8 <= n) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + r, sizeof w);
-    if (HasControl(w)) break;
-    r += 8;
-  }
-  std::size_t w = r;
-  bool inRun = false;
-  for (; r < n; ++r) {
-    const auto c = static_cast<unsigned char>(text[r]);
-    if (c < 0x20 || c == 0x7F) {
-      if (!inRun) text[w++] = ' ';
-      inRun = true;
-    } else {
-      text[w++] = static_cast<char>(c);
-      inRun = false;
-    }
-  }
-  text.resize(w);
-}
-
 }  // namespace morvil::dbf_values

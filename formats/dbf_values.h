@@ -36,8 +36,4 @@ void DateTime(std::uint32_t julianDay, std::uint32_t milliseconds, AnsiString& o
 // a missing one. There is no number to read.
 [[nodiscard]] bool IsMissingNumber(const unsigned char* p, std::size_t n);
 
-// Control characters (line breaks of a memo, tabs, stray bytes) as blanks,
-// a run of them as a single blank, so that no phonebook field holds one.
-void BlankControls(AnsiString& text);
-
 }  // namespace morvil::dbf_values

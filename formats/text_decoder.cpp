@@ -109,6 +109,11 @@ void TextDecoder::Put(char32_t c, char32_t next, AnsiString& out,
 
 void TextDecoder::Spell(char32_t c, char32_t next, AnsiString& out,
                         std::vector<char32_t>* spelled) const {
+  // A C1 control is no character to spell: a blank, as the C0 ones become.
+  if (c >= 0x80 && c <= 0x9F) {
+    out += ' ';
+    return;
+  }
   Remember(c, spelled);
   const std::optional<std::string_view> spelling = SpellingOf(c);
   if (!spelling) {

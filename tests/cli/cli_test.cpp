@@ -575,8 +575,8 @@ TEST_F(Cli, PageOfTheSource) {
   EXPECT_EQ(chosen.err, "");
   EXPECT_NE(chosen.out.find("page de code ISO-8859-1 (choisie)\n"), std::string::npos)
       << chosen.out;
-  // Ã is in CP850; the control 0x89 is in no page and shows as "?".
-  EXPECT_NE(chosen.out.find("champ 1 PR\xC3\x83?NOM C 10"), std::string::npos) << chosen.out;
+  // Ã is in CP850; 0x89 is a C1 control in that page, which shows as a blank.
+  EXPECT_NE(chosen.out.find("champ 1 PR\xC3\x83 NOM C 10"), std::string::npos) << chosen.out;
 }
 
 TEST_F(Cli, QuestionOnATerminalAsksAgainUntilAnswered) {

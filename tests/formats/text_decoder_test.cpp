@@ -80,6 +80,10 @@ const SpellRow kSpellings[] = {
      "b",
      OemCodePage::kCp850, "a?b", 1},
     {"box drawing the page holds", "╔═╗", OemCodePage::kCp850, "╔═╗", 0},
+    {"c1 control is a blank, not a spelling",
+     "a\xC2\x85"
+     "b\xC2\x9F",
+     OemCodePage::kCp850, "a b", 0},
 };
 
 TEST(TextDecoderTest, CharactersThePhonebookLacksAreSpeltOut) {
@@ -113,6 +117,11 @@ TEST(TextDecoderTest, SingleBytePagesAgreeWithUtf8) {
       {"CP866", "\x86\xE3\xAA\xAE\xA2", "Zhukov"},
       {"CP437", "\x82\x8A", "éè"},
       {"CP1252", "\x81", "?"},  // undefined in the page: reported, never dropped
+      {"ISO-8859-1",
+       "a\x85"
+       "b\x9D"
+       "c",
+       "a b c"},  // C1 controls
   };
   for (const Row& row : rows) {
     const Decoded d = Through(*ParsePageName(row.page), row.bytes, OemCodePage::kCp850);

@@ -406,6 +406,36 @@ TEST_F(AddressBooks, CsvColumnsAreFieldsOfTheAssignment) {
   EXPECT_EQ(testing::PhonebookText(dan, 1, kPhonebook5Fields[kV5Nom].offset, 32), "");
 }
 
+// A control in a phonebook field garbles it: from a CSV or vCard source each
+// run of them arrives as one blank, and so do the C1 controls, whose ANSI
+// bytes the phonebook's page would show as box drawing.
+TEST_F(AddressBooks, ControlsOfCsvAndVcardSourcesArriveAsBlanks) {
+  WriteText(dir_ / "CTRL.csv",
+            "Nom;Ville;Pays\r\n\"Jean\tPaul\";\"Saint\r\nMalo\";Fr\xC2\x81\xC2\x9D"
+            "ance\t\r\n");
+  FieldMap map;
+  map.SetEntry(2, 1);  // Nom
+  map.SetEntry(8, 2);  // Ville
+  map.SetEntry(9, 3);  // Pays
+  ScriptedUser user;
+  ASSERT_EQ(RunCsvToPhonebook(dir_ / "CTRL.csv", map, user, {}).records, 1);
+  const fs::path csvDan = dir_ / "CTRL.DAN";
+  EXPECT_EQ(testing::PhonebookText(csvDan, 0, kPhonebook5Fields[kV5Nom].offset, 32), "Jean Paul");
+  EXPECT_EQ(testing::PhonebookText(csvDan, 0, kPhonebook5Fields[kV5Ville].offset, 32),
+            "SAINT MALO");
+  EXPECT_EQ(testing::PhonebookText(csvDan, 0, kPhonebook5Fields[kV5Pays].offset, 24), "Fr ance");
+
+  WriteText(dir_ / "CTRLV.vcf",
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\nN:Du\tpont\x7F;Jean\\nPaul;;;\r\n"
+            "END:VCARD\r\n");
+  ScriptedUser vcardUser;
+  ASSERT_EQ(RunVcardToPhonebook(dir_ / "CTRLV.vcf", vcardUser, {}).records, 1);
+  const fs::path vcardDan = dir_ / "CTRLV.DAN";
+  EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Nom].offset, 32), "Du pont");
+  EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Prenom].offset, 24),
+            "Jean Paul");
+}
+
 TEST_F(AddressBooks, AnAssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
   testing::WriteDbf(dir_ / "BASE.DBF", {{"NOM", 'C', 20}}, {{"Dupont"}});
   WriteText(dir_ / "CARNET.csv", "Nom\r\nDupont\r\n");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/profile/profile.h"
+#include "formats/control_blanks.h"
 #include "formats/csv.h"
 #include "formats/dbf.h"
 #include "formats/output_names.h"
@@ -105,6 +106,7 @@ TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t 
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
     fill(values);
+    for (AnsiString& value : values) BlankControlsOfUnicodeText(value);
     NotePhonebookLanding(report, j, values);
     if (options.dryRun) continue;
     phonebook.FillRecord(values);
