@@ -481,7 +481,7 @@ TEST_F(CliOutput, ShowPrintsTheFirstRecordsAsTheyWouldLand) {
   EXPECT_NE(small.out.find("\n3\n"), std::string::npos) << small.out;  // default: up to 10 rows
 }
 
-TEST_F(CliOutput, ShowTakesAVcardAsVcf2danLandsIt) {
+TEST_F(CliOutput, ShowTakesAddressBooksAsTheirTransfersLandThem) {
   WriteText(data_ / "carnet.vcf",
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Peeters;Luc;;;\r\n"
             "ORG:Coop\xC3\xA9rative Laiti\xC3\xA8re des Alpes du Nord\r\nEND:VCARD\r\n"
@@ -504,6 +504,14 @@ TEST_F(CliOutput, ShowTakesAVcardAsVcf2danLandsIt) {
   EXPECT_NE(json.out.find(R"("Luc","Peeters","COOPÉRATIVE LAITIÈRE DES ALPES",)"),
             std::string::npos)
       << json.out;
+
+  // A CSV file goes through the assignment, its separator forced as csv2dan
+  // takes it: Nom from column 1, Société 1 from column 2.
+  WriteSettings(data_ / "morvil.ini", {{2, 1}, {3, 2}});
+  WriteText(data_ / "carnet.csv", "Nom,Soc;Ville\r\nPeeters,Luc;brasserie\r\n");
+  const CliRun csv = RunCli({"montrer", "carnet.csv", "--separateur", ";"}, data_);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "n°  Nom          Société 1\n1   Peeters,Luc  BRASSERIE\n") << csv.out;
 
   // A broken card is told as vcf2dan tells it, naming the line.
   WriteText(data_ / "casse.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:x;;;;\r\n");
