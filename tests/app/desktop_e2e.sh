@@ -69,6 +69,29 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Gives the keys $3... to window $1 until a window titled $2 shows, and
+# prints its id. A key that comes while the program is still taking a window
+# back (a chooser, the preview or a box just ended) is dropped, and nothing
+# on the screen tells when that is over; a key given again once the window is
+# up goes to a window under a modal one and is dropped as well.
+opens() {
+  local id=$1 title=$2 found
+  shift 2
+  for _ in 1 2 3 4; do
+    keys "$id" "$@"
+    for _ in $(seq 100); do
+      found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+      if [ -n "$found" ]; then
+        echo "$found"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$title\""
+      sleep 0.05
+    done
+  done
+  fail "no window \"$title\" after $*"
+}
+
 # Waits until the command's output (a picture) comes out the same twice in a
 # row: the window has finished painting. Up to about 5 s.
 settled() {
@@ -182,15 +205,13 @@ main=$(window Morvil)
 shot "$main" main-window
 
 # 1. dBase file to phonebook, the field assignment read from morvil.ini.
-keys "$main" Return
-dialog=$(window "Transfert de dBase vers WinFax")
-keys "$dialog" alt+s
+dialog=$(opens "$main" "Transfert de dBase vers WinFax" Return)
+opens "$dialog" "Ouvrir le fichier dBase" alt+s >/dev/null
 choose "Ouvrir le fichier dBase" "$data/clients.DBF" "$dialog"
 shot "$dialog" dbf-to-phonebook
 screen dbf-to-phonebook
 # A look first: the records as the phonebook will hold them; nothing is written.
-keys "$dialog" alt+p
-preview=$(window "Aperçu")
+preview=$(opens "$dialog" "Aperçu" alt+p)
 shot "$preview" preview
 screen preview
 keys "$preview" Escape
@@ -201,9 +222,8 @@ finish closing-message
 gone "Transfert de dBase vers WinFax"
 
 # 2. Phonebook to dBase file.
-keys "$main" alt+a alt+t
-dialog=$(window "Transfert de WinFax vers dBase")
-keys "$dialog" alt+s
+dialog=$(opens "$main" "Transfert de WinFax vers dBase" alt+a alt+t)
+opens "$dialog" "Ouvrir l'annuaire WinFax" alt+s >/dev/null
 choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN" "$dialog"
 shot "$dialog" phonebook-to-dbf
 launch "$dialog"
@@ -212,11 +232,10 @@ gone "Transfert de WinFax vers dBase"
 cp "$data/contacts.DBF" "$work/contacts-desktop.DBF"
 
 # 3. Phonebook to WinPhone, second line ticked, replacing the file of step 2.
-keys "$main" alt+s alt+t
-dialog=$(window "Transfert de WinFax vers WinPhone")
+dialog=$(opens "$main" "Transfert de WinFax vers WinPhone" alt+s alt+t)
 # Ticked first, while the dialog is idle: from Source, the fourth Tab.
 keys "$dialog" Tab Tab Tab Tab space
-keys "$dialog" alt+s
+opens "$dialog" "Ouvrir l'annuaire WinFax" alt+s >/dev/null
 choose "Ouvrir l'annuaire WinFax" "$data/contacts.DAN" "$dialog"
 shot "$dialog" phonebook-to-winphone
 screen phonebook-to-winphone
@@ -228,9 +247,8 @@ finish closing-phonebook-to-winphone
 gone "Transfert de WinFax vers WinPhone"
 
 # 4. The version 3 phonebook to dBase.
-keys "$main" alt+a alt+t
-dialog=$(window "Transfert de WinFax vers dBase")
-keys "$dialog" alt+s
+dialog=$(opens "$main" "Transfert de WinFax vers dBase" alt+a alt+t)
+opens "$dialog" "Ouvrir l'annuaire WinFax" alt+s >/dev/null
 choose "Ouvrir l'annuaire WinFax" "$data/ancien.DAN" "$dialog"
 launch "$dialog"
 finish closing-v3
