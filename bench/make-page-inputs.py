@@ -16,16 +16,15 @@ DIRECTORY/NAME/source.DBF and DIRECTORY/NAME/morvil.ini for each NAME:
   notes-memo   CP850, the same notes in a dBase III memo file (source.DBT)
 """
 
-import importlib.util
 import os
+import runpy
 import struct
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("cli_inputs", os.path.join(here, "make-cli-inputs.py"))
-cli_inputs = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cli_inputs)
-FIELDS, values = cli_inputs.FIELDS, cli_inputs.values
+# The other generator's name has dashes, so it is run as a file rather than imported.
+cli_inputs = runpy.run_path(os.path.join(here, "make-cli-inputs.py"), run_name="cli_inputs")
+FIELDS, values = cli_inputs["FIELDS"], cli_inputs["values"]
 
 MEMO_BLOCK = 512
 NOTE_LENGTH = 200

@@ -168,9 +168,9 @@ def python_dbf(tmp):
     import dbf
     version = "python-dbf " + ".".join(map(str, dbf.version))
 
-    def make(name, dbf_type, codepage, spec, rows, purpose, codec, delete=()):
+    def make(name, dbf_type, codepage, field_defs, rows, purpose, codec, delete=()):
         path = os.path.join(tmp, name + ".dbf")
-        table = dbf.Table(path, spec, dbf_type=dbf_type, codepage=codepage)
+        table = dbf.Table(path, field_defs, dbf_type=dbf_type, codepage=codepage)
         table.open(dbf.READ_WRITE)
         for row in rows:
             table.append(row)
@@ -191,11 +191,11 @@ def python_dbf(tmp):
         return rows
 
     # dBase III with a .DBT memo, CP850 and Windows-1252; one record deleted.
-    spec = "NOM C(30); PRENOM C(30); VILLE C(30); REMARQUES M"
-    make("pdbf-db3-cp850", "db3", "cp850", spec, memo_rows("cp850", 30),
+    field_defs = "NOM C(30); PRENOM C(30); VILLE C(30); REMARQUES M"
+    make("pdbf-db3-cp850", "db3", "cp850", field_defs, memo_rows("cp850", 30),
          "dBase III with .dbt memos, language driver 0x02, one deleted record",
          "cp850", delete=[1])
-    make("pdbf-db3-cp1252", "db3", "cp1252", spec, memo_rows("cp1252", 30),
+    make("pdbf-db3-cp1252", "db3", "cp1252", field_defs, memo_rows("cp1252", 30),
          "dBase III with .dbt memos, language driver 0x03", "cp1252")
     # python-dbf's own mark for UTF-8 (0xF0), which no other reader knows.
     make("pdbf-db3-utf8", "db3", "utf8", "NOM C(40); PRENOM C(40); VILLE C(40); REMARQUES M",
