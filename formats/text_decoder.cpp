@@ -132,8 +132,6 @@ void TextDecoder::Spell(char32_t c, char32_t next, AnsiString& out,
 
 void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& out,
                          std::vector<char32_t>* spelled) const {
-  out.clear();
-  out.reserve(n);
   const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
   const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
   switch (kind_) {
@@ -154,10 +152,13 @@ void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& ou
 // Both loops below write into `out` sized for one byte per source byte,
 // which every character takes at most unless it is spelt out; a spelling
 // leaves that fast path for the one character and sizes `out` again after it.
+// A record loop hands them the same string field after field: it is only
+// ever grown, never cleared first, so that its bytes are not zeroed each time.
 
 void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
                                    std::vector<char32_t>* spelled) const {
-  out.resize(n);
+  if (out.size() < n) out.resize(n);
+  char* dst = out.data();
   std::size_t o = 0;
   std::size_t i = 0;
   while (i < n) {
@@ -165,19 +166,19 @@ void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, Ansi
       std::uint64_t w;
       std::memcpy(&w, src + i, sizeof w);
       if (!HasUpperHalf(w)) {
-        std::memcpy(out.data() + o, &w, sizeof w);
+        std::memcpy(dst + o, &w, sizeof w);
         o += 8;
         i += 8;
         continue;
       }
     } else if (asciiSame_ && n >= 8 && TailIsAscii(src, n, i)) {
-      std::memcpy(out.data() + o, src + i, n - i);
+      std::memcpy(dst + o, src + i, n - i);
       o += n - i;
       break;
     }
     const unsigned char a = ansi_[src[i]];
     if (a != 0) {
-      out[o++] = static_cast<char>(a);
+      dst[o++] = static_cast<char>(a);
       ++i;
       continue;
     }
@@ -186,6 +187,7 @@ void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, Ansi
     ++i;
     o = out.size();
     out.resize(o + (n - i));
+    dst = out.data();
   }
   out.resize(o);
 }
@@ -193,7 +195,8 @@ void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, Ansi
 void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                              std::vector<char32_t>* spelled) const {
   const std::string_view text(reinterpret_cast<const char*>(src), n);
-  out.resize(n);
+  if (out.size() < n) out.resize(n);
+  char* dst = out.data();
   std::size_t o = 0;
   std::size_t i = 0;
   while (i < n) {
@@ -201,19 +204,19 @@ void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString
       std::uint64_t w;
       std::memcpy(&w, src + i, sizeof w);
       if (!HasUpperHalf(w)) {
-        std::memcpy(out.data() + o, &w, sizeof w);
+        std::memcpy(dst + o, &w, sizeof w);
         o += 8;
         i += 8;
         continue;
       }
     } else if (n >= 8 && TailIsAscii(src, n, i)) {
-      std::memcpy(out.data() + o, src + i, n - i);
+      std::memcpy(dst + o, src + i, n - i);
       o += n - i;
       break;
     }
     const unsigned char lead = src[i];
     if (lead < 0x80) {
-      out[o++] = static_cast<char>(lead);
+      dst[o++] = static_cast<char>(lead);
       ++i;
       continue;
     }
@@ -221,14 +224,14 @@ void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString
     // nearly all the rest of Western text: one table look-up each.
     if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
       if (const unsigned char a = latin_[((lead & 0x1F) << 6) | (src[i + 1] & 0x3F)]; a != 0) {
-        out[o++] = static_cast<char>(a);
+        dst[o++] = static_cast<char>(a);
         i += 2;
         continue;
       }
     }
     const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
     if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
-      out[o++] = static_cast<char>(a);
+      dst[o++] = static_cast<char>(a);
       continue;
     }
     char32_t next = 0;
@@ -240,12 +243,14 @@ void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString
     Spell(c, next, out, spelled);
     o = out.size();
     out.resize(o + (n - i));
+    dst = out.data();
   }
   out.resize(o);
 }
 
 void TextDecoder::DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,
                               std::vector<char32_t>* spelled) const {
+  out.clear();
   std::u32string chars;
   std::array<char32_t, 64> buffer;
   auto* inp = const_cast<char*>(reinterpret_cast<const char*>(src));

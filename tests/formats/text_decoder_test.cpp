@@ -200,7 +200,11 @@ TEST(TextDecoderTest, ACharacterAnywhereInAField) {
       {"utf-8 0xC2 before a plain letter", "UTF-8", "\xC2z", "?z"},
       {"windows-1252 letter", "CP1252", "\xE9", "\xE9"},
       {"windows-1252 spelt out", "CP1252", "\x80", "EUR"},
+      {"shift-jis through iconv", "932", "\x93\x8C", "?"},
   };
+  // One string for every field, as a record loop hands it: what a longer
+  // or shorter field left in it must not show through.
+  AnsiString out = "left from the last field";
   for (const Row& row : rows) {
     const TextDecoder decoder(*ParsePageName(row.page), OemCodePage::kCp850);
     const AnsiString& expected = row.ansi;
@@ -210,7 +214,6 @@ TEST(TextDecoderTest, ACharacterAnywhereInAField) {
         const std::string field = std::string(before, 'a') + row.bytes + std::string(after, ' ');
         AnsiString want = AnsiString(before, 'a') + expected + AnsiString(after, ' ');
         if (want.size() < field.size()) want.append(field.size() - want.size(), ' ');
-        AnsiString out = "left from the last field";
         decoder.Decode(reinterpret_cast<const unsigned char*>(field.data()), field.size(), out,
                        nullptr);
         EXPECT_EQ(out, want) << row.name << ", " << before << " bytes before, " << after
