@@ -1,8 +1,11 @@
 #include "platform/form_metrics.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -78,18 +81,70 @@ QFont DesktopFont() {
   return font;
 }
 
-void SetUpForm(QWidget& form, const FormScale& scale, int clientWidth, int clientHeight) {
-  form.setFont(FormFont(scale));
-  form.setFixedSize(scale.Size(clientWidth, clientHeight));
-  CentreOnScreen(form);
+namespace {
+
+// The window manager's frame around a window: known once a window has been
+// framed, and alike for every window of the program. Before its first
+// showing a window has none yet, so another window's frame stands in.
+QMargins FrameMargins(const QWidget& form) {
+  auto margins = [](const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+  };
+  if (form.isVisible()) return margins(form);
+  for (const QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != &form && window->isVisible() && window->isWindow()) {
+      const QMargins found = margins(*window);
+      if (!found.isNull()) return found;
+    }
+  }
+  return {};
 }
+
+// Centres the form once more when the window manager frames it: the first
+// centring could only guess the frame.
+class FramedCentring : public QObject {
+ public:
+  explicit FramedCentring(QWidget& form) : QObject(&form), form_(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &form_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+      if (form_.isVisible() && FrameMargins(form_) != guessed_) {
+        guessed_ = FrameMargins(form_);
+        CentreOnScreen(form_);
+        // Once framed, the window stays where the person puts it.
+        if (!guessed_.isNull()) deleteLater();
+      }
+    }
+    return false;
+  }
+  void Guessed(QMargins margins) { guessed_ = margins; }
+
+ private:
+  QWidget& form_;
+  QMargins guessed_;
+};
+
+}  // namespace
 
 void CentreOnScreen(QWidget& form) {
   const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  QRect frame = form.frameGeometry();
+  // A window's position is its frame's.
+  QRect frame(QPoint(0, 0), form.size().grownBy(FrameMargins(form)));
   frame.moveCenter(screen->availableGeometry().center());
   form.move(frame.topLeft());
+}
+
+void SetUpForm(QWidget& form, const FormScale& scale, int clientWidth, int clientHeight) {
+  form.setFont(FormFont(scale));
+  form.setFixedSize(scale.Size(clientWidth, clientHeight));
+  CentreOnScreen(form);
+  auto* again = new FramedCentring(form);
+  again->Guessed(FrameMargins(form));
+  form.installEventFilter(again);
 }
 
 void SetTag(QObject& control, int tag) { control.setProperty("Tag", tag); }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 MORVIL authors
 # The desktop program under a real window manager (openbox) on a virtual
-# display: `morvil FILE` opens the transfer that takes the file, and after each transfer dialog closes itself
+# display: `morvil FILE` opens the transfer that takes the file, the windows
+# sit centred with their frames, and after each transfer dialog closes itself
 # the main window has the keyboard again (Enter opens the next one without a
 # click).
 #
@@ -82,10 +83,11 @@ active() {
   return 1
 }
 
-# Where the frame of window $1 stands against the screen's centre: told, not
-# checked (openbox takes a framed window's requested place as its frame's).
+# The frame's centre of window $1 within 2 pixels of the screen's centre
+# (openbox's work area is the whole screen: no panel). xwininfo gives the
+# client's place; xdotool counts the frame twice under a reparenting manager.
 centred() {
-  local extents left right top bottom
+  local extents left right top bottom x y w h
   for _ in $(seq 40); do
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
     [ -n "$extents" ] && break
@@ -93,9 +95,35 @@ centred() {
   done
   [ -n "$extents" ] || fail "no frame around window $1"
   IFS=', ' read -r left right top bottom <<<"$extents"
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  local cx=$((X - left + (WIDTH + left + right) / 2)) cy=$((Y - top + (HEIGHT + top + bottom) / 2))
-  echo "$2: frame centre ($cx,$cy), frame $left,$right,$top,$bottom, client ${WIDTH}x${HEIGHT} at ($X,$Y)"
+  # The final place: the program centres again once the frame is known.
+  sleep 0.3
+  x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+  h=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+  local cx=$((x - left + (w + left + right) / 2)) cy=$((y - top + (h + top + bottom) / 2))
+  echo "$2: frame centre ($cx,$cy), frame $left,$right,$top,$bottom, client ${w}x${h} at ($x,$y)"
+  [ "$cx" -ge 638 ] && [ "$cx" -le 642 ] && [ "$cy" -ge 510 ] && [ "$cy" -le 514 ] ||
+    fail "$2 is not centred: frame centre ($cx,$cy)"
+}
+
+# Presses $1 until a window titled $2 shows: a key that comes while a chooser
+# is still ending is dropped (the program takes no input for a window under a
+# modal one), and nothing on the screen tells when that is over.
+press_until() {
+  local id
+  for _ in 1 2 3 4 5; do
+    xdotool key --clearmodifiers "$1"
+    for _ in $(seq 40); do
+      id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1 || true)
+      if [ -n "$id" ]; then
+        echo "$id"
+        return 0
+      fi
+      sleep 0.05
+    done
+  done
+  fail "$1 brought no window \"$2\""
 }
 
 # 1. `morvil FILE`: the phonebook's transfer, its dialog on the file.
@@ -107,8 +135,7 @@ centred "$main" "the main window"
 centred "$dialog" "the dialog"
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" opened-on-file.ppm
 active "$dialog" || fail "the dialog opened on the file is not active"
-xdotool key --clearmodifiers alt+l
-info=$(window Information)
+info=$(press_until alt+l Information)
 xdotool key --window "$info" --clearmodifiers Return 2>/dev/null || xdotool key Return
 gone "Transfert de WinFax vers dBase"
 [ -s data/contacts.DBF ] || fail "the transfer opened on the file wrote no contacts.DBF"
@@ -128,11 +155,9 @@ for round in 1 2 3 4; do
   xdotool key Return
   gone "Ouvrir l'annuaire WinFax"
   active "$dialog" || fail "round $round: the dialog did not get the keyboard back from the chooser"
-  xdotool key --clearmodifiers alt+l
-  question=$(window ATTENTION)
+  question=$(press_until alt+l ATTENTION)
   active "$question" || true
-  xdotool key --clearmodifiers alt+o
-  info=$(window Information)
+  info=$(press_until alt+o Information)
   active "$info" || true
   xdotool key --clearmodifiers Return
   gone "Transfert de WinFax vers dBase"
@@ -144,4 +169,4 @@ status=0
 wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "PASS: morvil FILE, the keyboard back after each of 5 transfers"
+echo "PASS: morvil FILE, centred windows, the keyboard back after each of 5 transfers"
