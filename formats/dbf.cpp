@@ -54,6 +54,7 @@ int DbfFile::CheckedFieldNumber(int fieldNo) {
 
 void DbfFile::Reset() noexcept {
   decoder_.reset();
+  utf8Decoder_.reset();
   spelled_.clear();
   input_.reset();
   output_.reset();  // an unfinished output is discarded, the old file kept
@@ -490,6 +491,8 @@ void DbfFile::SettlePage() {
     }
     name = decoded;
   }
+  utf8Decoder_.reset();
+  if (utf8Values_) utf8Decoder_ = std::make_unique<TextDecoder>(decision_.page, oem_);
 }
 
 // The block number a memo field's bytes give: false when they give none
@@ -580,6 +583,10 @@ ContentVerdict DbfFile::ScanContent() {
 }
 
 void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) {
+  if (utf8Decoder_) {
+    utf8Decoder_->DecodeToUtf8(bytes, n, out);
+    return;
+  }
   if (decoder_) {
     decoder_->Decode(bytes, n, out, &spelled_);
     return;

@@ -52,6 +52,10 @@ class DbfFile {
   // The source's page as the user named it; nothing (the default) lets the
   // file say it. Takes effect at the next Open.
   void ChoosePage(std::optional<TextPage> page) { chosenPage_ = std::move(page); }
+  // Texts and values in UTF-8 with every character the file holds, not in
+  // ANSI fit for the phonebook's page: for outputs that hold any character.
+  // Field names stay ANSI. Takes effect at the next Open.
+  void ChooseUtf8Values(bool utf8) { utf8Values_ = utf8; }
   // Opens the file, reads its header and settles the page of its text.
   void Open();
   // The page of the text read, and where it was learnt; after Open.
@@ -130,6 +134,9 @@ class DbfFile {
   // Empty when the text is in the phonebook's own OEM page, which the
   // lossless table converts.
   std::unique_ptr<TextDecoder> decoder_;
+  bool utf8Values_ = false;
+  // When values are read as UTF-8: the decoder that makes them so.
+  std::unique_ptr<TextDecoder> utf8Decoder_;
   std::vector<char32_t> spelled_;
   std::filesystem::path path_;
   std::array<unsigned char, kDbfHeaderSize> header_{};

@@ -252,6 +252,13 @@ void TextDecoder::DecodeIconv(const unsigned char* src, std::size_t n, AnsiStrin
                               std::vector<char32_t>* spelled) const {
   out.clear();
   std::u32string chars;
+  IconvChars(src, n, chars);
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    Put(chars[k], k + 1 < chars.size() ? chars[k + 1] : 0, out, spelled);
+  }
+}
+
+void TextDecoder::IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const {
   std::array<char32_t, 64> buffer;
   auto* inp = const_cast<char*>(reinterpret_cast<const char*>(src));
   std::size_t inLeft = n;
@@ -273,8 +280,47 @@ void TextDecoder::DecodeIconv(const unsigned char* src, std::size_t n, AnsiStrin
       break;
     }
   }
-  for (std::size_t k = 0; k < chars.size(); ++k) {
-    Put(chars[k], k + 1 < chars.size() ? chars[k + 1] : 0, out, spelled);
+}
+
+namespace {
+
+void AppendUnicode(char32_t c, std::string& out) {
+  if (c >= 0x80 && c <= 0x9F) {
+    out += ' ';  // a C1 control, as the phonebook gets it
+  } else {
+    utf8::Append(c, out);
+  }
+}
+
+}  // namespace
+
+void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
+  out.clear();
+  const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
+  const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
+  out.reserve(text);
+  switch (kind_) {
+    case Kind::kUtf8: {
+      const std::string_view view(reinterpret_cast<const char*>(src), text);
+      std::size_t i = 0;
+      while (i < text) {
+        if (src[i] < 0x80) {
+          out += static_cast<char>(src[i++]);
+          continue;
+        }
+        AppendUnicode(utf8::Next(view, i).value_or(kUnreadable), out);
+      }
+      break;
+    }
+    case Kind::kSingleByte:
+      for (std::size_t i = 0; i < text; ++i) AppendUnicode(chars_[src[i]], out);
+      break;
+    case Kind::kIconv: {
+      std::u32string chars;
+      IconvChars(src, text, chars);
+      for (const char32_t c : chars) AppendUnicode(c, out);
+      break;
+    }
   }
 }
 

@@ -39,6 +39,11 @@ class TextDecoder {
   void Decode(const unsigned char* src, std::size_t n, AnsiString& out,
               std::vector<char32_t>* spelled) const;
 
+  // The same text as UTF-8, every character kept, for outputs that hold them
+  // all (vCard, CSV): nothing is spelt out, the text ends at the first byte
+  // 0, C1 controls are blanks and bytes the page cannot read are U+FFFD.
+  void DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
+
  private:
   void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
   // Appends `c`, which the target page lacks, spelt out.
@@ -49,6 +54,7 @@ class TextDecoder {
                         std::vector<char32_t>* spelled) const;
   void DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,
                    std::vector<char32_t>* spelled) const;
+  void IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const;
 
   enum class Kind { kUtf8, kSingleByte, kIconv };
   Kind kind_;

@@ -318,6 +318,77 @@ class CorpusTest(unittest.TestCase):
                         f"{where}: digits of {text!r} lost in {got!r}")
 
 
+# Files whose text the phonebook's page cannot hold: vCard and CSV are
+# UTF-8 and must keep every character of it.
+ADDRESS_BOOK_ROWS = [
+    ("gdal_cp1250_polish_hungarian", "ogr-cp1250"),
+    ("gdal_cp1251_cyrillic", "ogr-cp1251"),
+    ("gdal_utf8_cpg", "ogr-utf8"),
+    ("libreoffice_utf8_unmarked", "lo-utf8"),
+]
+
+
+class AddressBookCorpusTest(unittest.TestCase):
+    """dbf2vcf and dbf2csv against what dbfread reads, through vobject and csv."""
+
+    maxDiff = None
+
+    def check_address_books(self, corpus):
+        import dbfread
+        import vobject
+        expected, work, source, _ = CorpusTest.transfer(self, Row(corpus, corpus, None))
+        read = dbfread.DBF(source, encoding=expected["encoding"], char_decode_errors="strict")
+        records = [dict(r) for r in read]
+        names = read.field_names
+        chosen = assignment(names)
+        settings = os.path.join(work, "morvil.ini")
+        with open(settings, "wb") as f:
+            lines = ["[champs annuaire]"] + [f"{c}={chosen.get(c, 0)}" for c in CAPTIONS]
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+        # Only the text fields: numbers and dates are the program's own spelling.
+        types = {f.name: f.type for f in read.fields}
+        wanted = [{c: (r[names[n - 1]] or "").strip(" ") for c, n in chosen.items()
+                   if types[names[n - 1]] == "C"} for r in records]
+
+        for command in ("dbf2vcf", "dbf2csv"):
+            done = run([command, source, "--settings", settings, "--yes"], work)
+            err = done.stderr.decode("utf-8", errors="replace")
+            self.assertEqual(done.returncode, 0, err)
+            self.assertNotIn("avertissement", err, "nothing is spelt for a UTF-8 output")
+
+        with open(os.path.join(work, "SOURCE.csv"), encoding="utf-8-sig", newline="") as f:
+            import csv
+            rows = list(csv.DictReader(f))
+        self.assertEqual(len(rows), len(wanted))
+        for n, (want, row) in enumerate(zip(wanted, rows), 1):
+            self.assertEqual({c: row[c] for c in want}, want, f"CSV record {n}")
+
+        with open(os.path.join(work, "SOURCE.vcf"), encoding="utf-8") as f:
+            cards = list(vobject.readComponents(f.read()))
+        self.assertEqual(len(cards), len(wanted))
+        for n, (want, card) in enumerate(zip(wanted, cards), 1):
+            got = {}
+            if hasattr(card, "n"):
+                got["Nom"], got["Prénom"] = card.n.value.family, card.n.value.given
+            if hasattr(card, "org"):
+                got["Société 1"] = card.org.value[0]
+            if hasattr(card, "adr"):
+                got["Ville"], got["Pays"] = card.adr.value.city, card.adr.value.country
+            if hasattr(card, "note"):
+                got["Notes"] = card.note.value
+            checked = {c: want[c] for c in ("Nom", "Prénom", "Société 1", "Ville", "Pays", "Notes")
+                       if c in want and want[c]}
+            self.assertEqual({c: got.get(c) for c in checked}, checked, f"vCard record {n}")
+
+
+def _make_address_book_test(corpus):
+    return lambda self: self.check_address_books(corpus)
+
+
+for _name, _corpus in ADDRESS_BOOK_ROWS:
+    setattr(AddressBookCorpusTest, "test_" + _name, _make_address_book_test(_corpus))
+
+
 def _make_test(row):
     def test(self):
         self.check_row(row)

@@ -133,6 +133,48 @@ TEST(TextDecoderTest, SingleBytePagesAgreeWithUtf8) {
   EXPECT_EQ(sjis.spelled, std::vector<char32_t>{U'東'});
 }
 
+// For outputs that hold any character: the source's text as UTF-8, nothing
+// spelt, whichever way the page is read (table, UTF-8, iconv).
+TEST(TextDecoderTest, ToUtf8KeepsEveryCharacter) {
+  struct Row {
+    const char* name;
+    const char* page;
+    std::string bytes;
+    const char* utf8;
+  };
+  const Row rows[] = {
+      {"windows-1251 cyrillic", "CP1251", "\xC4\xEC\xE8\xF2\xF0\xE8\xE9", "Дмитрий"},
+      {"windows-1250 polish", "CP1250",
+       "\xA3\xF3"
+       "d\x9F",
+       "Łódź"},
+      {"cp850 box drawing and accents", "850", "\xC9\xCD\xBB \x82", "╔═╗ é"},
+      {"utf-8 as it is", "utf-8",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC",
+       "Łódź €"},
+      {"malformed utf-8 is U+FFFD", "utf-8",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"byte the page lacks is U+FFFD", "CP1252", "a\x81", "a\xEF\xBF\xBD"},
+      {"c1 control is a blank", "ISO-8859-1",
+       "a\x85"
+       "b",
+       "a b"},
+      {"text ends at the first 0", "CP1252", std::string("ab\0cd", 5), "ab"},
+      {"shift-jis through iconv", "932", "A\x93\x8C", "A東"},
+  };
+  for (const Row& row : rows) {
+    TextDecoder decoder(*ParsePageName(row.page), OemCodePage::kCp850);
+    std::string out;
+    decoder.DecodeToUtf8(reinterpret_cast<const unsigned char*>(row.bytes.data()), row.bytes.size(),
+                         out);
+    EXPECT_EQ(out, row.utf8) << row.name;
+  }
+}
+
 // Every character of the phonebook's page reaches it as itself, from any
 // source page that has it: the ANSI byte in memory is the one the lossless
 // table pairs with the character's OEM byte, box drawing included.

@@ -191,6 +191,8 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   DbfFile dbf(options.page, *options.fileSystem);
   dbf.Init(source);
   dbf.ChoosePage(options.sourcePage);
+  // vCard and CSV hold any character: none is spelt down to the phonebook's page.
+  dbf.ChooseUtf8Values(true);
   dbf.Open();
   RefuseMissingRecords(dbf, source);
   RefuseOutputOverSource(source, result.output, *options.fileSystem);
@@ -204,7 +206,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   const std::int32_t count = dbf.RecordCount();
   const auto fieldOf = FieldsOf(fieldMap);
   ReportBuilder report(result.report, options.changeLimit);
-  Phonebook5Values values;
+  Utf8Record5 values;
   std::int32_t written = 0;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
@@ -214,15 +216,10 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
       if (options.skipDeleted) continue;
     }
     for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-      dbf.GetValue(j - 1, fieldOf[v], values[v]);
+      dbf.GetValue(j - 1, fieldOf[v], values.text[v]);
     }
     if (dbf.HasNotes()) {
       for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
-    }
-    if (!dbf.SpelledOut().empty()) {
-      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(dbf.SpelledOut())));
-      ++result.report.recordsSpelledOut;  // no cut is reported here: no detailed account either
-      dbf.ClearSpelledOut();
     }
     // The UID follows the record's place in the source, left-out records
     // included, so that it does not change with the choice.

@@ -35,6 +35,13 @@ void ConvertAll(const std::array<AnsiString, N>& record, CardScratch& scratch) {
   for (std::size_t i = 0; i < N; ++i) Utf8Of(record[i], scratch.text[i]);
 }
 
+// The same for texts that are UTF-8 already.
+void ConvertAll(const Utf8Record5& record, CardScratch& scratch) {
+  for (std::size_t i = 0; i < record.text.size(); ++i) {
+    scratch.text[i].assign(TrimBlanks(record.text[i]));
+  }
+}
+
 // "Prénom Nom", one blank between, either may be empty.
 const std::string& PersonName(const std::string& given, const std::string& family,
                               std::string& out) {
@@ -179,9 +186,11 @@ void CardUid::Format(std::int32_t record, std::string& out) const {
   hex(low, 12, 0);
 }
 
-void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
-                CardScratch& scratch, std::string& out) {
-  ConvertAll(record, scratch);
+namespace {
+
+// A version 5 card from the texts in scratch.text.
+void AppendCard5(std::string_view uid, VcardVersion version, CardScratch& scratch,
+                 std::string& out) {
   const auto& t = scratch.text;
   VcardWriter card(out, version, scratch.line);
   card.BeginCard();
@@ -212,6 +221,20 @@ void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersi
   for (int r = 0; r < 6; ++r) WriteReference(card, r + 1, t[kV5Reference1 + r]);
   if (!t[kV5Notes].empty()) card.Property("NOTE", t[kV5Notes]);
   card.EndCard();
+}
+
+}  // namespace
+
+void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, scratch);
+  AppendCard5(uid, version, scratch, out);
+}
+
+void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, scratch);
+  AppendCard5(uid, version, scratch, out);
 }
 
 void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
@@ -255,6 +278,12 @@ void AppendCsvHeader3(CsvWriter& csv) {
 }
 
 void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv) {
+  ConvertAll(record, scratch);
+  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
+  csv.EndRow();
+}
+
+void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv) {
   ConvertAll(record, scratch);
   for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
   csv.EndRow();

@@ -50,6 +50,13 @@ struct CardScratch {
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out);
+// A record of the version 5 fields whose texts are UTF-8 already: a dBase
+// source read with every character it holds, which vCard and CSV keep.
+struct Utf8Record5 {
+  std::array<std::string, kPhonebook5ValueCount> text;
+};
+void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out);
 void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out);
 
@@ -58,6 +65,7 @@ void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersi
 void AppendCsvHeader5(CsvWriter& csv);
 void AppendCsvHeader3(CsvWriter& csv);
 void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv);
+void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv);
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv);
 
 // A card as the 22 texts of a version 5 phonebook record, before the
