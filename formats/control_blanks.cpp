@@ -26,9 +26,12 @@ bool IsControlOrUndefinedAnsi(unsigned char c) {
 }
 
 // Blanks the controls of text[0, end), a run as one blank, and moves the
-// bytes from `end` on behind them.
+// bytes from `end` on behind them. With `upToNul`, `end` is moved back to the
+// first byte 0, which the words read below stop at as at any control, so
+// that a text with none is read once only.
 template <typename IsBlanked>
-void BlankRange(AnsiString& text, std::size_t end, bool wordAtATime, IsBlanked isBlanked) {
+void BlankRange(AnsiString& text, std::size_t end, bool wordAtATime, IsBlanked isBlanked,
+                bool upToNul = false) {
   std::size_t r = 0;
   if (wordAtATime) {
     // Most texts hold none: find the first one eight bytes at a time.
@@ -37,6 +40,19 @@ void BlankRange(AnsiString& text, std::size_t end, bool wordAtATime, IsBlanked i
       std::memcpy(&w, text.data() + r, sizeof w);
       if (HasControl(w)) break;
       r += 8;
+    }
+    // The last few bytes in one word that ends with the text, the bytes it
+    // shares with the words above being known clean: a field's text most
+    // often ends in blanks, and then nothing is left to look at.
+    if (r + 8 > end && r < end && end >= 8) {
+      std::uint64_t last;
+      std::memcpy(&last, text.data() + end - 8, sizeof last);
+      if (!HasControl(last)) return;
+    }
+  }
+  if (upToNul) {
+    if (const void* nul = std::memchr(text.data() + r, 0, end - r)) {
+      end = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
     }
   }
   std::size_t w = r;
@@ -60,9 +76,7 @@ void BlankRange(AnsiString& text, std::size_t end, bool wordAtATime, IsBlanked i
 void BlankControls(AnsiString& text) { BlankRange(text, text.size(), true, IsControl); }
 
 void BlankControlsBeforeNul(AnsiString& text) {
-  const auto* nul = static_cast<const char*>(std::memchr(text.data(), 0, text.size()));
-  BlankRange(text, nul != nullptr ? static_cast<std::size_t>(nul - text.data()) : text.size(), true,
-             IsControl);
+  BlankRange(text, text.size(), true, IsControl, true);
 }
 
 void BlankControlsOfUnicodeText(AnsiString& text) {
