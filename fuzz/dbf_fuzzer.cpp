@@ -56,10 +56,14 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
         dbf.GetValue(n, k, value);
         Check(value.size() <= std::max<std::size_t>(expected * widest, 4096 * widest),
               "a value longer than its memo limit");
-        if (k > 0 && k <= fields && dbf.FieldType(k) != 'C' && dbf.FieldType(k) != 'N' &&
-            dbf.FieldType(k) != 'F' && dbf.FieldType(k) != 'V') {
+        if (k > 0 && k <= fields) {
+          // Text ends at its first byte 0; what follows it is kept as it is.
+          const bool text = dbf.FieldType(k) == 'C' || dbf.FieldType(k) == 'N' ||
+                            dbf.FieldType(k) == 'F' || dbf.FieldType(k) == 'V';
           for (const char c : value) {
-            Check(static_cast<unsigned char>(c) >= 0x20, "a control character in a value");
+            if (text && c == 0) break;
+            Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
+                  "a control character in a value");
           }
         }
       }
