@@ -58,6 +58,7 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
       {"blanks past the width are no cut",
        {"Petit" + std::string(30, ' '), "", "", "", "", ""},
        {}},
+      {"controls as blanks", {"Jean\tDupont", "", "", "saint\r\nmalo", "", "\x01note"}, {}},
   };
   std::vector<std::vector<AnsiString>> records;
   for (const Row& row : rows) {
@@ -80,8 +81,8 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   EXPECT_EQ(preview.columns[21], "Notes");
   EXPECT_TRUE(preview.fed[3]);
   EXPECT_FALSE(preview.fed[1]);  // Prénom: no field
-  EXPECT_EQ(preview.recordCount, 4);
-  ASSERT_EQ(preview.rows.size(), 4u);
+  EXPECT_EQ(preview.recordCount, 5);
+  ASSERT_EQ(preview.rows.size(), 5u);
 
   // The transfer itself, to hold every shown value against the bytes written.
   ScriptedUser user;
@@ -104,7 +105,7 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   // Fewer rows than records; the count stays the source's.
   const Preview two = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 2);
   EXPECT_EQ(two.rows.size(), 2u);
-  EXPECT_EQ(two.recordCount, 4);
+  EXPECT_EQ(two.recordCount, 5);
 }
 
 TEST_F(PreviewTest, VcardCardsLookAsThePhonebookWillHoldThem) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "formats/codepage.h"
+#include "formats/control_blanks.h"
 #include "formats/csv.h"
 #include "formats/dbf.h"
 #include "formats/phonebook.h"
@@ -79,15 +80,18 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     preview.columns.push_back(AnsiToUtf8(FieldMap::Captions()[static_cast<std::size_t>(item)]));
     preview.fed.push_back(fieldMap.Entry(item) != 0);
   }
-  // The first records' fields by number, from a dBase file or from the
-  // columns of a CSV file.
+  // The first records' values by number, as the transfer takes them, from a
+  // dBase file or from the columns of a CSV file.
   std::vector<std::vector<AnsiString>> records;
   if (IsCsvSource(source)) {
     const CsvReadOptions csvOptions{options.csvSeparator, options.csvEncoding};
     CsvReader csv(source, csvOptions, *options.fileSystem);
     std::vector<AnsiString> row;
     while (csv.NextRow(row)) {
-      if (preview.recordCount < rows) records.push_back(row);
+      if (preview.recordCount < rows) {
+        for (AnsiString& value : row) BlankControlsOfUnicodeText(value);
+        records.push_back(row);
+      }
       ++preview.recordCount;
     }
   } else {
@@ -99,7 +103,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     const std::int32_t shown = std::clamp<std::int32_t>(rows, 0, std::max(preview.recordCount, 0));
     for (std::int32_t j = 0; j < shown; ++j) {
       std::vector<AnsiString> fields(static_cast<std::size_t>(dbf.FieldCount()));
-      for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetField(j, k, fields[k - 1]);
+      for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetValue(j, k, fields[k - 1]);
       records.push_back(std::move(fields));
     }
     dbf.Close();
@@ -138,6 +142,7 @@ Preview PreviewVcardToPhonebook(const std::filesystem::path& source, const Trans
   Phonebook5Values values;
   while (preview.recordCount < rows && reader.Next(card)) {
     RecordFromCard(card, values);
+    for (AnsiString& value : values) BlankControlsOfUnicodeText(value);
     std::vector<Preview::Cell> cells;
     for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
       const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
