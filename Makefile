@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # The front door: `make run` and `make test` do all the set-up on a fresh
 # Debian 12 machine (packages, configure, build), then run.
 
@@ -14,13 +16,14 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
 # tools a distribution checks a package with.
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread python3-vobject gdal-bin \
                  xdotool openbox clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
-                 man-db groff-base bash-completion
+                 man-db groff-base bash-completion reuse
 # Only for `make fuzz`, `make bench` and `make deb`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time
 DEB_PACKAGES   := dpkg-dev lintian
 
-.PHONY: all deps test-deps build build-tests run test test-asan fuzz bench deb clean format format-check
+.PHONY: all deps test-deps build build-tests run test test-asan fuzz bench deb clean format format-check \
+        licence-check
 
 all: build
 
@@ -45,7 +48,7 @@ build-tests: test-deps
 run: build
 	@./tools/run-desktop $(BUILD)
 
-test: build-tests format-check
+test: build-tests format-check licence-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
@@ -81,6 +84,10 @@ deb:
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Every file says under which licence it is, as `reuse lint` checks.
+licence-check: test-deps
+	@reuse lint -q || reuse lint
 
 format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Writes the program's icon as PNG files for the desktop's icon theme:
 // draw-icon OUTPUT_DIR writes OUTPUT_DIR/<size>/morvil.png for each size.
 #include <QDir>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The desktop program: sets the application up, shows the main window and
 // runs until it is closed.
 #include <csignal>

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # morvil-cli on 65535-record inputs beside its yardsticks, with the ratios:
 # - on a RAM disk, where the disk does not count: the user+system CPU time of
 #   each whole transfer against cp of its input (aim: 25 ms, that is three

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Writes a dBase file of 65535 records with the 22 fields of the phonebook
 // set, then reads every field of every record back, and compares each with
 // `cp` of the same file. Also counts the heap allocations made inside the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # The desktop program's start-up time and memory: time from start to the main
 # window shown, peak memory idle, and peak memory and time of each transfer of
 # 65535 records, driven from the keyboard on a virtual display.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 """Writes the inputs of bench/cli-bench.sh: N records of realistic contacts.
 
     bench/make-cli-inputs.py DIRECTORY N [PAGE]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Writes a full phonebook (65535 records) and reads it back, and compares each
 // with `cp` of the same file. Also counts the heap allocations made inside
 // the record loops and how much the peak resident memory grows.

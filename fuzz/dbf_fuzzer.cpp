@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The dBase reader on any file and its memo file: open, list the fields, read
 // every field of every record the file holds (and one more), raw and as a
 // person reads it, and leave both files as they were.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The phonebook reader on any main file: both kinds open it, every record is
 // read, and the file is left exactly as it was.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Runs a fuzz target's entry point over saved inputs, without libFuzzer: the
 // test suite replays the seeds and every input that once crashed.
 //   replay [--seeds TARGET] FILE|DIRECTORY...

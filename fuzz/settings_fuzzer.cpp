@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The settings file reader and writer on any file: every entry the file seems
 // to hold is read, one is written, the written text reads back and no other
 // entry changes.

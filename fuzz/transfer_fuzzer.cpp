@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Each whole transfer on any source file, with a user who replaces every
 // output, and sometimes a write that fails. Whatever happens, the source is
 // unchanged and no temporary file is left; a transfer that fails leaves the

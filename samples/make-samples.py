@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 """Writes the sample files of MORVIL from the contacts below.
 
     samples/make-samples.py [DIRECTORY]     (default: the directory of this script)

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 """Writes formats/codepage_tables.inc: the Unicode character of every upper
 byte (0x80-0xFF) of Windows-1252, CP850 and CP437, from Python's own codecs.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # Starts the real desktop program on a virtual display, runs each transfer on
 # the samples with the keyboard as a user would (the real file dialog, the real
 # message boxes), and checks that the files written are byte for byte those of

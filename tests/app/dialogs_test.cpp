@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The three transfer dialogs driven headless: the file chooser and the boxes
 // answered by a script, the files written checked byte by byte.
 #include <gtest/gtest.h>

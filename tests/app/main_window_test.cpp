@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The main window: its form, and the fresh modal dialog each opening makes.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # Without a display the desktop program must end at once with a French sentence
 # that points to morvil-cli, and exit status 1: never a Qt abort.
 #

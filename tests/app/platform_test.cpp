@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // The platform layer: message boxes, scaling, the VCL-like controls, the
 // transfer user of the dialogs, the help viewer and the file-open dialog.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // One Qt application for every widget test of the program, made once the
 // test run begins (not while the tests are only listed).
 #include <gtest/gtest.h>

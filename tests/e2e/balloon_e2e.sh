@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 # The balloon hints of the real desktop program under a virtual display: open
 # the dBase-to-phonebook dialog, rest the mouse on its Source button, dump the
 # screen and look for the balloon with its text; then click and check that it

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 MORVIL authors
 """Looks for the balloon hint in screen dumps of the desktop program.
 
 Reads the dumps (binary PPM files) with the standard library only, checks the

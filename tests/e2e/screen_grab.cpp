@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Writes what the X screen shows, as a binary PPM file: a plain read of the
 // screen's pixels, whatever windows, visuals and colour maps lie on it.
 //

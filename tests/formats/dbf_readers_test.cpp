@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Files written here must open in the dBase readers people actually use.
 // Python's dbfread is required; GDAL's ogrinfo is used when it is installed.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Two morvil-cli transfers writing the same output at the same time: the
 // output is always the whole file of one of them, never a mix, and no
 // temporary file is left; a run that loses fails cleanly.

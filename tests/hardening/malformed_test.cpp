@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Damaged and foreign sources, each through the drivers and through
 // morvil-cli: its own French message, exit status 1, no output, no temporary
 // file, and the source as it was, bytes and modification time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
 // Full disks and other write failures, at every write of a small transfer in
 // each direction and at the final rename: the previous output and its side
 // files stay byte for byte, no temporary file remains, the error is the one
