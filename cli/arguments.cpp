@@ -50,6 +50,21 @@ constexpr CommandDef With(CommandDef def, bool CommandDef::*option) {
   return def;
 }
 
+constexpr CommandDef Named(CommandDef def, const char* name) {
+  def.name = name;
+  return def;
+}
+
+constexpr CommandDef kShow = {.command = Command::kShow,
+                              .name = "montrer",
+                              .takesSource = true,
+                              .takesOem = true,
+                              .takesSettings = true,
+                              .takesSeparator = true,
+                              .takesSourcePage = true,
+                              .takesRows = true,
+                              .takesJson = true};
+
 constexpr CommandDef kCommands[] = {
     With(With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandDef::takesSkipDeleted),
          &CommandDef::takesSourcePage),
@@ -78,25 +93,9 @@ constexpr CommandDef kCommands[] = {
      .takesSeparator = true,
      .takesSourcePage = true,
      .takesJson = true},
-    {.command = Command::kShow,
-     .name = "montrer",
-     .takesSource = true,
-     .takesOem = true,
-     .takesSettings = true,
-     .takesSeparator = true,
-     .takesSourcePage = true,
-     .takesRows = true,
-     .takesJson = true},
+    kShow,
     // The same command under its English name.
-    {.command = Command::kShow,
-     .name = "show",
-     .takesSource = true,
-     .takesOem = true,
-     .takesSettings = true,
-     .takesSeparator = true,
-     .takesSourcePage = true,
-     .takesRows = true,
-     .takesJson = true},
+    Named(kShow, "show"),
 };
 
 // A count of records to show: a whole number from 1.

@@ -163,7 +163,8 @@ Options :
 )";
 
 constexpr char kDbfToVcf[] =
-    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--page-source PAGE]
+    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--sans-supprimees]
+                        [--page-source PAGE]
                         [--yes|--no] [--oem 850|437]
 
 Écrit une vCard par enregistrement du fichier dBase SOURCE dans SOURCE.vcf,
@@ -172,10 +173,12 @@ les coupures de l'annuaire.
 
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
 )";
 
 constexpr char kDbfToCsv[] =
-    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--page-source PAGE]
+    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--sans-supprimees]
+                        [--page-source PAGE]
                         [--yes|--no] [--oem 850|437]
 
 Écrit une ligne par enregistrement du fichier dBase SOURCE dans SOURCE.csv,
@@ -184,6 +187,7 @@ l'affectation de morvil.ini comme pour dbf2dan.
 
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
 )";
 
 constexpr char kVcfToDan[] =

@@ -56,15 +56,6 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook,
   result.outcome = TransferOutcome::kTransferred;
 }
 
-// The items of the assignment as field numbers, in FillRecord order.
-std::array<std::uint8_t, kPhonebook5ValueCount> FieldsOf(const FieldMap& fieldMap) {
-  std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf{};
-  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
-  }
-  return fieldOf;
-}
-
 CsvReadOptions CsvOptionsOf(const TransferOptions& options) {
   return CsvReadOptions{options.csvSeparator, options.csvEncoding};
 }
@@ -204,7 +195,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
   output.Header5();
   for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   const std::int32_t count = dbf.RecordCount();
-  const auto fieldOf = FieldsOf(fieldMap);
+  const auto fieldOf = FieldsByValue(fieldMap);
   ReportBuilder report(result.report, options.changeLimit);
   Utf8Record5 values;
   std::int32_t written = 0;
@@ -279,7 +270,7 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
   CsvReader reader(source, CsvOptionsOf(options), *options.fileSystem);
   TakeAssignment(fieldMap, static_cast<int>(reader.Header().size()), user, options,
                  saveAssignmentTo);
-  const auto fieldOf = FieldsOf(fieldMap);
+  const auto fieldOf = FieldsByValue(fieldMap);
   return WritePhonebook(source, static_cast<std::int32_t>(rows), user, options,
                         [&](Phonebook5Values& values) {
                           if (!reader.NextRow(row)) throw RuntimeError(kReadBeyondEnd);

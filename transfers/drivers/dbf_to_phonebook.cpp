@@ -81,10 +81,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   }
 
   const std::int32_t count = dbf.RecordCount();
-  std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf{};
-  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
-  }
+  const auto fieldOf = FieldsByValue(fieldMap);
   ReportBuilder report(result.report, options.changeLimit);
   for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   Phonebook5Values values;

@@ -114,4 +114,14 @@ inline constexpr std::array<int, kPhonebook5ValueCount> kFillRecordItem = {
     21,  // NOTES      "Notes"
 };
 
+// The dBase field number that feeds each value of FillRecord, in its order.
+[[nodiscard]] inline std::array<std::uint8_t, kPhonebook5ValueCount> FieldsByValue(
+    const FieldMap& fieldMap) {
+  std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf{};
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    fieldOf[v] = fieldMap.Entry(kFillRecordItem[v]);
+  }
+  return fieldOf;
+}
+
 }  // namespace morvil
