@@ -53,9 +53,11 @@ test: build-tests format-check licence-check
 	@$(MAKE) --no-print-directory test-asan
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Line tables only (-g1): the reports keep their files and lines, and the build
+# on two cores is the better part of a minute shorter.
 test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DMORVIL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-	  $(CMAKE_ARGS)
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
