@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "formats/dbf.h"
+#include "formats/dbf_page.h"
 #include "formats/runtime_error.h"
 #include "fuzz/fuzz_support.h"
 
@@ -16,7 +18,8 @@ namespace {
 
 using morvil::fuzz::Check;
 
-void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
+void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfInput& input) {
+  const std::size_t fileSize = input.dbf.size();
   morvil::DbfFile dbf;
   dbf.Init(file);
   try {
@@ -24,6 +27,15 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
   } catch (const morvil::RuntimeError& error) {
     Check(!error.text().empty(), "an error without a text");
     return;
+  }
+  // A .CPG either names the page or, if it says anything, gets one warning and
+  // the next rule decides.
+  const morvil::PageDecision& decision = dbf.Page();
+  if (decision.origin == morvil::PageOrigin::kCpgFile) {
+    Check(input.hasCpg && decision.warnings.empty(), "a page from a .CPG with a warning");
+  } else {
+    Check(decision.warnings.size() <= (input.hasCpg ? 1U : 0U),
+          "more warnings about the page than the .CPG can give");
   }
   const int fields = dbf.FieldCount();
   Check(fields >= 0 && fields <= 128, "a field count outside 0..128");
@@ -44,6 +56,8 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
   const std::int64_t last =
       std::min<std::int64_t>(dbf.RecordCount(), std::max<std::int64_t>(fitting, 0) + 1);
   morvil::AnsiString value;
+  // A memo file that is a directory: one warning, and every memo empty.
+  int memoFileWarnings = 0;
   try {
     for (std::int32_t n = 0; n < last; ++n) {
       for (int k = 0; k <= fields + 1 && k <= 128; ++k) {
@@ -56,6 +70,9 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
                 "a value narrower than its field, or more than four letters a byte");
         }
         dbf.GetValue(n, k, value);
+        if (input.memoIsDirectory && k > 0 && k <= fields && dbf.FieldType(k) == 'M') {
+          Check(value.empty(), "a memo read from a directory");
+        }
         Check(value.size() <= std::max<std::size_t>(expected * widest, 4096 * widest),
               "a value longer than its memo limit");
         if (k > 0 && k <= fields) {
@@ -70,7 +87,11 @@ void ReadEverything(const std::filesystem::path& file, std::size_t fileSize) {
         }
       }
       (void)dbf.IsDeleted(n);
-      (void)dbf.TakeNotes();
+      for (const std::string& note : dbf.TakeNotes()) {
+        if (note.starts_with("fichier mémo")) ++memoFileWarnings;
+      }
+      Check(!input.memoIsDirectory || memoFileWarnings <= 1,
+            "a memo directory warned about more than once");
     }
   } catch (const morvil::RuntimeError& error) {
     Check(!error.text().empty(), "an error without a text");
@@ -86,13 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const morvil::fuzz::DbfInput input = morvil::fuzz::SplitDbfInput(data, size);
   morvil::fuzz::WriteDbfInput(file, input);
 
-  ReadEverything(file, input.dbf.size());
+  ReadEverything(file, input);
 
-  Check(morvil::fuzz::ReadFile(file) == input.dbf, "reading a dBase file changed it");
-  if (!input.memoExtension.empty()) {
-    std::filesystem::path memo = file;
-    memo.replace_extension(input.memoExtension);
-    Check(morvil::fuzz::ReadFile(memo) == input.memo, "reading a dBase file changed its memo file");
-  }
+  morvil::fuzz::CheckDbfInputUnchanged(file, input, "reading a dBase file");
   return 0;
 }

@@ -65,16 +65,29 @@ void WriteFile(const std::filesystem::path& path, const unsigned char* data, std
 DbfInput SplitDbfInput(const unsigned char* data, std::size_t size) {
   DbfInput input;
   const std::string_view all(reinterpret_cast<const char*>(data), size);
-  const std::size_t dbt = all.find(kMemoTagDbt);
-  const std::size_t fpt = all.find(kMemoTagFpt);
-  const std::size_t at = std::min(dbt, fpt);
-  if (at == std::string_view::npos) {
-    input.dbf.assign(data, data + size);
-    return input;
+  std::size_t at = std::string_view::npos;
+  std::string_view tag;
+  for (const std::string_view candidate :
+       {kMemoTagDbt, kMemoTagFpt, kMemoDirTagDbt, kMemoDirTagFpt}) {
+    const std::size_t found = all.find(candidate);
+    if (found < at) {
+      at = found;
+      tag = candidate;
+    }
   }
-  input.dbf.assign(data, data + at);
-  input.memo.assign(data + at + kMemoTagDbt.size(), data + size);
-  input.memoExtension = at == dbt ? ".DBT" : ".FPT";
+  const std::string_view head = all.substr(0, at);
+  const std::size_t cpgAt = head.find(kCpgTag);
+  input.dbf.assign(head.begin(),
+                   head.begin() + static_cast<std::ptrdiff_t>(std::min(cpgAt, head.size())));
+  if (cpgAt != std::string_view::npos) {
+    input.hasCpg = true;
+    input.cpg.assign(head.begin() + static_cast<std::ptrdiff_t>(cpgAt + kCpgTag.size()),
+                     head.end());
+  }
+  if (at == std::string_view::npos) return input;
+  input.memoExtension = tag == kMemoTagDbt || tag == kMemoDirTagDbt ? ".DBT" : ".FPT";
+  input.memoIsDirectory = tag == kMemoDirTagDbt || tag == kMemoDirTagFpt;
+  if (!input.memoIsDirectory) input.memo.assign(data + at + tag.size(), data + size);
   return input;
 }
 
@@ -83,7 +96,38 @@ void WriteDbfInput(const std::filesystem::path& path, const DbfInput& input) {
   if (!input.memoExtension.empty()) {
     std::filesystem::path memo = path;
     memo.replace_extension(input.memoExtension);
-    WriteFile(memo, input.memo);
+    if (input.memoIsDirectory) {
+      std::error_code ec;
+      std::filesystem::create_directory(memo, ec);
+      Check(!ec, "the scratch memo directory could not be made");
+    } else {
+      WriteFile(memo, input.memo);
+    }
+  }
+  if (input.hasCpg) {
+    std::filesystem::path cpg = path;
+    WriteFile(cpg.replace_extension(".CPG"), input.cpg);
+  }
+}
+
+void CheckDbfInputUnchanged(const std::filesystem::path& path, const DbfInput& input,
+                            const char* what) {
+  Check(ReadFile(path) == input.dbf, std::string(what) + " changed its source file");
+  if (!input.memoExtension.empty()) {
+    std::filesystem::path memo = path;
+    memo.replace_extension(input.memoExtension);
+    std::error_code ec;
+    if (input.memoIsDirectory) {
+      Check(std::filesystem::is_directory(memo, ec) && std::filesystem::is_empty(memo, ec),
+            std::string(what) + " changed its memo directory");
+    } else {
+      Check(ReadFile(memo) == input.memo, std::string(what) + " changed its memo file");
+    }
+  }
+  if (input.hasCpg) {
+    std::filesystem::path cpg = path;
+    Check(ReadFile(cpg.replace_extension(".CPG")) == input.cpg,
+          std::string(what) + " changed its .CPG file");
   }
 }
 
@@ -91,6 +135,13 @@ Bytes JoinDbfInput(const Bytes& dbf, std::string_view tag, const Bytes& memo) {
   Bytes joined = dbf;
   joined.insert(joined.end(), tag.begin(), tag.end());
   joined.insert(joined.end(), memo.begin(), memo.end());
+  return joined;
+}
+
+Bytes WithCpg(const Bytes& dbf, std::string_view cpg) {
+  Bytes joined = dbf;
+  joined.insert(joined.end(), kCpgTag.begin(), kCpgTag.end());
+  joined.insert(joined.end(), cpg.begin(), cpg.end());
   return joined;
 }
 

@@ -35,19 +35,34 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
 // A dBase input may carry its memo file: the bytes after the first tag go
 // beside the dBase file, as .DBT after kMemoTagDbt and as .FPT after
-// kMemoTagFpt; without a tag the whole input is the dBase file.
+// kMemoTagFpt; after kMemoDirTagDbt or kMemoDirTagFpt that name is an empty
+// directory instead, and the bytes after the tag are dropped. Before the memo
+// tag (or the end), the bytes after kCpgTag are a .CPG beside the dBase file.
+// Without a tag the whole input is the dBase file.
 inline constexpr std::string_view kMemoTagDbt = "#MEMO:D#";
 inline constexpr std::string_view kMemoTagFpt = "#MEMO:F#";
+inline constexpr std::string_view kMemoDirTagDbt = "#MEMO:D/#";
+inline constexpr std::string_view kMemoDirTagFpt = "#MEMO:F/#";
+inline constexpr std::string_view kCpgTag = "#CPG#";
 struct DbfInput {
   Bytes dbf;
   Bytes memo;
   std::string memoExtension;  // ".DBT", ".FPT", or empty for no memo file
+  bool memoIsDirectory = false;
+  bool hasCpg = false;
+  Bytes cpg;
 };
 [[nodiscard]] DbfInput SplitDbfInput(const unsigned char* data, std::size_t size);
-// Writes the dBase file at `path` and its memo file beside it, if any.
+// Writes the dBase file at `path` and its memo and .CPG files beside it, if any.
 void WriteDbfInput(const std::filesystem::path& path, const DbfInput& input);
+// Aborts unless the files WriteDbfInput wrote are still as they were.
+void CheckDbfInputUnchanged(const std::filesystem::path& path, const DbfInput& input,
+                            const char* what);
 // The input that SplitDbfInput splits into these two files.
 [[nodiscard]] Bytes JoinDbfInput(const Bytes& dbf, std::string_view tag, const Bytes& memo);
+// A dBase file followed by the .CPG that SplitDbfInput puts beside it; a memo
+// tag may follow.
+[[nodiscard]] Bytes WithCpg(const Bytes& dbf, std::string_view cpg);
 
 // Aborts with `what` when `condition` is false: the input then stays in the
 // fuzzer's findings like any crash.

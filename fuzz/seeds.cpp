@@ -264,6 +264,7 @@ void AddVariantDbfs(std::vector<Seed>& seeds) {
   seeds.push_back({"dbase3-memo", JoinDbfInput(db3, kMemoTagDbt, dbt3)});
   seeds.push_back({"dbase4-memo", JoinDbfInput(db4, kMemoTagDbt, dbt4)});
   seeds.push_back({"memo-file-missing", db3});
+  seeds.push_back({"memo-file-is-a-directory", JoinDbfInput(db3, kMemoDirTagDbt, {})});
   seeds.push_back({"memo-file-cut-in-its-header", JoinDbfInput(db4, kMemoTagDbt, {1, 0})});
   seeds.push_back({"dbt3-block-past-the-end",
                    JoinDbfInput(db3, kMemoTagDbt, Bytes(dbt3.begin(), dbt3.begin() + 1024))});
@@ -355,6 +356,9 @@ std::vector<Seed> DbfSeeds() {
       {"page-cp1251-driver", InPage(0xC9, "\xC8\xCC\xDF", "\xC6\xF3\xEA\xEE\xE2 \xD9")},
       {"page-cp932-driver", InPage(0x13, "NOM", "\x93\x8C\x8B\x9E \x93")},
       {"page-cp1252-unmarked", InPage(0x00, "SOCI\xC9T\xC9", "H\xE9l\xE8ne \x80\x9C")},
+      // A .CPG beside the file: a page it names, and one it cannot.
+      {"page-utf8-cpg", WithCpg(InPage(0x00, "PR\xC3\x89NOM", "\xC5\x81\xC3\xB3"), "UTF-8\r\n")},
+      {"page-unknown-cpg", WithCpg(InPage(0xC9, "\xC8\xCC\xDF", "\xC6\xF3\xEA"), "KOI9-XYZ")},
   };
   AddCorpusDbfs(seeds);
   AddVariantDbfs(seeds);

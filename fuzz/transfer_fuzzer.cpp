@@ -8,7 +8,7 @@
 // asks, writes and deletes nothing, and counts what the real one did.
 //
 // Input: one control byte, then the source file (for a dBase source, its
-// memo file may follow, see SplitDbfInput).
+// .CPG and memo files may follow, see SplitDbfInput).
 //   bits 0-1  0 phonebook to dBase, 1 phonebook to WinPhone, 2 dBase to
 //             phonebook, 3 the field list of a dBase file
 //   bit 2     WinPhone: second address line always joined; dBase to
@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fault.write != 0 && fileSystem.Calls(morvil::testing::FileOp::kWrite) >= fault.write;
 
   Check(user.busyDepth == 0, "the hourglass outlived the transfer");
-  Check(morvil::fuzz::ReadFile(source) == sourceBytes, "a transfer changed its source");
+  morvil::fuzz::CheckDbfInputUnchanged(source, input, "a transfer");
   Check(morvil::fuzz::TemporaryFiles(dir).empty(), "a temporary file was left behind");
   if (failed) Check(!errorText.empty(), "an error without a text");
   if (faultStruck) {
