@@ -16,6 +16,7 @@
 #include "formats/spelling.h"
 #include "formats/vcard_reader.h"
 #include "transfers/drivers/assignment_use.h"
+#include "transfers/drivers/dbf_records.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
@@ -193,30 +194,14 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
     return result;
   }
   output.Header5();
-  for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
-  const std::int32_t count = dbf.RecordCount();
-  const auto fieldOf = FieldsByValue(fieldMap);
   ReportBuilder report(result.report, options.changeLimit);
   Utf8Record5 values;
-  std::int32_t written = 0;
-  user.ShowProgress(count);
-  for (std::int32_t j = 1; j <= count; ++j) {
-    user.SetProgress(j);
-    if (dbf.IsDeleted(j - 1)) {
-      report.Deleted(j, !options.skipDeleted);
-      if (options.skipDeleted) continue;
-    }
-    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-      dbf.GetValue(j - 1, fieldOf[v], values.text[v]);
-    }
-    if (dbf.HasNotes()) {
-      for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
-    }
-    // The UID follows the record's place in the source, left-out records
-    // included, so that it does not change with the choice.
-    output.Write(values, j - 1);
-    ++written;
-  }
+  const std::int32_t written =
+      ReadAssignedRecords(dbf, fieldMap, user, options, report, values.text, [&](std::int32_t j) {
+        // The UID follows the record's place in the source, left-out records
+        // included, so that it does not change with the choice.
+        output.Write(values, j - 1);
+      });
   output.Commit();
   dbf.Close();
   result.outcome = TransferOutcome::kTransferred;

@@ -14,6 +14,7 @@
 #include "formats/runtime_error.h"
 #include "formats/spelling.h"
 #include "transfers/drivers/assignment_use.h"
+#include "transfers/drivers/dbf_records.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
@@ -80,43 +81,29 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     return result;
   }
 
-  const std::int32_t count = dbf.RecordCount();
-  const auto fieldOf = FieldsByValue(fieldMap);
   ReportBuilder report(result.report, options.changeLimit);
-  for (const std::string& warning : dbf.Page().warnings) user.Note(warning);
   Phonebook5Values values;
-  std::int32_t written = 0;
-  user.ShowProgress(count);
-  for (std::int32_t j = 1; j <= count; ++j) {
-    user.SetProgress(j);
-    if (dbf.IsDeleted(j - 1)) {
-      report.Deleted(j, !options.skipDeleted);
-      if (options.skipDeleted) continue;
-    }
-    for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-      dbf.GetValue(j - 1, fieldOf[v], values[v]);
-    }
-    if (dbf.HasNotes()) {
-      for (const std::string& note : dbf.TakeNotes()) user.NoteRecord(j, note);
-    }
-    // Filled before the dry run stops here: upper-casing may make capitals
-    // the page lacks, which are spelt and noted with the source's own.
-    phonebook.FillRecord(values);
-    if (!dbf.SpelledOut().empty() || !phonebook.SpelledOut().empty()) {
-      std::vector<char32_t> spelled = dbf.SpelledOut();
-      for (const char32_t c : phonebook.SpelledOut()) {
-        if (std::find(spelled.begin(), spelled.end(), c) == spelled.end()) spelled.push_back(c);
-      }
-      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(spelled)));
-      report.SpelledOut(j, spelled);
-      dbf.ClearSpelledOut();
-      phonebook.ClearSpelledOut();
-    }
-    NotePhonebookLanding(report, j, values);
-    ++written;
-    if (options.dryRun) continue;
-    phonebook.AppendRecord();
-  }
+  const std::int32_t written =
+      ReadAssignedRecords(dbf, fieldMap, user, options, report, values, [&](std::int32_t j) {
+        // Filled before the dry run stops here: upper-casing may make
+        // capitals the page lacks, which are spelt and noted with the
+        // source's own.
+        phonebook.FillRecord(values);
+        if (!dbf.SpelledOut().empty() || !phonebook.SpelledOut().empty()) {
+          std::vector<char32_t> spelled = dbf.SpelledOut();
+          for (const char32_t c : phonebook.SpelledOut()) {
+            if (std::find(spelled.begin(), spelled.end(), c) == spelled.end()) {
+              spelled.push_back(c);
+            }
+          }
+          user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(spelled)));
+          report.SpelledOut(j, spelled);
+          dbf.ClearSpelledOut();
+          phonebook.ClearSpelledOut();
+        }
+        NotePhonebookLanding(report, j, values);
+        if (!options.dryRun) phonebook.AppendRecord();
+      });
   report.Finish();
   dbf.Close();
   if (!options.dryRun) phonebook.Close();
