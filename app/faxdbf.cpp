@@ -20,7 +20,7 @@
 
 #include "app/file_to_open.h"
 #include "components/balloon/balloon.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/about_box.h"
 #include "platform/application.h"
 #include "platform/hint_application.h"

@@ -14,7 +14,7 @@
 #include "app/file_to_open.h"
 #include "app/main_icon.h"
 #include "components/balloon/balloon.h"
-#include "formats/interruption.h"
+#include "formats/files/interruption.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 

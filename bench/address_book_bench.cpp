@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
 #include "transfers/drivers/transfers.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 
 namespace morvil::bench {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "formats/dbf.h"
+#include "formats/dbase/dbf.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
 
 namespace {
 

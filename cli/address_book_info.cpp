@@ -3,9 +3,9 @@
 #include "cli/address_book_info.h"
 
 #include "cli/json_writer.h"
-#include "formats/codepage.h"
-#include "formats/csv.h"
-#include "formats/vcard_reader.h"
+#include "formats/contacts/csv.h"
+#include "formats/contacts/vcard_reader.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {

@@ -6,7 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/terminal_user.h"
-#include "formats/file_system.h"
+#include "formats/files/file_system.h"
 #include "transfers/drivers/transfer_options.h"
 
 namespace morvil::cli {

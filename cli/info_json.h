@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "formats/codepage.h"
 #include "formats/file_description.h"
+#include "formats/text/codepage.h"
 
 namespace morvil::cli {
 

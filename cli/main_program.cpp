@@ -14,8 +14,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "formats/interruption.h"
-#include "formats/runtime_error.h"
+#include "formats/files/interruption.h"
+#include "formats/files/runtime_error.h"
 
 namespace morvil::cli {
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
-#include "formats/file_system.h"
+#include "formats/files/file_system.h"
 
 namespace morvil::cli {
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <system_error>
 
-#include "formats/output_names.h"
-#include "formats/runtime_error.h"
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
 #include "transfers/drivers/report_text.h"
 
 namespace morvil::cli {

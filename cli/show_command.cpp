@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/json_writer.h"
-#include "formats/output_names.h"
-#include "formats/runtime_error.h"
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
 #include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "formats/interruption.h"
+#include "formats/files/interruption.h"
 
 namespace morvil::cli {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "formats/dbf.h"
-#include "formats/dbf_layout.h"
-#include "formats/dbf_memo.h"
-#include "formats/dbf_variant.h"
-#include "formats/fileio.h"
-#include "formats/phonebook.h"
-#include "formats/runtime_error.h"
+#include "formats/dbase/dbf.h"
+#include "formats/dbase/dbf_layout.h"
+#include "formats/dbase/dbf_memo.h"
+#include "formats/dbase/dbf_variant.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook.h"
 
 namespace morvil {
 

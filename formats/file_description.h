@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/ansi_text.h"
-#include "formats/codepage.h"
-#include "formats/text_page.h"
+#include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
+#include "formats/text/text_page.h"
 
 namespace morvil {
 

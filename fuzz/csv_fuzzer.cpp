@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/csv.h"
-#include "formats/runtime_error.h"
+#include "formats/contacts/csv.h"
+#include "formats/files/runtime_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

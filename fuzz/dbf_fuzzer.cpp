@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/dbf.h"
-#include "formats/dbf_page.h"
-#include "formats/runtime_error.h"
+#include "formats/dbase/dbf.h"
+#include "formats/dbase/dbf_page.h"
+#include "formats/files/runtime_error.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 
 namespace morvil::fuzz {
 

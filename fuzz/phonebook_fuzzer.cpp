@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/phonebook.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "formats/codepage.h"
-#include "formats/csv.h"
-#include "formats/dbf.h"
-#include "formats/phonebook.h"
-#include "formats/vcard_writer.h"
+#include "formats/contacts/csv.h"
+#include "formats/contacts/vcard_writer.h"
+#include "formats/dbase/dbf.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/text/codepage.h"
 #include "tests/formats/dbf_bytes.h"
 #include "transfers/drivers/contact_mapping.h"
 

@@ -13,7 +13,7 @@
 
 #include "components/profile/ini_file.h"
 #include "components/profile/profile.h"
-#include "formats/codepage.h"
+#include "formats/text/codepage.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

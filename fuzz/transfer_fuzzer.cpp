@@ -26,10 +26,10 @@
 #include <utility>
 #include <vector>
 
-#include "formats/dbf.h"
-#include "formats/fileio.h"
-#include "formats/phonebook.h"
-#include "formats/runtime_error.h"
+#include "formats/dbase/dbf.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/faulty_file_system.h"
 #include "transfers/drivers/field_map.h"

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/runtime_error.h"
-#include "formats/utf8.h"
-#include "formats/vcard_reader.h"
+#include "formats/contacts/vcard_reader.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "transfers/drivers/contact_mapping.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "formats/file_system.h"
+#include "formats/files/file_system.h"
 #include "platform/message_dialogs.h"
 #include "platform/open_file_dialog.h"
 

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 #include "platform/dialog_services.h"
 #include "platform/wait_cursor.h"
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 #include "platform/window_focus.h"

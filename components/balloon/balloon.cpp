@@ -9,7 +9,7 @@
 
 #include "components/balloon/balloon_geometry.h"
 #include "components/balloon/balloon_paint.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/hint_application.h"
 
 namespace morvil {

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "formats/codepage.h"
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
-#include "formats/utf8.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
+#include "formats/text/utf8.h"
 
 namespace morvil::ini {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "formats/ansi_text.h"
-#include "formats/file_system.h"
-#include "formats/runtime_error.h"
+#include "formats/files/file_system.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/ansi_text.h"
 
 namespace morvil::ini {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "formats/ansi_text.h"
-#include "formats/file_system.h"
+#include "formats/files/file_system.h"
+#include "formats/text/ansi_text.h"
 
 namespace morvil {
 

@@ -20,8 +20,8 @@
 #include <memory>
 
 #include "components/feedback/neato_meter.h"
-#include "formats/fileio.h"
-#include "formats/phonebook_layout.h"
+#include "formats/files/fileio.h"
+#include "formats/phonebook/phonebook_layout.h"
 #include "platform/list_box.h"
 #include "platform/panel.h"
 #include "platform/radio_group.h"

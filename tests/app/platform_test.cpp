@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <set>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/application.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/form_metrics.h"

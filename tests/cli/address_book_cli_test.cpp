@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "formats/codepage.h"
+#include "formats/text/codepage.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"

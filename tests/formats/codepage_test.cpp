@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/codepage.h"
+#include "formats/text/codepage.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/control_blanks.h"
+#include "formats/text/control_blanks.h"
 
 #include <gtest/gtest.h>
 

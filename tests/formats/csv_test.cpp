@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/csv.h"
+#include "formats/contacts/csv.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "formats/codepage.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil {

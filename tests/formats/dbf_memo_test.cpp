@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/dbf.h"
-#include "formats/dbf_memo.h"
-#include "formats/runtime_error.h"
+#include "formats/dbase/dbf.h"
+#include "formats/dbase/dbf_memo.h"
+#include "formats/files/runtime_error.h"
 #include "tests/formats/dbf_bytes.h"
 #include "tests/support/temp_dir.h"
 

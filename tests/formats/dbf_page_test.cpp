@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/dbf_page.h"
+#include "formats/dbase/dbf_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/content_guess.h"
-#include "formats/dbf.h"
+#include "formats/dbase/dbf.h"
+#include "formats/text/content_guess.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/codepage.h"
-#include "formats/dbf.h"
+#include "formats/dbase/dbf.h"
+#include "formats/text/codepage.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/dbf.h"
+#include "formats/dbase/dbf.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"

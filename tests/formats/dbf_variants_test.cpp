@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/dbf.h"
-#include "formats/runtime_error.h"
+#include "formats/dbase/dbf.h"
+#include "formats/files/runtime_error.h"
 #include "tests/formats/dbf_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "tests/formats/dbf_bytes.h"
 #include "tests/support/temp_dir.h"
 

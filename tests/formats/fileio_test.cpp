@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/fileio.h"
+#include "formats/files/fileio.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/output_names.h"
+#include "formats/files/output_names.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

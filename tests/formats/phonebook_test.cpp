@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"

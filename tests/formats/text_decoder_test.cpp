@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/text_decoder.h"
+#include "formats/text/text_decoder.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/spelling.h"
+#include "formats/text/spelling.h"
 
 namespace morvil {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/runtime_error.h"
-#include "formats/vcard_reader.h"
-#include "formats/vcard_writer.h"
+#include "formats/contacts/vcard_reader.h"
+#include "formats/contacts/vcard_writer.h"
+#include "formats/files/runtime_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvil {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
 #include "tests/transfers/fixtures.h"
 
 namespace morvil::hardening {

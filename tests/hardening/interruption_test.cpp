@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/fileio.h"
-#include "formats/interruption.h"
+#include "formats/files/fileio.h"
+#include "formats/files/interruption.h"
 #include "tests/hardening/harness.h"
 #include "tests/transfers/fixtures.h"
 

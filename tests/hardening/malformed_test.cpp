@@ -12,7 +12,7 @@
 #include <string>
 
 #include "components/profile/profile.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "tests/hardening/harness.h"
 #include "tests/support/scripted_user.h"
 #include "transfers/drivers/field_map.h"

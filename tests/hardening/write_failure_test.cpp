@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
 #include "tests/hardening/harness.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/file_system.h"
+#include "formats/files/file_system.h"
 
 namespace morvil::testing {
 

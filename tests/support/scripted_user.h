@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 
 namespace morvil::testing {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/codepage.h"
+#include "formats/text/codepage.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/codepage.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"

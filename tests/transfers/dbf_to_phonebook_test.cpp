@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "components/profile/profile.h"
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
 #include "tests/formats/dbf_bytes.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"

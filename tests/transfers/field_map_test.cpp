@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "components/profile/profile.h"
-#include "formats/codepage.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"

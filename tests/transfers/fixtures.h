@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/ansi_text.h"
-#include "formats/codepage.h"
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
 
 // Files laid out byte by byte for the transfer tests, and read back the same
 // way, from the formats themselves rather than through the objects under test.

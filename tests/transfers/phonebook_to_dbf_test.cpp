@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include <gtest/gtest.h>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"

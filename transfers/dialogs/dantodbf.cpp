@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "components/feedback/neato_meter.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/panel.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 
 #include "components/feedback/neato_meter.h"
-#include "formats/codepage.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
 #include "platform/list_box.h"
 #include "platform/panel.h"
 #include "platform/radio_group.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "components/feedback/neato_meter.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/panel.h"
 #include "transfers/dialogs/preview_window.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 #include "platform/open_file_dialog.h"

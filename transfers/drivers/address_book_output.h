@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "formats/fileio.h"
-#include "formats/output_names.h"
-#include "formats/transfer_user.h"
+#include "formats/files/fileio.h"
+#include "formats/files/output_names.h"
+#include "formats/files/transfer_user.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/transfer_options.h"
 

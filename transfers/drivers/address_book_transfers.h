@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 #include "transfers/drivers/address_book_output.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfer_options.h"

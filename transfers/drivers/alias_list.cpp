@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/byte_order.h"
-#include "formats/runtime_error.h"
+#include "formats/files/byte_order.h"
+#include "formats/files/runtime_error.h"
 
 namespace morvil {
 

@@ -7,7 +7,7 @@
 
 #include "components/profile/profile.h"
 #include "components/profile/profile_lock.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "transfers/drivers/messages.h"
 
 namespace morvil {

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfer_options.h"
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/drivers/contact_mapping.h"
 
-#include "formats/codepage.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/field_map.h"
 
 namespace morvil {

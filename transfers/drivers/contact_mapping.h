@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "formats/csv.h"
-#include "formats/phonebook.h"
-#include "formats/vcard_reader.h"
-#include "formats/vcard_writer.h"
+#include "formats/contacts/csv.h"
+#include "formats/contacts/vcard_reader.h"
+#include "formats/contacts/vcard_writer.h"
+#include "formats/phonebook/phonebook.h"
 
 namespace morvil {
 

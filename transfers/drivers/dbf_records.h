@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/dbf.h"
-#include "formats/transfer_user.h"
+#include "formats/dbase/dbf.h"
+#include "formats/files/transfer_user.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/transfer_options.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "components/profile/profile.h"
-#include "formats/codepage.h"
-#include "formats/output_names.h"
-#include "formats/runtime_error.h"
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/messages.h"
 
 namespace morvil {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "components/profile/ini_file.h"
-#include "formats/ansi_text.h"
-#include "formats/phonebook_layout.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook_layout.h"
+#include "formats/text/ansi_text.h"
 
 namespace morvil {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "formats/csv.h"
-#include "formats/dbf.h"
+#include "formats/contacts/csv.h"
+#include "formats/dbase/dbf.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/transfers.h"
 

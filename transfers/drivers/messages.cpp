@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/drivers/messages.h"
 
-#include "formats/output_names.h"
-#include "formats/phonebook_layout.h"
+#include "formats/files/output_names.h"
+#include "formats/phonebook/phonebook_layout.h"
 
 namespace morvil {
 

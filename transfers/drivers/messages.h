@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 
 namespace morvil {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
 #include "transfers/drivers/output_guard.h"
 
 namespace morvil {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "formats/file_system.h"
-#include "formats/output_names.h"
+#include "formats/files/file_system.h"
+#include "formats/files/output_names.h"
 #include "transfers/drivers/transfer_options.h"
 
 namespace morvil {

@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "formats/fileio.h"
-#include "formats/runtime_error.h"
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
 #include "transfers/drivers/messages.h"
 
 namespace morvil {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/file_system.h"
-#include "formats/output_names.h"
+#include "formats/files/file_system.h"
+#include "formats/files/output_names.h"
 
 namespace morvil {
 

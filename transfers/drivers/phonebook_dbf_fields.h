@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "formats/ansi_text.h"
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/text/ansi_text.h"
 #include "transfers/drivers/phonebook_source.h"
 
 namespace morvil {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formats/codepage.h"
-#include "formats/phonebook_layout.h"
+#include "formats/phonebook/phonebook_layout.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/report_builder.h"
 

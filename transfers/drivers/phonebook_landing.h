@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/ansi_text.h"
-#include "formats/phonebook.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/text/ansi_text.h"
 
 namespace morvil {
 

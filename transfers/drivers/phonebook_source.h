@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <span>
 
-#include "formats/dbf.h"
-#include "formats/output_names.h"
-#include "formats/phonebook.h"
-#include "formats/runtime_error.h"
-#include "formats/transfer_user.h"
+#include "formats/dbase/dbf.h"
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
+#include "formats/files/transfer_user.h"
+#include "formats/phonebook/phonebook.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"

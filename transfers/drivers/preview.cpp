@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <span>
 
-#include "formats/codepage.h"
-#include "formats/control_blanks.h"
-#include "formats/csv.h"
-#include "formats/dbf.h"
-#include "formats/phonebook.h"
-#include "formats/runtime_error.h"
-#include "formats/vcard_reader.h"
+#include "formats/contacts/csv.h"
+#include "formats/contacts/vcard_reader.h"
+#include "formats/dbase/dbf.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/text/codepage.h"
+#include "formats/text/control_blanks.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/phonebook_dbf_fields.h"

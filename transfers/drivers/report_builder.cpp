@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "formats/codepage.h"
-#include "formats/spelling.h"
+#include "formats/text/codepage.h"
+#include "formats/text/spelling.h"
 
 namespace morvil {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/ansi_text.h"
+#include "formats/text/ansi_text.h"
 #include "transfers/drivers/transfer_result.h"
 
 namespace morvil {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 
 namespace morvil {
 

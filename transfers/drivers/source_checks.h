@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "formats/dbf.h"
+#include "formats/dbase/dbf.h"
 
 namespace morvil {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "formats/codepage.h"
-#include "formats/csv.h"
-#include "formats/file_system.h"
-#include "formats/text_page.h"
-#include "formats/vcard_writer.h"
+#include "formats/contacts/csv.h"
+#include "formats/contacts/vcard_writer.h"
+#include "formats/files/file_system.h"
+#include "formats/text/codepage.h"
+#include "formats/text/text_page.h"
 
 namespace morvil {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/ansi_text.h"
-#include "formats/codepage.h"
-#include "formats/transfer_user.h"
+#include "formats/files/transfer_user.h"
+#include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfer_options.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "components/balloon/balloon_geometry.h"
-#include "formats/runtime_error.h"
+#include "formats/files/runtime_error.h"
 #include "platform/hint_application.h"
 
 namespace morvil {

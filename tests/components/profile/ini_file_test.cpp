@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/fileio.h"
+#include "formats/files/fileio.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 

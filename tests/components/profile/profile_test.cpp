@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "formats/fileio.h"
+#include "formats/files/fileio.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/contacts/csv.h"
+
+#include <array>
+
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
+#include "formats/text/utf8.h"
+
+namespace morvil {
+
+namespace {
+
+bool NeedsQuotes(std::string_view text, char separator) {
+  for (const char c : text) {
+    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CsvWriter::Field(std::string_view text) {
+  if (rowStarted_) out_ += separator_;
+  rowStarted_ = true;
+  if (!NeedsQuotes(text, separator_)) {
+    out_ += text;
+    return;
+  }
+  out_ += '"';
+  for (const char c : text) {
+    if (c == '"') out_ += '"';
+    out_ += c;
+  }
+  out_ += '"';
+}
+
+void CsvWriter::EndRow() {
+  out_ += "\r\n";
+  rowStarted_ = false;
+}
+
+CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& options,
+                     fileio::FileSystem& fileSystem)
+    : path_(path),
+      file_(fileio::InputFile::Open(path, fileSystem)),
+      window_(fileio::kFileBufferSize) {
+  fileSize_ = file_.Size();
+  std::array<char, 3> start{};
+  const std::size_t got = file_.ReadAt(0, start.data(), start.size());
+  const bool bom = got == 3 && std::string_view(start.data(), 3) == kUtf8ByteOrderMark;
+  if (bom) fileOffset_ = 3;
+  switch (options.encoding) {
+    case CsvEncoding::kUtf8:
+      utf8_ = true;
+      break;
+    case CsvEncoding::kWindows1252:
+      utf8_ = false;
+      break;
+    case CsvEncoding::kDetect:
+      if (!bom) DetectEncoding();
+      break;
+  }
+  if (options.separator != 0) {
+    separator_ = options.separator;
+  } else {
+    DetectSeparator();
+  }
+  if (!ReadRow(header_)) Fail(1, "fichier vide, la ligne d'en-tête manque");
+}
+
+void CsvReader::Fail(int line, const std::string& problem) const {
+  ThrowRefusal("Le fichier CSV " + DisplayPath(path_) + ", ligne " + std::to_string(line) + " : " +
+               problem + ". Rien n'a été écrit.");
+}
+
+void CsvReader::DetectEncoding() {
+  // Valid UTF-8 throughout, a character cut by the window's end carried over.
+  std::string carry;
+  std::int64_t offset = fileOffset_;
+  std::vector<char> buffer(fileio::kFileBufferSize);
+  utf8_ = true;
+  while (offset < fileSize_) {
+    const std::size_t got = file_.ReadAt(offset, buffer.data(), buffer.size());
+    if (got == 0) break;
+    offset += static_cast<std::int64_t>(got);
+    std::string_view text(buffer.data(), got);
+    std::string joined;
+    if (!carry.empty()) {
+      joined = carry;
+      joined.append(text);
+      text = joined;
+      carry.clear();
+    }
+    const bool last = offset >= fileSize_;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      const std::size_t at = i;
+      if (!utf8::Next(text, i)) {
+        if (!last && text.size() - at < 4) {
+          carry.assign(text.substr(at));
+          break;
+        }
+        utf8_ = false;
+        return;
+      }
+    }
+  }
+  if (!carry.empty()) utf8_ = false;
+}
+
+void CsvReader::DetectSeparator() {
+  // The separator the header line uses most, outside quotes.
+  int commas = 0;
+  int semicolons = 0;
+  int tabs = 0;
+  bool quoted = false;
+  std::vector<char> buffer(fileio::kFileBufferSize);
+  std::int64_t offset = fileOffset_;
+  for (;;) {
+    const std::size_t got = file_.ReadAt(offset, buffer.data(), buffer.size());
+    if (got == 0) break;
+    offset += static_cast<std::int64_t>(got);
+    bool ended = false;
+    for (std::size_t i = 0; i < got && !ended; ++i) {
+      const char c = buffer[i];
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (c == '\n' || c == '\r') ended = true;
+      commas += c == ',';
+      semicolons += c == ';';
+      tabs += c == '\t';
+    }
+    if (ended) break;
+  }
+  separator_ = ',';
+  if (semicolons > commas && semicolons >= tabs) separator_ = ';';
+  if (tabs > commas && tabs > semicolons) separator_ = '\t';
+}
+
+int CsvReader::Get() {
+  if (windowPos_ == windowEnd_) {
+    if (fileOffset_ >= fileSize_) return -1;
+    windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
+    windowPos_ = 0;
+    if (windowEnd_ == 0) return -1;
+    fileOffset_ += static_cast<std::int64_t>(windowEnd_);
+  }
+  return static_cast<unsigned char>(window_[windowPos_++]);
+}
+
+int CsvReader::Peek() {
+  const int c = Get();
+  if (c >= 0) --windowPos_;
+  return c;
+}
+
+bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
+  std::size_t count = 0;
+  int c = Get();
+  // Empty lines are no rows.
+  while (c == '\r' || c == '\n') {
+    if (c == '\r' && Peek() == '\n') Get();
+    ++line_;
+    c = Get();
+  }
+  if (c < 0) return false;
+  rowLine_ = line_;
+  const auto store = [&] {
+    if (count == fields.size()) fields.emplace_back();
+    AnsiString& field = fields[count++];
+    if (utf8_) {
+      field.clear();
+      AppendUtf8AsAnsi(raw_, field);
+    } else {
+      field.swap(raw_);
+    }
+    raw_.clear();
+  };
+  const auto put = [&](int byte) {
+    if (byte == 0) Fail(line_, "octet nul dans le texte");
+    if (raw_.size() >= kMaxFieldOctets) {
+      Fail(line_, "champ de plus de " + std::to_string(kMaxFieldOctets) + " octets");
+    }
+    raw_ += static_cast<char>(byte);
+  };
+  raw_.clear();
+  for (;;) {
+    if (c == '"' && raw_.empty()) {
+      const int opened = line_;
+      for (;;) {
+        c = Get();
+        if (c < 0) Fail(opened, "guillemet ouvert jamais fermé");
+        if (c == '"') {
+          if (Peek() == '"') {
+            Get();
+            put('"');
+            continue;
+          }
+          break;
+        }
+        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+        put(c);
+      }
+      c = Get();
+      if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
+        Fail(line_, "texte après le guillemet qui ferme un champ");
+      }
+    } else if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
+      put(c);
+      // The rest of an unquoted field, straight from the window.
+      for (;;) {
+        const char* start = window_.data() + windowPos_;
+        const char* end = window_.data() + windowEnd_;
+        const char* p = start;
+        while (p < end && *p != separator_ && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+        if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) {
+          Fail(line_, "champ de plus de " + std::to_string(kMaxFieldOctets) + " octets");
+        }
+        raw_.append(start, p);
+        windowPos_ += static_cast<std::size_t>(p - start);
+        if (p < end) break;
+        if (Peek() < 0) break;
+      }
+      c = Get();
+      if (c == 0) Fail(line_, "octet nul dans le texte");
+    }
+    store();
+    if (c == separator_) {
+      c = Get();
+      continue;
+    }
+    if (c == '\r' && Peek() == '\n') Get();
+    if (c >= 0) ++line_;
+    break;
+  }
+  fields.resize(count);
+  return true;
+}
+
+bool CsvReader::NextRow(std::vector<AnsiString>& fields) {
+  if (!ReadRow(fields)) return false;
+  if (fields.size() != header_.size()) {
+    Fail(rowLine_, std::to_string(fields.size()) + (fields.size() > 1 ? " champs" : " champ") +
+                       " alors que l'en-tête en a " + std::to_string(header_.size()));
+  }
+  return true;
+}
+
+}  // namespace morvil

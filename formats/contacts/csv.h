@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/files/fileio.h"
+#include "formats/text/ansi_text.h"
+
+namespace morvil {
+
+// The byte-order mark that tells spreadsheet programs a CSV file is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Writes CSV rows (RFC 4180) into a caller's buffer: fields separated by
+// `separator`, quoted when they hold it, a quote or a line break, quotes
+// doubled, rows ended by CRLF. The texts are written as given (UTF-8).
+class CsvWriter {
+ public:
+  CsvWriter(std::string& out, char separator) : out_(out), separator_(separator) {}
+  void Field(std::string_view text);
+  void EndRow();
+
+ private:
+  std::string& out_;
+  char separator_;
+  bool rowStarted_ = false;
+};
+
+enum class CsvEncoding { kDetect, kUtf8, kWindows1252 };
+
+struct CsvReadOptions {
+  // ',' ';' or '\t'; 0: the one the header line uses most.
+  char separator = 0;
+  // Detected: UTF-8 when the file starts with its byte-order mark or is valid
+  // UTF-8 throughout, else Windows-1252.
+  CsvEncoding encoding = CsvEncoding::kDetect;
+};
+
+// Reads a CSV file as a table: the first row names the columns, each later
+// row is one record with exactly as many fields. Values come out as
+// Windows-1252 texts, the record texts of the rest of the system. The file
+// is read through a fixed window, so memory stays flat.
+//
+// A file that is not such a table is refused with a RuntimeError naming the
+// file and the line: no header, a row longer or shorter than the header, a
+// quote never closed, text after a closing quote, a NUL byte, a field of more
+// than kMaxFieldOctets. Empty lines are passed over.
+class CsvReader {
+ public:
+  static constexpr std::size_t kMaxFieldOctets = 1 << 20;
+
+  CsvReader(const std::filesystem::path& path, const CsvReadOptions& options,
+            fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+
+  [[nodiscard]] const std::vector<AnsiString>& Header() const noexcept { return header_; }
+  // The next record into `fields` (header's size); false after the last.
+  [[nodiscard]] bool NextRow(std::vector<AnsiString>& fields);
+  // The line the last row read starts on, counted from 1.
+  [[nodiscard]] int RowLine() const noexcept { return rowLine_; }
+  [[nodiscard]] char Separator() const noexcept { return separator_; }
+  [[nodiscard]] bool IsUtf8() const noexcept { return utf8_; }
+
+ private:
+  int Get();
+  int Peek();
+  // One row of raw fields; false at the end of the file.
+  bool ReadRow(std::vector<AnsiString>& fields);
+  void DetectEncoding();
+  void DetectSeparator();
+  [[noreturn]] void Fail(int line, const std::string& problem) const;
+
+  std::filesystem::path path_;
+  fileio::InputFile file_;
+  std::int64_t fileSize_ = 0;
+  std::int64_t fileOffset_ = 0;
+  std::vector<char> window_;
+  std::size_t windowPos_ = 0;
+  std::size_t windowEnd_ = 0;
+  char separator_ = ',';
+  bool utf8_ = true;
+  int line_ = 1;
+  int rowLine_ = 0;
+  std::vector<AnsiString> header_;
+  std::string raw_;
+};
+
+}  // namespace morvil

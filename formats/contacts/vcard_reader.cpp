@@ -1,0 +1,476 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/contacts/vcard_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
+#include "formats/text/codepage.h"
+#include "formats/text/utf8.h"
+
+namespace morvil {
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), Upper);
+  return out;
+}
+
+std::string_view TrimWhite(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// `text` equals `upper` (in upper case) but for the case of its letters.
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (Upper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+bool IsLine(std::string_view text, std::string_view expected) {
+  return EqualsIgnoringCase(TrimWhite(text), expected);
+}
+
+void AssignUpper(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) c = Upper(c);
+}
+
+// Where the name and parameters end: the first ':' outside a quoted
+// parameter value.
+std::size_t ValueStart(std::string_view text) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The property name of a head ("item1.TEL;TYPE=work"), group left out.
+std::string_view NameOf(std::string_view head) {
+  std::string_view name = head.substr(0, head.find(';'));
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return name;
+}
+
+bool Contains(std::string_view upperHead, std::string_view word) {
+  for (std::size_t at = upperHead.find(word); at != std::string_view::npos;
+       at = upperHead.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    const bool startsWord =
+        at == 0 || upperHead[at - 1] == ';' || upperHead[at - 1] == '=' || upperHead[at - 1] == ',';
+    const bool endsWord = end == upperHead.size() || upperHead[end] == ';' ||
+                          upperHead[end] == ',' || upperHead[end] == '"';
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+// Values the phonebook has no room for, and that may be megabytes long.
+bool IsBinary(std::string_view upperHead) {
+  const std::string_view name = NameOf(upperHead);
+  return name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY" ||
+         Contains(upperHead, "BASE64") || Contains(upperHead, "B");
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Quoted-printable undone where it stands: the text only shrinks.
+void QuotedPrintableDecodeInPlace(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size()) {
+      const int high = HexDigit(text[i + 1]);
+      const int low = HexDigit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        text[out++] = static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    text[out++] = text[i];
+  }
+  text.resize(out);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!utf8::Next(text, i)) return false;
+  }
+  return true;
+}
+
+enum class Charset { kUtf8, kWindows1252, kUtf8ElseWindows1252 };
+
+}  // namespace
+
+bool VcardProperty::HasType(std::string_view type) const {
+  for (const auto& [name, value] : parameters) {
+    if (name == "TYPE" && value == type) return true;
+  }
+  return false;
+}
+
+std::string VcardProperty::Joined() const {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ';';
+    out += values[i];
+  }
+  return out;
+}
+
+const VcardProperty* VcardCard::Find(std::string_view name) const {
+  for (const VcardProperty& property : properties) {
+    if (property.name == name) return &property;
+  }
+  return nullptr;
+}
+
+VcardReader::VcardReader(const std::filesystem::path& path, fileio::FileSystem& fileSystem)
+    : path_(path),
+      file_(fileio::InputFile::Open(path, fileSystem)),
+      window_(fileio::kFileBufferSize) {
+  fileSize_ = file_.Size();
+}
+
+void VcardReader::Fail(int line, const std::string& problem) const {
+  ThrowRefusal("Le fichier vCard " + DisplayPath(path_) + ", ligne " +
+               std::to_string(std::max(line, 1)) + " : " + problem + ". Rien n'a été écrit.");
+}
+
+bool VcardReader::ReadPhysical(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (windowPos_ == windowEnd_) {
+      if (fileOffset_ >= fileSize_) break;
+      windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
+      windowPos_ = 0;
+      if (windowEnd_ == 0) break;
+      fileOffset_ += static_cast<std::int64_t>(windowEnd_);
+    }
+    any = true;
+    const char* start = window_.data() + windowPos_;
+    const std::size_t available = windowEnd_ - windowPos_;
+    const void* found = std::memchr(start, '\n', available);
+    const std::size_t take =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+    if (line.size() + take > kMaxLineOctets + 1) {
+      Fail(physicalLines_ + 1, "ligne de plus de " + std::to_string(kMaxLineOctets) +
+                                   " octets, ce n'est pas une vCard");
+    }
+    line.append(start, take);
+    windowPos_ += take;
+    if (found) {
+      ++windowPos_;
+      break;
+    }
+  }
+  if (!any) return false;
+  ++physicalLines_;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxLineOctets) {
+    Fail(physicalLines_,
+         "ligne de plus de " + std::to_string(kMaxLineOctets) + " octets, ce n'est pas une vCard");
+  }
+  if (atStart_) {
+    atStart_ = false;
+    if (line.size() >= 2 &&
+        ((line[0] == '\xFF' && line[1] == '\xFE') || (line[0] == '\xFE' && line[1] == '\xFF'))) {
+      Fail(1, "fichier en UTF-16, seul l'UTF-8 est lu");
+    }
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  }
+  if (line.find('\0') != std::string::npos) Fail(physicalLines_, "octet nul dans le texte");
+  return true;
+}
+
+bool VcardReader::NextPhysical(std::string& line, int& number) {
+  if (hasAhead_) {
+    hasAhead_ = false;
+    line.swap(ahead_);
+    number = aheadNumber_;
+    return true;
+  }
+  if (!ReadPhysical(line)) return false;
+  number = physicalLines_;
+  return true;
+}
+
+bool VcardReader::NextLogical(RawLine& out) {
+  int number = 0;
+  do {
+    if (!NextPhysical(out.text, number)) return false;
+  } while (TrimWhite(out.text).empty());
+  out.line = number;
+
+  bool decided = false;
+  bool skip = false;
+  bool quotedPrintable = false;
+  const auto decide = [&] {
+    const std::size_t colon = ValueStart(out.text);
+    if (colon == std::string::npos) return;
+    decided = true;
+    std::string& head = head_;
+    AssignUpper(head, std::string_view(out.text).substr(0, colon));
+    quotedPrintable = Contains(head, "QUOTED-PRINTABLE");
+    if (IsBinary(head)) {
+      skip = true;
+      out.text.resize(colon + 1);
+    }
+  };
+  decide();
+  for (;;) {
+    if (decided && quotedPrintable && !skip && !out.text.empty() && out.text.back() == '=') {
+      // A soft line break of quoted-printable: the value goes on, as it is,
+      // on the next line.
+      std::string next;
+      int nextNumber = 0;
+      if (!NextPhysical(next, nextNumber)) break;
+      out.text.pop_back();
+      out.text += next;
+    } else {
+      if (!NextPhysical(ahead_, aheadNumber_)) break;
+      if (ahead_.empty() || (ahead_[0] != ' ' && ahead_[0] != '\t')) {
+        hasAhead_ = true;
+        break;
+      }
+      if (!skip) {
+        out.text.append(ahead_, 1);
+        if (!decided) decide();
+      }
+    }
+    if (out.text.size() > kMaxLineOctets) {
+      Fail(out.line, "propriété de plus de " + std::to_string(kMaxLineOctets) + " octets");
+    }
+  }
+  return true;
+}
+
+bool VcardReader::Next(VcardCard& card) { return Read(card, true); }
+
+bool VcardReader::Skip() { return Read(skipped_, false); }
+
+bool VcardReader::Read(VcardCard& card, bool keep) {
+  card.version = "2.1";
+  if (rawLines_.empty()) rawLines_.resize(16);
+  RawLine& first = rawLines_[0];
+  if (!NextLogical(first)) {
+    if (!sawCard_) Fail(physicalLines_, "le fichier ne contient aucune fiche (BEGIN:VCARD)");
+    return false;
+  }
+  if (!IsLine(first.text, "BEGIN:VCARD")) {
+    Fail(first.line, sawCard_ ? "texte hors d'une fiche, BEGIN:VCARD attendu"
+                              : "BEGIN:VCARD attendu, ce n'est pas un fichier vCard");
+  }
+  sawCard_ = true;
+  card.firstLine = first.line;
+  const auto started = [&] { return " commencée ligne " + std::to_string(card.firstLine); };
+  rawCount_ = 0;
+  std::size_t total = 0;
+  for (;;) {
+    if (rawCount_ == rawLines_.size()) rawLines_.resize(rawLines_.size() * 2);
+    RawLine& raw = rawLines_[rawCount_];
+    if (!NextLogical(raw)) {
+      Fail(physicalLines_, "la fiche" + started() + " n'est pas terminée (END:VCARD manquant)");
+    }
+    if (IsLine(raw.text, "END:VCARD")) break;
+    if (IsLine(raw.text, "BEGIN:VCARD")) {
+      Fail(raw.line, "BEGIN:VCARD alors que la fiche" + started() + " n'est pas terminée");
+    }
+    total += raw.text.size();
+    if (total > kMaxCardOctets) {
+      Fail(raw.line,
+           "la fiche" + started() + " dépasse " + std::to_string(kMaxCardOctets) + " octets");
+    }
+    if (ValueStart(raw.text) == std::string::npos) {
+      Fail(raw.line, "ligne sans « : », ce n'est pas une propriété vCard");
+    }
+    if (EqualsIgnoringCase(NameOf(std::string_view(raw.text).substr(0, ValueStart(raw.text))),
+                           "VERSION")) {
+      card.version =
+          std::string(TrimWhite(std::string_view(raw.text).substr(ValueStart(raw.text) + 1)));
+    }
+    ++rawCount_;
+  }
+  if (!keep) {
+    // Only what can refuse the card: its bytes as text. A 3.0 or 4.0 line
+    // without quoted-printable or charset is valid exactly when its raw bytes
+    // are; anything else is decoded to know.
+    card.properties.resize(1);
+    for (std::size_t i = 0; i < rawCount_; ++i) {
+      const RawLine& raw = rawLines_[i];
+      const std::string_view head = std::string_view(raw.text).substr(0, ValueStart(raw.text));
+      AssignUpper(head_, head);
+      const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
+                         head_.find("QUOTED-PRINTABLE") == std::string::npos;
+      if (plain) {
+        if (!IsValidUtf8(raw.text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
+      } else {
+        Decode(raw, card.version, card.properties[0]);
+      }
+    }
+    return true;
+  }
+  card.properties.resize(rawCount_);
+  for (std::size_t i = 0; i < rawCount_; ++i) {
+    Decode(rawLines_[i], card.version, card.properties[i]);
+  }
+  return true;
+}
+
+void VcardReader::Decode(const RawLine& raw, const std::string& version,
+                         VcardProperty& property) const {
+  const std::string_view text = raw.text;
+  const std::size_t colon = ValueStart(text);
+  const std::string_view head = text.substr(0, colon);
+  const std::string_view value = text.substr(colon + 1);
+  property.line = raw.line;
+  AssignUpper(property.name, NameOf(head));
+  property.parameters.clear();
+
+  bool quotedPrintable = false;
+  Charset charset = version == "2.1" ? Charset::kUtf8ElseWindows1252 : Charset::kUtf8;
+  // Parameters: ';'-separated, NAME=VALUE or a bare 2.1 value, values
+  // comma-separated and perhaps quoted.
+  const std::size_t semicolon = head.find(';');
+  std::string_view rest =
+      semicolon == std::string_view::npos ? std::string_view{} : head.substr(semicolon + 1);
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    bool quoted = false;
+    while (end < rest.size() && (quoted || rest[end] != ';')) {
+      if (rest[end] == '"') quoted = !quoted;
+      ++end;
+    }
+    const std::string_view parameter = rest.substr(0, end);
+    rest = end < rest.size() ? rest.substr(end + 1) : std::string_view{};
+    const std::size_t equals = parameter.find('=');
+    const std::string name = equals == std::string_view::npos
+                                 ? "TYPE"
+                                 : UpperAscii(TrimWhite(parameter.substr(0, equals)));
+    const std::string_view values =
+        equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
+    if (name == "TYPE") {
+      // Comma-separated, perhaps inside quotes: TYPE="work,voice".
+      std::string lowered;
+      for (const char c : values) {
+        if (c != '"') lowered += Lower(c);
+      }
+      std::size_t start = 0;
+      for (std::size_t k = 0; k <= lowered.size(); ++k) {
+        if (k == lowered.size() || lowered[k] == ',') {
+          const std::string_view one =
+              TrimWhite(std::string_view(lowered).substr(start, k - start));
+          if (!one.empty()) property.parameters.emplace_back("TYPE", std::string(one));
+          start = k + 1;
+        }
+      }
+    } else {
+      std::string_view one = TrimWhite(values);
+      if (one.size() >= 2 && one.front() == '"' && one.back() == '"') {
+        one = one.substr(1, one.size() - 2);
+      }
+      property.parameters.emplace_back(name, std::string(one));
+    }
+  }
+  for (const auto& [name, parameterValue] : property.parameters) {
+    const std::string upper = UpperAscii(parameterValue);
+    if ((name == "ENCODING" && upper == "QUOTED-PRINTABLE") ||
+        (name == "TYPE" && upper == "QUOTED-PRINTABLE")) {
+      quotedPrintable = true;
+    }
+    if (name == "CHARSET") {
+      if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") {
+        charset = Charset::kUtf8;
+      } else if (upper == "ISO-8859-1" || upper == "WINDOWS-1252" || upper == "CP1252" ||
+                 upper == "LATIN1") {
+        charset = Charset::kWindows1252;
+      } else {
+        Fail(raw.line, "jeu de caractères « " + parameterValue + " » non pris en charge");
+      }
+    }
+  }
+
+  // Components: split at the unescaped ';', then each unescaped. Version 2.1
+  // escapes the ';' only; a backslash before anything else is text there.
+  // Each is built in the property's own storage, kept from card to card.
+  const bool escapes = version != "2.1";
+  std::size_t count = 0;
+  std::string* component = nullptr;
+  const auto start = [&] {
+    if (count == property.values.size()) property.values.emplace_back();
+    component = &property.values[count++];
+    component->clear();
+  };
+  const auto finish = [&] {
+    std::string& text = *component;
+    if (quotedPrintable) QuotedPrintableDecodeInPlace(text);
+    bool utf8 = charset == Charset::kUtf8;
+    if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(text);
+    if (utf8) {
+      if (!IsValidUtf8(text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
+    } else {
+      std::string converted;
+      AppendAnsiAsUtf8(text, converted);
+      text.swap(converted);
+    }
+  };
+  start();
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char next = value[i + 1];
+      if (next == ';') {
+        *component += ';';
+        ++i;
+        continue;
+      }
+      if (escapes) {
+        if (next == 'n' || next == 'N') {
+          *component += '\n';
+          ++i;
+          continue;
+        }
+        if (next == '\\' || next == ',') {
+          *component += next;
+          ++i;
+          continue;
+        }
+      }
+    }
+    if (c == ';') {
+      finish();
+      start();
+      continue;
+    }
+    // The bytes up to the next that means something go in one piece.
+    std::size_t run = i + 1;
+    while (run < value.size() && value[run] != '\\' && value[run] != ';') ++run;
+    component->append(value.data() + i, run - i);
+    i = run - 1;
+  }
+  finish();
+  property.values.resize(count);
+}
+
+}  // namespace morvil

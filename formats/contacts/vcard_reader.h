@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/files/fileio.h"
+
+namespace morvil {
+
+// One property of a card, decoded: its name in upper case (group prefix
+// dropped), its parameters, and its value split into components at the
+// unescaped ';', each unescaped, quoted-printable and charset undone, UTF-8.
+struct VcardProperty {
+  std::string name;
+  // Parameter names upper-cased; TYPE values one per entry, lower-cased. A
+  // bare parameter of version 2.1 ("WORK") is a TYPE.
+  std::vector<std::pair<std::string, std::string>> parameters;
+  std::vector<std::string> values;
+  int line = 0;
+
+  [[nodiscard]] bool HasType(std::string_view type) const;
+  // The components joined back with ';', for properties of a single text.
+  [[nodiscard]] std::string Joined() const;
+};
+
+struct VcardCard {
+  int firstLine = 0;
+  // "2.1", "3.0" or "4.0" as the card says; "2.1" when it says nothing.
+  std::string version;
+  std::vector<VcardProperty> properties;
+
+  // The first property of that name, or nullptr.
+  [[nodiscard]] const VcardProperty* Find(std::string_view name) const;
+};
+
+// Reads the cards of a vCard file (versions 2.1, 3.0, 4.0) one at a time,
+// through a fixed window of the file, so memory stays flat whatever the
+// number of cards. Folded lines are unfolded; a leading byte-order mark is
+// passed over; binary values (photos, logos, sounds, keys, anything in
+// base64) are skipped without being held. Version 3.0 and 4.0 cards must be
+// UTF-8; a 2.1 card is read in its CHARSET, else as UTF-8 when it is valid,
+// else as Windows-1252, the code page the writers of that time used.
+//
+// Anything that is not a vCard is refused with a RuntimeError naming the
+// file and the line: text outside a card, a file without BEGIN:VCARD, a card
+// without END:VCARD, a line of more than kMaxLineOctets, a NUL byte, invalid
+// UTF-8, an unknown charset.
+class VcardReader {
+ public:
+  static constexpr std::size_t kMaxLineOctets = 1 << 20;
+  static constexpr std::size_t kMaxCardOctets = 4 << 20;
+
+  explicit VcardReader(const std::filesystem::path& path,
+                       fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+
+  // The next card into `card` (its storage reused); false after the last.
+  [[nodiscard]] bool Next(VcardCard& card);
+  // The next card read and checked as Next does, but not kept: for a first
+  // pass that counts the cards and finds what would refuse the file.
+  [[nodiscard]] bool Skip();
+
+ private:
+  struct RawLine {
+    std::string text;
+    int line = 0;
+  };
+  bool Read(VcardCard& card, bool keep);
+  // The next physical line without its line end; false at the end of file.
+  bool ReadPhysical(std::string& line);
+  bool NextPhysical(std::string& line, int& number);
+  // The next logical (unfolded) line, binary values left out.
+  bool NextLogical(RawLine& out);
+  void Decode(const RawLine& raw, const std::string& version, VcardProperty& property) const;
+  [[noreturn]] void Fail(int line, const std::string& problem) const;
+
+  std::filesystem::path path_;
+  fileio::InputFile file_;
+  std::int64_t fileSize_ = 0;
+  std::int64_t fileOffset_ = 0;
+  std::vector<char> window_;
+  std::size_t windowPos_ = 0;
+  std::size_t windowEnd_ = 0;
+  int physicalLines_ = 0;
+  bool atStart_ = true;
+  // One physical line read ahead, to see whether it continues the last.
+  std::string ahead_;
+  int aheadNumber_ = 0;
+  bool hasAhead_ = false;
+  std::string head_;
+  VcardCard skipped_;
+  std::vector<RawLine> rawLines_;
+  std::size_t rawCount_ = 0;
+  bool sawCard_ = false;
+};
+
+}  // namespace morvil

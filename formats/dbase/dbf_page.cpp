@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/dbase/dbf_page.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
+
+namespace morvil {
+
+namespace {
+
+// A .cpg holds one short line; anything longer is no page name.
+constexpr std::size_t kCpgMaxBytes = 64;
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Hex(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+// What the .cpg says, or why it says nothing usable.
+struct CpgReading {
+  std::optional<TextPage> page;
+  std::optional<std::string> warning;
+};
+
+CpgReading ReadCpg(const std::filesystem::path& cpg) {
+  const std::string name = cpg.filename().string();
+  std::string text(kCpgMaxBytes + 1, '\0');
+  try {
+    fileio::InputFile in = fileio::InputFile::Open(cpg);
+    text.resize(in.ReadAt(0, text.data(), text.size()));
+    in.Close();
+  } catch (const RuntimeError& error) {
+    return {std::nullopt, "le fichier " + name + " n'a pas pu être lu (" + error.text() +
+                              ") ; la page de code est cherchée ailleurs"};
+  }
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  // GDAL writes an empty .cpg when it was given no encoding: it says nothing.
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return {};
+  if (text.size() <= kCpgMaxBytes) {
+    if (std::optional<TextPage> page = ParsePageName(text)) return {page, std::nullopt};
+  }
+  std::string shown;
+  for (const char c : text.substr(0, kCpgMaxBytes)) {
+    if (c == '\r' || c == '\n') break;
+    shown +=
+        static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F ? '?' : c;
+  }
+  return {std::nullopt, "le fichier " + name + " indique une page de code inconnue (« " + shown +
+                            " ») ; elle est ignorée"};
+}
+
+}  // namespace
+
+std::string DescribeOrigin(const PageDecision& decision) {
+  switch (decision.origin) {
+    case PageOrigin::kChosen:
+      return "choisie";
+    case PageOrigin::kCpgFile:
+      return "fichier " + decision.cpgFile.filename().string();
+    case PageOrigin::kLanguageDriver:
+      return "octet de langue " + Hex(decision.languageDriver);
+    case PageOrigin::kContent:
+      return "d'après le contenu";
+    case PageOrigin::kDefault:
+      break;
+  }
+  return "par défaut";
+}
+
+std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf) {
+  const std::filesystem::path dir = dbf.parent_path();
+  const std::string stem = dbf.stem().string();
+  for (const char* ext : {".cpg", ".CPG"}) {
+    std::filesystem::path same = dbf;
+    same.replace_extension(ext);
+    std::error_code ec;
+    if (std::filesystem::exists(same, ec)) return same;
+  }
+  // Mixed cases ("Carnet.Cpg" beside "CARNET.DBF"): look through the directory.
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    if (SameIgnoringAsciiCase(entry.extension().string(), ".cpg") &&
+        SameIgnoringAsciiCase(entry.stem().string(), stem)) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesystem::path& dbf,
+                        unsigned char languageDriver,
+                        const std::function<ContentVerdict()>& content, OemCodePage oem) {
+  PageDecision decision;
+  decision.languageDriver = languageDriver;
+  if (chosen) {
+    decision.page = *chosen;
+    decision.origin = PageOrigin::kChosen;
+    return decision;
+  }
+  if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf)) {
+    CpgReading reading = ReadCpg(*cpg);
+    if (reading.warning) decision.warnings.push_back(std::move(*reading.warning));
+    if (reading.page) {
+      decision.page = *reading.page;
+      decision.origin = PageOrigin::kCpgFile;
+      decision.cpgFile = *cpg;
+      return decision;
+    }
+  }
+  if (const std::optional<TextPage> page = PageOfLanguageDriver(languageDriver)) {
+    decision.page = *page;
+    decision.origin = PageOrigin::kLanguageDriver;
+    return decision;
+  }
+  switch (content ? content() : ContentVerdict::kUndecided) {
+    case ContentVerdict::kUtf8:
+      decision.page = TextPage::Utf8();
+      decision.origin = PageOrigin::kContent;
+      return decision;
+    case ContentVerdict::kWindows1252:
+      decision.page = TextPage::Windows1252();
+      decision.origin = PageOrigin::kContent;
+      return decision;
+    case ContentVerdict::kUndecided:
+      break;
+  }
+  decision.page = TextPage::Oem(oem);
+  decision.origin = PageOrigin::kDefault;
+  return decision;
+}
+
+}  // namespace morvil

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/text/codepage.h"
+#include "formats/text/content_guess.h"
+#include "formats/text/text_page.h"
+
+namespace morvil {
+
+// Where the page of a dBase file's text was learnt.
+enum class PageOrigin {
+  kChosen,          // the user named it
+  kCpgFile,         // the .cpg file beside the dBase file
+  kLanguageDriver,  // the language driver byte of the header
+  kContent,         // the text itself (UTF-8, or decisively Windows-1252)
+  kDefault,         // nothing said otherwise: the run's OEM page
+};
+
+struct PageDecision {
+  TextPage page = TextPage::Oem(OemCodePage::kCp850);
+  PageOrigin origin = PageOrigin::kDefault;
+  unsigned char languageDriver = 0;
+  std::filesystem::path cpgFile;  // for kCpgFile
+  // Things the file said that could not be used (a .cpg naming no page
+  // known here), each a French sentence, UTF-8.
+  std::vector<std::string> warnings;
+};
+
+// "fichier ABC.cpg", "octet de langue 0x57"...: the origin as `info` says it. UTF-8.
+[[nodiscard]] std::string DescribeOrigin(const PageDecision& decision);
+
+// The .cpg file beside `dbf`: the same name with the extension .cpg, each in
+// either case. Nothing when there is none.
+[[nodiscard]] std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf);
+
+// Decides the page of the dBase file `dbf`: the page `chosen` by the user;
+// else the page the .cpg file names; else the one of the language driver
+// byte; else what `content` finds in the text (UTF-8, or Windows-1252); else
+// `oem`. `content` is called only when the rules before it said nothing.
+[[nodiscard]] PageDecision DecidePage(const std::optional<TextPage>& chosen,
+                                      const std::filesystem::path& dbf,
+                                      unsigned char languageDriver,
+                                      const std::function<ContentVerdict()>& content,
+                                      OemCodePage oem);
+
+}  // namespace morvil

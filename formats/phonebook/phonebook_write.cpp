@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook.h"
+#include "formats/phonebook/phonebook_codec.h"
+#include "formats/text/spelling.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr phonebook_codec::HeaderImage kWrittenHeader = phonebook_codec::WrittenHeader();
+
+}  // namespace
+
+std::string TooManyRecordsMessage(std::uint64_t records) {
+  return "Le fichier dBase contient " + std::to_string(records) +
+         " fiches : un annuaire WinFax en contient au plus " +
+         std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
+}
+
+bool Phonebook5File::Create(TransferUser& user) {
+  input_.reset();
+  output_.reset();
+  if (!outputNames_) outputNames_ = OutputNames::PhonebookSet(name_);
+  const std::filesystem::path& target = outputNames_->main();
+  // Throws "Accès au fichier refusé" for a main file that could not be
+  // replaced anyway, before anyone is asked about it.
+  if (fileio::CheckTarget(target, *fileSystem_) == fileio::TargetState::kReplaceable) {
+    const std::string question =
+        "Le fichier " + outputNames_->display() + " existe déjà.\r\nVoulez-vous l'écraser ?";
+    if (!user.AskYesNo("ATTENTION", question)) return false;
+  }
+  fileio::OutputFile out = fileio::OutputFile::Create(target, *fileSystem_);
+  header_ = kWrittenHeader;
+  out.Append(header_.data(), header_.size());
+  output_.emplace(std::move(out));
+  // A new set starts empty, whatever this object held before.
+  count_ = 0;
+  return true;
+}
+
+void Phonebook5File::EncodeField(RecordField field, AnsiView text, bool upperCase) {
+  unsigned char* dst = record_.data() + field.offset;
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t length = std::min<std::size_t>(text.size(), field.width);
+  if (upperCase) {
+    if (!upperReady_) MakeUpperTable();
+    for (std::size_t i = 0; i < length; ++i) {
+      dst[i] = upperOem_[src[i]];
+      if (upperSpelt_[src[i]]) {
+        const char32_t capital = AnsiChar(AnsiUpperChar(src[i]));
+        if (std::find(spelled_.begin(), spelled_.end(), capital) == spelled_.end()) {
+          spelled_.push_back(capital);
+        }
+      }
+    }
+  } else {
+    page_.AnsiToOem(src, dst, length);
+  }
+}
+
+void Phonebook5File::MakeUpperTable() {
+  for (int c = 0; c < 256; ++c) {
+    const auto small = static_cast<unsigned char>(c);
+    const unsigned char capital = AnsiUpperChar(small);
+    upperOem_[c] = page_.AnsiToOemChar(capital);
+    // A byte that stays as it is keeps the lossless mapping; a capital the
+    // page lacks would come out as some other character of it.
+    if (capital == small || page_.AnsiOfChar(AnsiChar(capital)) != 0) continue;
+    const std::optional<std::string_view> letter = SpellingOf(AnsiChar(capital));
+    if (letter && letter->size() == 1) {
+      upperOem_[c] = page_.AnsiToOemChar(static_cast<unsigned char>((*letter)[0]));
+    } else {
+      upperOem_[c] = page_.AnsiToOemChar(small);  // the small letter, which the page holds
+    }
+    upperSpelt_[c] = true;
+  }
+  upperReady_ = true;
+}
+
+void Phonebook5File::FillRecord(const Phonebook5Values& values) {
+  record_.fill(0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const AnsiView text =
+        AnsiView(values[i]).substr(0, i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax);
+    const RecordField field = kPhonebook5Fields[i];
+    if (i == kV5Postal) {
+      // The short copy is cut before it is trimmed: "  12345" keeps "123".
+      EncodeField(field, TrimBlanks(text.substr(0, field.width)), false);
+      EncodeField(kV5PostalFull, TrimBlanks(text), false);
+    } else {
+      // Upper-casing never makes or removes a blank, so doing it while
+      // encoding, after the trim, gives the same bytes as doing it first.
+      EncodeField(field, TrimBlanks(text), i == kV5Societe1 || i == kV5Ville);
+    }
+  }
+}
+
+void Phonebook5File::AppendRecord() {
+  if (!output_) throw RuntimeError(kFileNotOpen);
+  if (count_ >= kPhonebookMaxRecords) ThrowRefusal(TooManyRecordsMessage(count_ + 1ull));
+  output_->Append(record_.data(), record_.size());
+  ++count_;
+}
+
+}  // namespace morvil

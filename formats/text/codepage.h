@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "formats/text/ansi_text.h"
+
+namespace morvil {
+
+// The OEM code page that stands for the DOS character set of the files.
+enum class OemCodePage { kCp850, kCp437 };
+
+// Lossless OEM <-> ANSI (Windows-1252) tables: bytes below 0x80 stay as they
+// are, characters present in both code pages map to each other, and the upper
+// bytes left over on each side are paired in ascending order. The two
+// directions are thus exact inverses over all 256 byte values: a record that
+// goes through a transfer and back never loses a byte, even one that has no
+// character on the other side.
+class CodePage {
+ public:
+  // Constant tables, built at compile time; the reference stays valid for ever.
+  [[nodiscard]] static const CodePage& Oem(OemCodePage page);
+
+  [[nodiscard]] unsigned char OemToAnsiChar(unsigned char c) const { return oemToAnsi_[c]; }
+  [[nodiscard]] unsigned char AnsiToOemChar(unsigned char c) const { return ansiToOem_[c]; }
+
+  // Converts exactly `size` bytes, NULs included (src and dst may be the same).
+  void OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::size_t size) const;
+  // Converts the first `size` bytes of `src` into `dst` up to, not including,
+  // the first byte 0, and returns how many bytes that was; `dst` past them is
+  // left alone. The record loops read every text field through this.
+  [[nodiscard]] std::size_t OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
+                                             std::size_t size) const;
+  // Converts in place up to, not including, the first byte 0; later bytes stay as they are.
+  void OemToAnsi(unsigned char* text, std::size_t size) const;
+  [[nodiscard]] AnsiString AnsiToOem(AnsiView text) const;
+  // Converts exactly `size` bytes (src and dst may be the same).
+  void AnsiToOem(const unsigned char* src, unsigned char* dst, std::size_t size) const;
+
+  // The Unicode character an OEM byte stands for.
+  [[nodiscard]] char32_t OemChar(unsigned char c) const {
+    return c < 0x80 ? char32_t{c} : char32_t{upper_[c - 0x80]};
+  }
+  // The ANSI byte that holds Unicode character `c` in memory when the text
+  // is bound for this OEM page: the OEM byte of `c`, through the lossless
+  // table. 0 when the page lacks `c` (and for `c` = 0).
+  [[nodiscard]] unsigned char AnsiOfChar(char32_t c) const;
+
+  using Table = std::array<unsigned char, 256>;
+  using UpperHalf = std::array<char16_t, 128>;
+  struct CharEntry {
+    char16_t c;
+    unsigned char ansi;
+  };
+  using CharIndex = std::array<CharEntry, 128>;
+
+ private:
+  constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem, const UpperHalf& upper,
+                     const CharIndex& byChar)
+      : oemToAnsi_(oemToAnsi), ansiToOem_(ansiToOem), upper_(upper), byChar_(byChar) {}
+  Table oemToAnsi_{};
+  Table ansiToOem_{};
+  UpperHalf upper_{};
+  // The upper half's characters in ascending order, for AnsiOfChar.
+  CharIndex byChar_{};
+};
+
+// Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,
+// š œ ž ÿ; ß and µ unchanged (they have no upper case in the code page).
+[[nodiscard]] constexpr unsigned char AnsiUpperChar(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+    return static_cast<unsigned char>(c - 0x20);
+  }
+  switch (c) {
+    case 0x9A:  // š
+    case 0x9C:  // œ
+    case 0x9E:  // ž
+      return static_cast<unsigned char>(c - 0x10);
+    case 0xFF:  // ÿ
+      return 0x9F;
+    default:
+      return c;
+  }
+}
+[[nodiscard]] AnsiString AnsiUpper(AnsiView text);
+
+// For display and for texts typed on a command line. Windows-1252 bytes that
+// the code page leaves undefined travel as the C1 controls of the same value,
+// so AnsiToUtf8 followed by Utf8ToAnsi gives back every byte. A character that
+// Windows-1252 lacks, or a malformed UTF-8 sequence, becomes '?'.
+[[nodiscard]] std::string AnsiToUtf8(AnsiView text);
+// The same appended to `out`, for record loops that keep one buffer.
+void AppendAnsiAsUtf8(AnsiView text, std::string& out);
+// The Unicode character of one Windows-1252 byte (its five undefined bytes as
+// the C1 controls of the same value).
+[[nodiscard]] char32_t AnsiChar(unsigned char c);
+[[nodiscard]] AnsiString Utf8ToAnsi(std::string_view text);
+void AppendUtf8AsAnsi(std::string_view text, AnsiString& out);
+
+}  // namespace morvil

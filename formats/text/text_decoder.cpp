@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/text/text_decoder.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "formats/files/runtime_error.h"
+#include "formats/text/spelling.h"
+#include "formats/text/utf8.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr char32_t kUnreadable = 0xFFFD;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
+
+// Whether the last `n - i` (1 to 7) of the `n` bytes at `src` (n >= 8) are
+// ASCII, read in one word that ends where they end: most texts end so, in
+// the blanks that fill their field.
+bool TailIsAscii(const unsigned char* src, std::size_t n, std::size_t i) {
+  std::uint64_t w;
+  std::memcpy(&w, src + n - 8, sizeof w);
+  static_assert(std::endian::native == std::endian::little);
+  return !HasUpperHalf(w >> (8 * (8 - (n - i))));
+}
+
+// UTF-32 in the machine's own byte order, as iconv names it.
+constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+
+[[noreturn]] void ThrowUnknownPage(const TextPage& page) {
+  ThrowRefusal("La page de code " + page.name() + " n'est pas disponible sur ce système.");
+}
+
+void Remember(char32_t c, std::vector<char32_t>* spelled) {
+  if (spelled != nullptr && std::find(spelled->begin(), spelled->end(), c) == spelled->end()) {
+    spelled->push_back(c);
+  }
+}
+
+}  // namespace
+
+struct TextDecoder::Iconv {
+  iconv_t handle = reinterpret_cast<iconv_t>(-1);
+  ~Iconv() {
+    if (handle != reinterpret_cast<iconv_t>(-1)) ::iconv_close(handle);
+  }
+};
+
+TextDecoder::TextDecoder(const TextPage& source, OemCodePage target)
+    : kind_(source.IsUtf8()         ? Kind::kUtf8
+            : source.IsSingleByte() ? Kind::kSingleByte
+                                    : Kind::kIconv),
+      target_(CodePage::Oem(target)) {
+  if (kind_ == Kind::kUtf8) {
+    for (int c = 0; c < 256; ++c) latin_[c] = target_.AnsiOfChar(static_cast<char32_t>(c));
+    return;
+  }
+  iconv_ = std::make_unique<Iconv>();
+  iconv_->handle = ::iconv_open(kUtf32, source.name().c_str());
+  if (iconv_->handle == reinterpret_cast<iconv_t>(-1)) ThrowUnknownPage(source);
+  if (kind_ == Kind::kIconv) return;
+
+  if (const std::optional<OemCodePage> oem = source.AsOem()) {
+    // The two OEM pages have their own tables: no need to ask iconv.
+    const CodePage& page = CodePage::Oem(*oem);
+    for (int b = 0; b < 256; ++b) chars_[b] = page.OemChar(static_cast<unsigned char>(b));
+  } else {
+    for (int b = 0; b < 256; ++b) {
+      char in = static_cast<char>(b);
+      char32_t c = kUnreadable;
+      char* inp = &in;
+      std::size_t inLeft = 1;
+      char* outp = reinterpret_cast<char*>(&c);
+      std::size_t outLeft = sizeof c;
+      ::iconv(iconv_->handle, nullptr, nullptr, nullptr, nullptr);
+      if (::iconv(iconv_->handle, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) ||
+          outLeft != 0) {
+        c = kUnreadable;
+      }
+      chars_[b] = c;
+    }
+  }
+  for (int b = 0; b < 256; ++b) ansi_[b] = target_.AnsiOfChar(chars_[b]);
+  asciiSame_ = true;
+  for (int b = 1; b < 0x80; ++b) asciiSame_ = asciiSame_ && ansi_[b] == b;
+  iconv_.reset();  // the table is all a single-byte page needs
+}
+
+TextDecoder::~TextDecoder() = default;
+
+void TextDecoder::Put(char32_t c, char32_t next, AnsiString& out,
+                      std::vector<char32_t>* spelled) const {
+  if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
+    out += static_cast<char>(a);
+    return;
+  }
+  Spell(c, next, out, spelled);
+}
+
+void TextDecoder::Spell(char32_t c, char32_t next, AnsiString& out,
+                        std::vector<char32_t>* spelled) const {
+  // A C1 control is no character to spell: a blank, as the C0 ones become.
+  if (c >= 0x80 && c <= 0x9F) {
+    out += ' ';
+    return;
+  }
+  Remember(c, spelled);
+  const std::optional<std::string_view> spelling = SpellingOf(c);
+  if (!spelling) {
+    out += '?';
+    return;
+  }
+  const std::size_t start = out.size();
+  out += *spelling;
+  // A capital spelt in several letters before a small letter: "Zhukov", not "ZHukov".
+  if (spelling->size() > 1 && !IsLowerCaseLetter(c) && IsLowerCaseLetter(next)) {
+    for (std::size_t i = start + 1; i < out.size(); ++i) {
+      if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+  }
+}
+
+void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& out,
+                         std::vector<char32_t>* spelled) const {
+  const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
+  const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
+  switch (kind_) {
+    case Kind::kUtf8:
+      DecodeUtf8(src, text, out, spelled);
+      break;
+    case Kind::kSingleByte:
+      DecodeSingleByte(src, text, out, spelled);
+      break;
+    case Kind::kIconv:
+      DecodeIconv(src, text, out, spelled);
+      break;
+  }
+  if (out.size() < text) out.append(text - out.size(), ' ');
+  out.append(reinterpret_cast<const char*>(src + text), n - text);
+}
+
+// Both loops below write into `out` sized for one byte per source byte,
+// which every character takes at most unless it is spelt out; a spelling
+// leaves that fast path for the one character and sizes `out` again after it.
+// A record loop hands them the same string field after field: it is only
+// ever grown, never cleared first, so that its bytes are not zeroed each time.
+
+void TextDecoder::DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
+                                   std::vector<char32_t>* spelled) const {
+  if (out.size() < n) out.resize(n);
+  char* dst = out.data();
+  std::size_t o = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (asciiSame_ && i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(dst + o, &w, sizeof w);
+        o += 8;
+        i += 8;
+        continue;
+      }
+    } else if (asciiSame_ && n >= 8 && TailIsAscii(src, n, i)) {
+      std::memcpy(dst + o, src + i, n - i);
+      o += n - i;
+      break;
+    }
+    const unsigned char a = ansi_[src[i]];
+    if (a != 0) {
+      dst[o++] = static_cast<char>(a);
+      ++i;
+      continue;
+    }
+    out.resize(o);
+    Spell(chars_[src[i]], i + 1 < n ? chars_[src[i + 1]] : 0, out, spelled);
+    ++i;
+    o = out.size();
+    out.resize(o + (n - i));
+    dst = out.data();
+  }
+  out.resize(o);
+}
+
+void TextDecoder::DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
+                             std::vector<char32_t>* spelled) const {
+  const std::string_view text(reinterpret_cast<const char*>(src), n);
+  if (out.size() < n) out.resize(n);
+  char* dst = out.data();
+  std::size_t o = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(dst + o, &w, sizeof w);
+        o += 8;
+        i += 8;
+        continue;
+      }
+    } else if (n >= 8 && TailIsAscii(src, n, i)) {
+      std::memcpy(dst + o, src + i, n - i);
+      o += n - i;
+      break;
+    }
+    const unsigned char lead = src[i];
+    if (lead < 0x80) {
+      dst[o++] = static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Latin letters (U+0080-U+00FF, two bytes from 0xC2 or 0xC3) make up
+    // nearly all the rest of Western text: one table look-up each.
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
+      if (const unsigned char a = latin_[((lead & 0x1F) << 6) | (src[i + 1] & 0x3F)]; a != 0) {
+        dst[o++] = static_cast<char>(a);
+        i += 2;
+        continue;
+      }
+    }
+    const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
+    if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
+      dst[o++] = static_cast<char>(a);
+      continue;
+    }
+    char32_t next = 0;
+    if (i < n) {
+      std::size_t j = i;
+      next = utf8::Next(text, j).value_or(0);
+    }
+    out.resize(o);
+    Spell(c, next, out, spelled);
+    o = out.size();
+    out.resize(o + (n - i));
+    dst = out.data();
+  }
+  out.resize(o);
+}
+
+void TextDecoder::DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,
+                              std::vector<char32_t>* spelled) const {
+  out.clear();
+  std::u32string chars;
+  IconvChars(src, n, chars);
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    Put(chars[k], k + 1 < chars.size() ? chars[k + 1] : 0, out, spelled);
+  }
+}
+
+void TextDecoder::IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const {
+  std::array<char32_t, 64> buffer;
+  auto* inp = const_cast<char*>(reinterpret_cast<const char*>(src));
+  std::size_t inLeft = n;
+  ::iconv(iconv_->handle, nullptr, nullptr, nullptr, nullptr);
+  while (inLeft > 0) {
+    char* outp = reinterpret_cast<char*>(buffer.data());
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = ::iconv(iconv_->handle, &inp, &inLeft, &outp, &outLeft);
+    const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+    chars.append(buffer.data(), (sizeof buffer - outLeft) / sizeof(char32_t));
+    if (error == EILSEQ || error == EINVAL) {
+      // A byte that starts no character, or a character cut off by the
+      // field's end: one unreadable character, and on from the next byte.
+      chars += kUnreadable;
+      ++inp;
+      --inLeft;
+      ::iconv(iconv_->handle, nullptr, nullptr, nullptr, nullptr);
+    } else if (error != 0 && error != E2BIG) {
+      break;
+    }
+  }
+}
+
+namespace {
+
+void AppendUnicode(char32_t c, std::string& out) {
+  if (c >= 0x80 && c <= 0x9F) {
+    out += ' ';  // a C1 control, as the phonebook gets it
+  } else {
+    utf8::Append(c, out);
+  }
+}
+
+}  // namespace
+
+void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
+  out.clear();
+  const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
+  const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
+  out.reserve(text);
+  switch (kind_) {
+    case Kind::kUtf8: {
+      const std::string_view view(reinterpret_cast<const char*>(src), text);
+      std::size_t i = 0;
+      while (i < text) {
+        if (src[i] < 0x80) {
+          out += static_cast<char>(src[i++]);
+          continue;
+        }
+        AppendUnicode(utf8::Next(view, i).value_or(kUnreadable), out);
+      }
+      break;
+    }
+    case Kind::kSingleByte:
+      for (std::size_t i = 0; i < text; ++i) AppendUnicode(chars_[src[i]], out);
+      break;
+    case Kind::kIconv: {
+      std::u32string chars;
+      IconvChars(src, text, chars);
+      for (const char32_t c : chars) AppendUnicode(c, out);
+      break;
+    }
+  }
+}
+
+}  // namespace morvil

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
+#include "formats/text/text_page.h"
+
+namespace morvil {
+
+// Turns text of a source page into the ANSI bytes the rest of the system
+// works on, for a text bound for a phonebook of OEM page `target`: each
+// character the target page holds becomes the ANSI byte that the lossless
+// table pairs with its OEM byte, so that writing it gives that very
+// character; each one it lacks is spelt out in plain letters (œ -> oe,
+// € -> EUR, Ж -> ZH) and remembered, so that the record can be reported.
+//
+// Single-byte pages go through a 256-entry table built once, through iconv;
+// UTF-8 is read directly; the East Asian pages go through iconv text by text.
+class TextDecoder {
+ public:
+  // Throws RuntimeError when iconv does not know the page.
+  TextDecoder(const TextPage& source, OemCodePage target);
+  ~TextDecoder();
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+
+  // The `n` bytes at `src` decoded up to the first byte 0, filled with blanks
+  // on the right to at least the length of what was decoded (so that a field
+  // keeps its width however many bytes a character took); the bytes from that
+  // 0 on follow as they are. Characters spelt out are added to `spelled`
+  // (each once) when it is given.
+  void Decode(const unsigned char* src, std::size_t n, AnsiString& out,
+              std::vector<char32_t>* spelled) const;
+
+  // The same text as UTF-8, every character kept, for outputs that hold them
+  // all (vCard, CSV): nothing is spelt out, the text ends at the first byte
+  // 0, C1 controls are blanks and bytes the page cannot read are U+FFFD.
+  void DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
+
+ private:
+  void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
+  // Appends `c`, which the target page lacks, spelt out.
+  void Spell(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
+  void DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
+                  std::vector<char32_t>* spelled) const;
+  void DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
+                        std::vector<char32_t>* spelled) const;
+  void DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,
+                   std::vector<char32_t>* spelled) const;
+  void IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const;
+
+  enum class Kind { kUtf8, kSingleByte, kIconv };
+  Kind kind_;
+  const CodePage& target_;
+  // Single-byte pages: each byte's character (U+FFFD where the page has
+  // none), and the ANSI byte it becomes, 0 where it must be spelt out.
+  std::array<char32_t, 256> chars_{};
+  std::array<unsigned char, 256> ansi_{};
+  // Whether the page's lower half is ASCII, as in all but a few old pages.
+  bool asciiSame_ = false;
+  // UTF-8: the ANSI byte of each character up to U+00FF, 0 where it must be spelt out.
+  std::array<unsigned char, 256> latin_{};
+  struct Iconv;
+  std::unique_ptr<Iconv> iconv_;
+};
+
+}  // namespace morvil
