@@ -30,6 +30,7 @@
 #include "transfers/dialogs/dantodbf.h"
 #include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil {
 
@@ -149,30 +150,34 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
 }
 
 std::unique_ptr<QDialog> Tboutons::MakeChosenDialog() {
-  switch (CarnetsAdresses->ItemIndex()) {
-    case 0:
-      return std::make_unique<TDANVCF>(this, services_);
-    case 1:
-      return std::make_unique<TDANCSV>(this, services_);
-    case 2:
-      return std::make_unique<TDBFVCF>(this, services_);
-    case 3:
-      return std::make_unique<TDBFCSV>(this, services_);
-    case 4:
-      return std::make_unique<TVCFDAN>(this, services_);
-    default:
-      break;
+  // An address book chosen wins, as its group is the one clicked last.
+  const int carnetsAdresses = CarnetsAdresses->ItemIndex();
+  const int typeTransfert = carnetsAdresses >= 0 ? -1 : TypeTransfert->ItemIndex();
+  for (const Transfer& transfer : kTransfers) {
+    const bool chosen = carnetsAdresses >= 0 ? transfer.desktop.carnetsAdresses == carnetsAdresses
+                                             : transfer.desktop.typeTransfert == typeTransfert;
+    if (!chosen || (typeTransfert < 0 && carnetsAdresses < 0)) continue;
+    switch (transfer.id) {
+      case TransferId::kDbfToDan:
+      case TransferId::kCsvToDan:
+        return std::make_unique<TDBFDAN5>(this, services_);
+      case TransferId::kDanToDbf:
+        return std::make_unique<TDANDBF>(this, services_);
+      case TransferId::kDanToPkg:
+        return std::make_unique<TDANPKG>(this, services_);
+      case TransferId::kDanToVcf:
+        return std::make_unique<TDANVCF>(this, services_);
+      case TransferId::kDanToCsv:
+        return std::make_unique<TDANCSV>(this, services_);
+      case TransferId::kDbfToVcf:
+        return std::make_unique<TDBFVCF>(this, services_);
+      case TransferId::kDbfToCsv:
+        return std::make_unique<TDBFCSV>(this, services_);
+      case TransferId::kVcfToDan:
+        return std::make_unique<TVCFDAN>(this, services_);
+    }
   }
-  switch (TypeTransfert->ItemIndex()) {
-    case 0:
-      return std::make_unique<TDBFDAN5>(this, services_);
-    case 1:
-      return std::make_unique<TDANDBF>(this, services_);
-    case 2:
-      return std::make_unique<TDANPKG>(this, services_);
-    default:
-      return nullptr;
-  }
+  return nullptr;
 }
 
 void Tboutons::TransfererClick() { RunChosenDialog(nullptr); }

@@ -5,18 +5,20 @@
 #include <QFile>
 #include <QString>
 
+#include "transfers/engine/transfer_table.h"
+
 namespace morvil {
 
 std::optional<TransferChoice> TransferForFile(const std::filesystem::path& file) {
   // The extension of the file name only: a directory's "." says nothing.
   const QString extension =
       QFile::decodeName(QByteArray::fromStdString(file.filename().extension().native()));
-  auto is = [&](const char* wanted) {
-    return extension.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-  };
-  if (is(".dan")) return TransferChoice{1, -1};
-  if (is(".dbf") || is(".csv")) return TransferChoice{0, -1};
-  if (is(".vcf")) return TransferChoice{-1, 4};
+  for (const Transfer& transfer : kTransfers) {
+    if (*transfer.openedExtension != '\0' &&
+        extension.compare(QLatin1String(transfer.openedExtension), Qt::CaseInsensitive) == 0) {
+      return TransferChoice{transfer.desktop.typeTransfert, transfer.desktop.carnetsAdresses};
+    }
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/arguments.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -27,27 +28,21 @@ struct CommandDef {
   bool takesJson = false;
 };
 
-// What every transfer takes: one or more sources, the replacement rule, the
-// code page, -o, --essai, -v and -q.
-constexpr CommandDef Transfer(Command command, const char* name) {
-  return {.command = command,
-          .name = name,
+// A transfer as the table has it: one or more sources, the replacement rule,
+// the code page, -o, --essai, -v and -q, and its own options.
+constexpr CommandDef FromTransfer(const Transfer& transfer) {
+  return {.command = CommandFor(transfer.id),
+          .name = transfer.command,
           .takesSource = true,
           .takesReplace = true,
           .takesOem = true,
+          .takesSettings = transfer.Takes(kTakesAssignment),
+          .takesSecondLine = transfer.Takes(kTakesSecondLine),
+          .takesSkipDeleted = transfer.Takes(kTakesSkipDeleted),
+          .takesVcard3 = transfer.Takes(kTakesVcard3),
+          .takesSeparator = transfer.Takes(kTakesSeparator),
+          .takesSourcePage = transfer.Takes(kTakesSourcePage),
           .transfer = true};
-}
-
-// The same through the field assignment of the settings file.
-constexpr CommandDef AssignedTransfer(Command command, const char* name) {
-  CommandDef def = Transfer(command, name);
-  def.takesSettings = true;
-  return def;
-}
-
-constexpr CommandDef With(CommandDef def, bool CommandDef::*option) {
-  def.*option = true;
-  return def;
 }
 
 constexpr CommandDef Named(CommandDef def, const char* name) {
@@ -65,22 +60,7 @@ constexpr CommandDef kShow = {.command = Command::kShow,
                               .takesRows = true,
                               .takesJson = true};
 
-constexpr CommandDef kCommands[] = {
-    With(With(AssignedTransfer(Command::kDbfToDan, "dbf2dan"), &CommandDef::takesSkipDeleted),
-         &CommandDef::takesSourcePage),
-    Transfer(Command::kDanToDbf, "dan2dbf"),
-    With(Transfer(Command::kDanToPkg, "dan2pkg"), &CommandDef::takesSecondLine),
-    With(Transfer(Command::kDanToVcf, "dan2vcf"), &CommandDef::takesVcard3),
-    With(Transfer(Command::kDanToCsv, "dan2csv"), &CommandDef::takesSeparator),
-    With(With(With(AssignedTransfer(Command::kDbfToVcf, "dbf2vcf"), &CommandDef::takesSkipDeleted),
-              &CommandDef::takesVcard3),
-         &CommandDef::takesSourcePage),
-    With(With(With(AssignedTransfer(Command::kDbfToCsv, "dbf2csv"), &CommandDef::takesSkipDeleted),
-              &CommandDef::takesSeparator),
-         &CommandDef::takesSourcePage),
-    Transfer(Command::kVcfToDan, "vcf2dan"),
-    With(With(AssignedTransfer(Command::kCsvToDan, "csv2dan"), &CommandDef::takesSeparator),
-         &CommandDef::takesSourcePage),
+constexpr CommandDef kOtherCommands[] = {
     {.command = Command::kFields,
      .name = "fields",
      .takesSource = true,
@@ -97,6 +77,16 @@ constexpr CommandDef kCommands[] = {
     // The same command under its English name.
     Named(kShow, "show"),
 };
+
+constexpr auto MakeCommands() {
+  std::array<CommandDef, kTransfers.size() + std::size(kOtherCommands)> commands{};
+  std::size_t i = 0;
+  for (const Transfer& transfer : kTransfers) commands[i++] = FromTransfer(transfer);
+  for (const CommandDef& def : kOtherCommands) commands[i++] = def;
+  return commands;
+}
+
+constexpr auto kCommands = MakeCommands();
 
 // A count of records to show: a whole number from 1.
 std::int32_t ParseRows(const std::string& value) {
@@ -134,6 +124,13 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }
 
 }  // namespace
+
+const Transfer* TransferFor(Command command) {
+  for (const Transfer& transfer : kTransfers) {
+    if (CommandFor(transfer.id) == command) return &transfer;
+  }
+  return nullptr;
+}
 
 bool IsTransfer(Command command) {
   for (const CommandDef& def : kCommands) {
@@ -225,7 +222,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else if (invocation.sourcePage->name() == "CP1252" ||
                  invocation.sourcePage->name() == "ISO-8859-1") {
         invocation.csvEncoding = CsvEncoding::kWindows1252;
-      } else if (def->command == Command::kCsvToDan) {
+      } else if (const Transfer* transfer = TransferFor(def->command);
+                 transfer != nullptr && transfer->source == SourceKind::kCsv) {
         Fail("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « " + value + " »");
       }
     } else if (isOption && def->takesSettings && IsOption(arg, "--settings")) {

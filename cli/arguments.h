@@ -13,12 +13,12 @@
 #include "formats/contacts/vcard_writer.h"
 #include "formats/text/codepage.h"
 #include "formats/text/text_page.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil::cli {
 
+// The transfers come first, in the table's order (CommandFor).
 enum class Command {
-  kHelp,
-  kVersion,
   kDbfToDan,
   kDanToDbf,
   kDanToPkg,
@@ -28,6 +28,8 @@ enum class Command {
   kDbfToCsv,
   kVcfToDan,
   kCsvToDan,
+  kHelp,
+  kVersion,
   kFields,
   kMap,
   kInfo,
@@ -70,6 +72,22 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The command that runs a transfer of the table.
+[[nodiscard]] constexpr Command CommandFor(TransferId id) { return static_cast<Command>(id); }
+static_assert(CommandFor(TransferId::kDbfToDan) == Command::kDbfToDan &&
+                  CommandFor(TransferId::kDanToDbf) == Command::kDanToDbf &&
+                  CommandFor(TransferId::kDanToPkg) == Command::kDanToPkg &&
+                  CommandFor(TransferId::kDanToVcf) == Command::kDanToVcf &&
+                  CommandFor(TransferId::kDanToCsv) == Command::kDanToCsv &&
+                  CommandFor(TransferId::kDbfToVcf) == Command::kDbfToVcf &&
+                  CommandFor(TransferId::kDbfToCsv) == Command::kDbfToCsv &&
+                  CommandFor(TransferId::kVcfToDan) == Command::kVcfToDan &&
+                  CommandFor(TransferId::kCsvToDan) == Command::kCsvToDan,
+              "the transfer commands follow the table");
+
+// The table's row of a transfer command; nothing for the other commands.
+[[nodiscard]] const Transfer* TransferFor(Command command);
 
 // Parses argv[1..]. Throws UsageError.
 [[nodiscard]] Invocation ParseArguments(const std::vector<std::string>& args);

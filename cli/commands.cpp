@@ -103,36 +103,46 @@ std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUse
   return fieldMap;
 }
 
-int DbfToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
-  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
-  if (!fieldMap) return kExitFailed;
-  return RunTransfers(invocation, console, false,
-                      [&fieldMap](const std::filesystem::path& source,
-                                  const TransferOptions& options, TerminalUser& sourceUser) {
-                        return RunDbfToPhonebook(source, *fieldMap, sourceUser, options);
-                      });
-}
-
-int DbfToAddressBook(const Invocation& invocation, AddressBookFormat format, const Console& console,
-                     TerminalUser& user) {
-  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
-  if (!fieldMap) return kExitFailed;
+// A transfer of the table, each source in turn. The ones reading a dBase or
+// CSV file go through the assignment, which must be read whole first.
+int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
+                       const Console& console, TerminalUser& user) {
+  std::optional<FieldMap> fieldMap;
+  if (transfer.Takes(kTakesAssignment)) {
+    fieldMap = LoadAssignment(invocation, user);
+    if (!fieldMap) return kExitFailed;
+  }
+  const bool fromPhonebook = transfer.source == SourceKind::kPhonebook;
   return RunTransfers(
-      invocation, console, false,
-      [&fieldMap, format](const std::filesystem::path& source, const TransferOptions& options,
-                          TerminalUser& sourceUser) {
-        return RunDbfToAddressBook(source, *fieldMap, format, sourceUser, options);
+      invocation, console, fromPhonebook,
+      [&transfer, &fieldMap, &invocation](const std::filesystem::path& source,
+                                          const TransferOptions& options,
+                                          TerminalUser& sourceUser) -> TransferResult {
+        switch (transfer.id) {
+          case TransferId::kDbfToDan:
+            return RunDbfToPhonebook(source, *fieldMap, sourceUser, options);
+          case TransferId::kDanToDbf:
+            return RunPhonebookToDbf(source, sourceUser, options);
+          case TransferId::kDanToPkg:
+            return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser, options);
+          case TransferId::kDanToVcf:
+            return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, sourceUser,
+                                             options);
+          case TransferId::kDanToCsv:
+            return RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, sourceUser, options);
+          case TransferId::kDbfToVcf:
+            return RunDbfToAddressBook(source, *fieldMap, AddressBookFormat::kVcard, sourceUser,
+                                       options);
+          case TransferId::kDbfToCsv:
+            return RunDbfToAddressBook(source, *fieldMap, AddressBookFormat::kCsv, sourceUser,
+                                       options);
+          case TransferId::kVcfToDan:
+            return RunVcardToPhonebook(source, sourceUser, options);
+          case TransferId::kCsvToDan:
+            return RunCsvToPhonebook(source, *fieldMap, sourceUser, options);
+        }
+        return {};
       });
-}
-
-int CsvToDan(const Invocation& invocation, const Console& console, TerminalUser& user) {
-  const std::optional<FieldMap> fieldMap = LoadAssignment(invocation, user);
-  if (!fieldMap) return kExitFailed;
-  return RunTransfers(invocation, console, false,
-                      [&fieldMap](const std::filesystem::path& source,
-                                  const TransferOptions& options, TerminalUser& sourceUser) {
-                        return RunCsvToPhonebook(source, *fieldMap, sourceUser, options);
-                      });
 }
 
 int Fields(const Invocation& invocation, const Console& console, TerminalUser& user) {
@@ -273,6 +283,9 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
 }
 
 int Dispatch(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  if (const Transfer* transfer = TransferFor(invocation.command)) {
+    return RunTransferCommand(*transfer, invocation, console, user);
+  }
   switch (invocation.command) {
     case Command::kHelp:
       std::fputs(HelpText(invocation.helpFor).c_str(), console.out);
@@ -280,51 +293,16 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
     case Command::kVersion:
       std::fputs(VersionText().c_str(), console.out);
       return kExitOk;
-    case Command::kDbfToDan:
-      return DbfToDan(invocation, console, user);
-    case Command::kDanToDbf:
-      return RunTransfers(
-          invocation, console, true,
-          [](const std::filesystem::path& source, const TransferOptions& options,
-             TerminalUser& sourceUser) { return RunPhonebookToDbf(source, sourceUser, options); });
-    case Command::kDanToPkg:
-      return RunTransfers(invocation, console, true,
-                          [&invocation](const std::filesystem::path& source,
-                                        const TransferOptions& options, TerminalUser& sourceUser) {
-                            return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser,
-                                                          options);
-                          });
     case Command::kShow:
       return Show(invocation, console, [&] { return LoadAssignment(invocation, user); });
-    case Command::kDanToVcf:
-    case Command::kDanToCsv: {
-      const AddressBookFormat format = invocation.command == Command::kDanToVcf
-                                           ? AddressBookFormat::kVcard
-                                           : AddressBookFormat::kCsv;
-      return RunTransfers(invocation, console, true,
-                          [format](const std::filesystem::path& source,
-                                   const TransferOptions& options, TerminalUser& sourceUser) {
-                            return RunPhonebookToAddressBook(source, format, sourceUser, options);
-                          });
-    }
-    case Command::kDbfToVcf:
-      return DbfToAddressBook(invocation, AddressBookFormat::kVcard, console, user);
-    case Command::kDbfToCsv:
-      return DbfToAddressBook(invocation, AddressBookFormat::kCsv, console, user);
-    case Command::kVcfToDan:
-      return RunTransfers(invocation, console, false,
-                          [](const std::filesystem::path& source, const TransferOptions& options,
-                             TerminalUser& sourceUser) {
-                            return RunVcardToPhonebook(source, sourceUser, options);
-                          });
-    case Command::kCsvToDan:
-      return CsvToDan(invocation, console, user);
     case Command::kFields:
       return Fields(invocation, console, user);
     case Command::kMap:
       return Map(invocation, console, user);
     case Command::kInfo:
       return Info(invocation, console, user);
+    default:
+      break;
   }
   return kExitUsage;
 }

@@ -57,8 +57,8 @@ void PhonebookSourceHints(TDANDBF& dialog, const QString& extension, const QStri
 }  // namespace
 
 TDANVCF::TDANVCF(QWidget* owner, DialogServices services)
-    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers vCard"), 0,
-              QString::fromLatin1(kHelpTopicAddressBooks)) {
+    : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToVcf), 0,
+              HelpTopicOf(TransferId::kDanToVcf)) {
   setObjectName(QStringLiteral("DANVCF"));
   // Every text goes whole into a card: nothing to mark as cut.
   previewTarget_ = PhonebookTarget::kWinPhone;
@@ -81,8 +81,8 @@ void TDANVCF::LancerClick() {
 }
 
 TDANCSV::TDANCSV(QWidget* owner, DialogServices services)
-    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers CSV"), 0,
-              QString::fromLatin1(kHelpTopicAddressBooks)) {
+    : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToCsv), 0,
+              HelpTopicOf(TransferId::kDanToCsv)) {
   setObjectName(QStringLiteral("DANCSV"));
   previewTarget_ = PhonebookTarget::kWinPhone;
   ChoisirSortie =
@@ -104,8 +104,8 @@ void TDANCSV::LancerClick() {
 }
 
 TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
-    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de vCard vers WinFax"), 0,
-              QString::fromLatin1(kHelpTopicAddressBooks)) {
+    : TDANDBF(owner, std::move(services), TitleOf(TransferId::kVcfToDan), 0,
+              HelpTopicOf(TransferId::kVcfToDan)) {
   setObjectName(QStringLiteral("VCFDAN"));
   Chemin->setToolTip(QStringLiteral(
       "Chemin du carnet d'adresses vCard source.\nLe fichier annuaire WinFax sera généré dans le "

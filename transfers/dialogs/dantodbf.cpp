@@ -25,7 +25,7 @@ TOpenDialog PhonebookOpenDialog() {
 }
 
 TDANDBF::TDANDBF(QWidget* owner, DialogServices services)
-    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers dBase"), 2) {
+    : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToDbf), 2) {
   setObjectName(QStringLiteral("DANDBF"));
   connect(Lancer, &QPushButton::clicked, this, &TDANDBF::LancerClick);
   FormCreate();

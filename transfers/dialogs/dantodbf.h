@@ -30,7 +30,7 @@ class TDANDBF : public TTransferDialog {
   // count and the help topic are theirs.
   TDANDBF(QWidget* owner, DialogServices services, const QString& caption,
           std::int32_t meterCompleted,
-          const QString& helpTopic = QString::fromLatin1(kHelpTopicPhonebookToDbf));
+          const QString& helpTopic = HelpTopicOf(TransferId::kDanToDbf));
 };
 
 // The file-open dialog of a phonebook source.

@@ -10,7 +10,7 @@
 namespace morvil {
 
 TDANPKG::TDANPKG(QWidget* owner, DialogServices services)
-    : TDANDBF(owner, std::move(services), QStringLiteral("Transfert de WinFax vers WinPhone"), 0) {
+    : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToPkg), 0) {
   setObjectName(QStringLiteral("DANPKG"));
   previewTarget_ = PhonebookTarget::kWinPhone;
   SecondeLigne = new QCheckBox(QStringLiteral("Seconde ligne d'adresse systématique"), this);

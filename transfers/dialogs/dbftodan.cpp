@@ -21,18 +21,30 @@
 
 namespace morvil {
 
+namespace {
+
+TransferId TransferIdOf(TDBFDAN5::Target target) {
+  switch (target) {
+    case TDBFDAN5::Target::kVcard:
+      return TransferId::kDbfToVcf;
+    case TDBFDAN5::Target::kCsv:
+      return TransferId::kDbfToCsv;
+    case TDBFDAN5::Target::kPhonebook:
+      break;
+  }
+  return TransferId::kDbfToDan;
+}
+
+}  // namespace
+
 TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
     : TDBFDAN5(owner, std::move(services), Target::kPhonebook) {}
 
 TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
-    : TTransferDialog(owner, std::move(services),
-                      QString::fromLatin1(target == Target::kPhonebook ? kHelpTopicDbfToPhonebook
-                                                                       : kHelpTopicAddressBooks)),
+    : TTransferDialog(owner, std::move(services), HelpTopicOf(TransferIdOf(target))),
       target_(target) {
   setObjectName(QStringLiteral("DBFDAN5"));
-  setWindowTitle(target == Target::kPhonebook ? QStringLiteral("Transfert de dBase vers WinFax")
-                 : target == Target::kVcard   ? QStringLiteral("Transfert de dBase vers vCard")
-                                              : QStringLiteral("Transfert de dBase vers CSV"));
+  setWindowTitle(TitleOf(TransferIdOf(target)));
   // Taller than the stored form by one row: where the output will go.
   SetUpForm(*this, scale_, 750, 440);
 

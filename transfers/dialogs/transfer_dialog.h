@@ -16,6 +16,7 @@
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/transfer_table.h"
 
 class QPushButton;
 
@@ -25,14 +26,17 @@ class TNeatoMeter;
 class TPanel;
 class TPreviewWindow;
 
+// A transfer's window title and help page, as the transfer table has them.
+[[nodiscard]] inline QString TitleOf(TransferId id) {
+  return QString::fromUtf8(TransferOf(id).title);
+}
+[[nodiscard]] inline QString HelpTopicOf(TransferId id) {
+  return QString::fromLatin1(TransferOf(id).helpTopic);
+}
+
 // The modal result a dialog ends with when it closes itself, by its Annuler
 // button, by Escape or by its close box.
 inline constexpr int mrCancel = 2;
-
-// Help topics of the transfer dialogs.
-inline constexpr char kHelpTopicDbfToPhonebook[] = "hc_DBFDAN5";
-inline constexpr char kHelpTopicPhonebookToDbf[] = "hc_DANDBF";
-inline constexpr char kHelpTopicAddressBooks[] = "hc_CARNETS";
 
 // What the three transfer dialogs have in common: the path panel, the Source,
 // Lancer, Annuler and Aide buttons, the meter, the file-open dialog and the
