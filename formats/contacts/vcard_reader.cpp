@@ -66,6 +66,28 @@ std::string_view NameOf(std::string_view head) {
   return name;
 }
 
+// The group of a head ("item1" of "item1.TEL;TYPE=work"), empty when none.
+std::string_view GroupOf(std::string_view head) {
+  const std::string_view name = head.substr(0, head.find(';'));
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot);
+}
+
+// Quoted-printable writes a line break as =0D=0A: the CR of a CRLF, or a
+// lone CR, would become a second blank in a one-line field.
+void LineBreaksAsLineFeeds(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      text[out++] = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    text[out++] = text[i];
+  }
+  text.resize(out);
+}
+
 bool Contains(std::string_view upperHead, std::string_view word) {
   for (std::size_t at = upperHead.find(word); at != std::string_view::npos;
        at = upperHead.find(word, at + 1)) {
@@ -346,6 +368,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
   const std::string_view value = text.substr(colon + 1);
   property.line = raw.line;
   AssignUpper(property.name, NameOf(head));
+  property.group.assign(GroupOf(head));
   property.parameters.clear();
 
   bool quotedPrintable = false;
@@ -415,6 +438,9 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
   // escapes the ';' only; a backslash before anything else is text there.
   // Each is built in the property's own storage, kept from card to card.
   const bool escapes = version != "2.1";
+  // Several family names, given names or prefixes: one name each, as a
+  // person writes them.
+  const bool listComponents = escapes && property.name == "N";
   std::size_t count = 0;
   std::string* component = nullptr;
   const auto start = [&] {
@@ -424,7 +450,13 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
   };
   const auto finish = [&] {
     std::string& text = *component;
-    if (quotedPrintable) QuotedPrintableDecodeInPlace(text);
+    if (listComponents) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    if (quotedPrintable) {
+      QuotedPrintableDecodeInPlace(text);
+      LineBreaksAsLineFeeds(text);
+    }
     bool utf8 = charset == Charset::kUtf8;
     if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(text);
     if (utf8) {
@@ -463,9 +495,18 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
       start();
       continue;
     }
+    if (listComponents && c == ',') {
+      while (!component->empty() && component->back() == ' ') component->pop_back();
+      if (!component->empty()) *component += ' ';
+      while (i + 1 < value.size() && value[i + 1] == ' ') ++i;
+      continue;
+    }
     // The bytes up to the next that means something go in one piece.
     std::size_t run = i + 1;
-    while (run < value.size() && value[run] != '\\' && value[run] != ';') ++run;
+    while (run < value.size() && value[run] != '\\' && value[run] != ';' &&
+           !(listComponents && value[run] == ',')) {
+      ++run;
+    }
     component->append(value.data() + i, run - i);
     i = run - 1;
   }

@@ -15,8 +15,14 @@ namespace morvil {
 // One property of a card, decoded: its name in upper case (group prefix
 // dropped), its parameters, and its value split into components at the
 // unescaped ';', each unescaped, quoted-printable and charset undone, UTF-8.
+// A line break of a value is one '\n', however the card wrote it. In 3.0
+// and 4.0 the components of N are lists: their items come joined by one
+// blank ("N:Núñez,García" has the family name "Núñez García").
 struct VcardProperty {
   std::string name;
+  // The group prefix as written ("item1" of "item1.TEL"), empty when none:
+  // Apple and khard put a TEL's label in an X-ABLABEL of the same group.
+  std::string group;
   // Parameter names upper-cased; TYPE values one per entry, lower-cased. A
   // bare parameter of version 2.1 ("WORK") is a TYPE.
   std::vector<std::pair<std::string, std::string>> parameters;

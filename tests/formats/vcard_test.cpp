@@ -177,6 +177,7 @@ TEST(VcardReaderTest, ReadsFoldedLinesSeveralCardsAndAByteOrderMark) {
   ASSERT_NE(tel, nullptr);
   EXPECT_TRUE(tel->HasType("work"));
   EXPECT_TRUE(tel->HasType("voice"));
+  EXPECT_EQ(tel->group, "item1");
   EXPECT_EQ(tel->values, std::vector<std::string>{"01 02"});
   EXPECT_EQ(cards[1].Find("ORG")->values, (std::vector<std::string>{"A, B", "C;D"}));
 }
@@ -200,7 +201,7 @@ TEST(VcardReaderTest, Version21QuotedPrintableAndCharsets) {
   const VcardProperty* adr = card.Find("ADR");
   EXPECT_TRUE(adr->HasType("work"));
   ASSERT_EQ(adr->values.size(), 7u);
-  EXPECT_EQ(adr->values[2], "12 rue de l'\xC3\x89glise\r\nB\xC3\xA2timent B");
+  EXPECT_EQ(adr->values[2], "12 rue de l'\xC3\x89glise\nB\xC3\xA2timent B");
   EXPECT_EQ(adr->values[3], "Paris");
   // In 2.1 a backslash is text unless it escapes ';'.
   EXPECT_EQ(card.Find("NOTE")->Joined(), "C:\\dossier");

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
+#include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -434,6 +435,64 @@ TEST_F(AddressBooks, ControlsOfCsvAndVcardSourcesArriveAsBlanks) {
   EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Nom].offset, 32), "Du pont");
   EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Prenom].offset, 24),
             "Jean Paul");
+}
+
+// Cards as khard, Outlook and phones write them: a modem typed or labelled
+// their way is no second telephone (the mobile would then find no place),
+// several family names are one name, and a 2.1 line break is one blank.
+TEST_F(AddressBooks, CardsUsersHaveLandInTheirFields) {
+  struct Case {
+    const char* name;
+    const char* card;
+    std::size_t value;
+    const char* expected;  // Windows-1252
+  };
+  const Case cases[] = {
+      {"khard_modem_type",
+       "VERSION:3.0\r\nN:Roy;Luc;;;\r\nTEL;TYPE=work:01 10\r\nTEL;TYPE=X-modem:01 99\r\n"
+       "TEL;TYPE=cell:06 10\r\n",
+       kV5Modem, "01 99"},
+      {"khard_modem_type_keeps_the_mobile",
+       "VERSION:3.0\r\nN:Roy;Luc;;;\r\nTEL;TYPE=work:01 10\r\nTEL;TYPE=X-modem:01 99\r\n"
+       "TEL;TYPE=cell:06 10\r\n",
+       kV5Telephone2, "06 10"},
+      {"labelled_modem",
+       "VERSION:3.0\r\nN:Roy;Luc;;;\r\nitem1.TEL:01 98\r\nitem1.X-ABLabel:modem\r\n"
+       "TEL;TYPE=cell:06 11\r\n",
+       kV5Modem, "01 98"},
+      {"label_of_another_group",
+       "VERSION:3.0\r\nN:Roy;Luc;;;\r\nitem1.TEL:01 97\r\nitem2.X-ABLabel:modem\r\n", kV5Telephone2,
+       "01 97"},
+      {"two_family_names",
+       "VERSION:4.0\r\nN:N\xC3\xBA\xC3\xB1"
+       "ez,Garc\xC3\xAD"
+       "a;Ana;;;\r\n",
+       kV5Nom,
+       "N\xFA\xF1"
+       "ez Garc\xED"
+       "a"},
+      {"list_with_blanks_and_empty_items", "VERSION:3.0\r\nN:Le Gall, ,Morvan;Jean,Pierre;;;\r\n",
+       kV5Prenom, "Jean Pierre"},
+      {"escaped_comma_stays", "VERSION:4.0\r\nN:Martin\\, fils;;;;\r\n", kV5Nom, "Martin, fils"},
+      {"comma_of_2_1_is_text", "VERSION:2.1\r\nN:Martin,fils;;;;\r\n", kV5Nom, "Martin,fils"},
+      {"qp_crlf_one_blank",
+       "VERSION:2.1\r\nN:X;;;;\r\nNOTE;ENCODING=QUOTED-PRINTABLE:ligne 1=0D=0Aligne 2\r\n",
+       kV5Notes, "ligne 1 ligne 2"},
+      {"qp_crlf_splits_the_street",
+       "VERSION:2.1\r\nN:X;;;;\r\nADR;WORK;ENCODING=QUOTED-PRINTABLE:;;1 rue A=0D=0ABat "
+       "B;Paris;;;\r\n",
+       kV5Adresse1, "1 rue A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(dir_ / "one.vcf", std::string("BEGIN:VCARD\r\n") + c.card + "END:VCARD\r\n");
+    VcardReader reader(dir_ / "one.vcf");
+    VcardCard card;
+    ASSERT_TRUE(reader.Next(card));
+    Phonebook5Values record;
+    RecordFromCard(card, record);
+    EXPECT_EQ(record[c.value], c.expected);
+  }
 }
 
 TEST_F(AddressBooks, AnAssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {

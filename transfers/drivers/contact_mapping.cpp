@@ -332,6 +332,30 @@ std::string_view PhoneNumber(const VcardProperty& property) {
   return number;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// khard writes a modem as TYPE=X-modem, Apple's writers as a label of the
+// TEL's group (item1.X-ABLabel:modem); RFC 2426's own type is "modem".
+bool IsModem(const VcardCard& card, const VcardProperty& tel) {
+  if (tel.HasType("modem") || tel.HasType("x-modem")) return true;
+  if (tel.group.empty()) return false;
+  for (const VcardProperty& property : card.properties) {
+    if (property.name == "X-ABLABEL" && SameIgnoringCase(property.group, tel.group) &&
+        SameIgnoringCase(property.Joined(), "modem")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void PutIfEmpty(AnsiString& field, std::string_view utf8) {
   if (field.empty() && !utf8.empty()) field = RecordText(utf8);
 }
@@ -402,7 +426,7 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
     AnsiString* slot = nullptr;
     if (property.HasType("fax")) {
       slot = &record[kV5Telecopie];
-    } else if (property.HasType("modem")) {
+    } else if (IsModem(card, property)) {
       slot = &record[kV5Modem];
     } else if (property.HasType("work")) {
       slot = &record[kV5Telephone1];
