@@ -198,8 +198,8 @@ int Show(const Invocation& invocation, const Console& console,
       preview = PreviewPhonebook(source, options, invocation.rows, PhonebookTarget::kDbf);
     } catch (const RuntimeError& error) {
       // Too short for a phonebook header: perhaps a small dBase file. A file
-      // that is not there is told as such.
-      if (error.code() == kFileNotFound || error.code() == kFileAccessDenied) throw;
+      // that could not be opened or read is told as such.
+      if (error.systemError() != 0) throw;
     }
   }
   if (!preview) {

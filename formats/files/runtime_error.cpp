@@ -7,16 +7,23 @@
 
 namespace morvil {
 
-RuntimeError::RuntimeError(int code) : code_(code), text_(RuntimeErrorText(code)) {}
+RuntimeError::RuntimeError(RuntimeErrorCode code) : code_(code), text_(RuntimeErrorText(code)) {}
 
-RuntimeError::RuntimeError(int code, std::string text) : code_(code), text_(std::move(text)) {}
+RuntimeError::RuntimeError(RuntimeErrorCode code, std::string text)
+    : code_(code), text_(std::move(text)) {}
+
+RuntimeError RuntimeError::FromSystem(int err, RuntimeErrorCode code, std::string text) {
+  RuntimeError error(code, std::move(text));
+  error.systemError_ = err;
+  return error;
+}
 
 RuntimeError& RuntimeError::AboutFile(std::string file) {
   if (file_.empty()) file_ = std::move(file);
   return *this;
 }
 
-std::string RuntimeErrorText(int code) {
+std::string RuntimeErrorText(RuntimeErrorCode code) {
   switch (code) {
     case kFileNotFound:
       return "Fichier non trouvé";
@@ -41,44 +48,47 @@ std::string RuntimeErrorText(int code) {
     case kIntegerOverflow:
       return "Débordement d'entier";
     default:
-      return "Erreur E/S " + std::to_string(code);
+      return "Erreur E/S " + std::to_string(static_cast<int>(code));
   }
 }
 
 namespace {
 
-int KnownCodeFromErrno(int err) noexcept {
-  switch (err) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-      return kInvalidFileName;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return kFileAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    default:
-      return 0;
-  }
-}
+// What an errno value tells the user. A row may carry a text of its own
+// where the kind's text would say less than the system knows (nullptr: the
+// kind's text); an errno without a row is "Erreur E/S N".
+struct ErrnoRow {
+  int err;
+  RuntimeErrorCode code;
+  const char* text;
+};
+
+constexpr ErrnoRow kErrnoRows[] = {
+    {ENOENT, kFileNotFound, nullptr},
+    {ENOTDIR, kInvalidFileName, nullptr},
+    {ENAMETOOLONG, kInvalidFileName, nullptr},
+    {EINVAL, kInvalidFileName, nullptr},
+    {EMFILE, kTooManyOpenFiles, nullptr},
+    {ENFILE, kTooManyOpenFiles, nullptr},
+    {EACCES, kFileAccessDenied, nullptr},
+    {EPERM, kFileAccessDenied, nullptr},
+    {EROFS, kFileAccessDenied, nullptr},
+    {EISDIR, kFileAccessDenied, nullptr},
+    {ETXTBSY, kFileAccessDenied, nullptr},
+    {ENOSPC, kDiskFull, nullptr},
+    {EDQUOT, kDiskFull, nullptr},
+    {EFBIG, kDiskFull, nullptr},
+};
 
 }  // namespace
 
 RuntimeError RuntimeErrorFromErrno(int err) {
-  const int code = KnownCodeFromErrno(err);
-  if (code != 0) return RuntimeError(code);
-  return RuntimeError(err, "Erreur E/S " + std::to_string(err));
+  for (const ErrnoRow& row : kErrnoRows) {
+    if (row.err != err) continue;
+    return RuntimeError::FromSystem(err, row.code,
+                                    row.text != nullptr ? row.text : RuntimeErrorText(row.code));
+  }
+  return RuntimeError::FromSystem(err, kSystemError, "Erreur E/S " + std::to_string(err));
 }
 
 void ThrowRangeError() { throw RuntimeError(kRangeCheck); }

@@ -31,16 +31,23 @@ enum RuntimeErrorCode : int {
   // header that does not hold together): told apart from a file of no known
   // kind, which `info` reports as unrecognised.
   kUnsupportedDbase = 1001,
+  // A failed system call whose errno has no kind of its own: "Erreur E/S N"
+  // with the errno value, which systemError() keeps. The kinds start above
+  // every errno value, so that no errno is ever taken for a kind.
+  kSystemError = 1002,
 };
 
 // The one exception type of the system: a code and its French text (UTF-8).
 // Thrown at the failed operation, caught where the event or command began.
 class RuntimeError : public std::exception {
  public:
-  explicit RuntimeError(int code);
-  RuntimeError(int code, std::string text);
+  explicit RuntimeError(RuntimeErrorCode code);
+  RuntimeError(RuntimeErrorCode code, std::string text);
 
-  [[nodiscard]] int code() const noexcept { return code_; }
+  // What went wrong, for the code that decides what to do about it.
+  [[nodiscard]] RuntimeErrorCode code() const noexcept { return code_; }
+  // The errno of the failed system call, 0 when the error came from no call.
+  [[nodiscard]] int systemError() const noexcept { return systemError_; }
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
   const char* what() const noexcept override { return text_.c_str(); }
   // The file the failed operation was about, as messages show it; empty when
@@ -48,19 +55,23 @@ class RuntimeError : public std::exception {
   [[nodiscard]] const std::string& file() const noexcept { return file_; }
   // Names the file, unless a closer operation named one already.
   RuntimeError& AboutFile(std::string file);
+  // The error of a failed system call: its kind and text, and its errno.
+  [[nodiscard]] static RuntimeError FromSystem(int err, RuntimeErrorCode code, std::string text);
 
  private:
-  int code_;
+  RuntimeErrorCode code_;
+  int systemError_ = 0;
   std::string text_;
   std::string file_;
 };
 
 // The French text of a run-time error code ("Erreur E/S %d" for unknown codes).
-std::string RuntimeErrorText(int code);
+std::string RuntimeErrorText(RuntimeErrorCode code);
 
-// The run-time error users know for an errno value: a known code with its text,
-// or "Erreur E/S" with the errno value itself (EIO is "Erreur E/S 5", not the
-// "Accès au fichier refusé" of code 5).
+// The run-time error users know for an errno value (the table in
+// runtime_error.cpp): a known kind with its text, or kSystemError, "Erreur
+// E/S" with the errno value itself (EIO is "Erreur E/S 5", and its kind is not
+// the kFileAccessDenied that 5 also is).
 RuntimeError RuntimeErrorFromErrno(int err);
 
 [[noreturn]] void ThrowRangeError();

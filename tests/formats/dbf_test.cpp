@@ -284,7 +284,7 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
   }
   testing::FaultyFileSystem renameFails({{testing::FileOp::kRename, 0, ENXIO, {}}});
   fileSystem = &renameFails;
-  ExpectError(ENXIO, writeAll, "rename");
+  ExpectError(kSystemError, writeAll, "rename");
   EXPECT_EQ(ReadBytes(target), old);
 
   {

@@ -47,14 +47,19 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
       {ENOSPC, 101, "Disque plein"},
       {EDQUOT, 101, "Disque plein"},
       {EFBIG, 101, "Disque plein"},
-      {EIO, EIO, "Erreur E/S 5"},
-      {ENXIO, ENXIO, "Erreur E/S 6"},
+      // Errno values of no kind: their number is shown, and it is no kind
+      // (EIO is 5, kFileAccessDenied is 5 too).
+      {EIO, kSystemError, "Erreur E/S 5"},
+      {ENXIO, kSystemError, "Erreur E/S 6"},
   };
   for (const Row& row : rows) {
     const RuntimeError error = RuntimeErrorFromErrno(row.err);
     EXPECT_EQ(error.code(), row.code) << row.err;
     EXPECT_EQ(error.text(), row.text) << row.err;
+    EXPECT_EQ(error.systemError(), row.err) << row.err;
   }
+  EXPECT_NE(RuntimeErrorFromErrno(EIO).code(), kFileAccessDenied);
+  EXPECT_EQ(RuntimeError(kRefused, "non").systemError(), 0);
   EXPECT_EQ(RuntimeError(kReadBeyondEnd).text(), "Lecture au delà de la fin de fichier");
   EXPECT_EQ(RuntimeError(kInvalidDrive).text(), "Lecteur incorrect");
   EXPECT_EQ(RuntimeError(kInvalidNumericInput).text(), "Saisie numérique incorrecte");
@@ -264,7 +269,7 @@ TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
   const Case cases[] = {
       {"first write, disk full", {FileOp::kWrite, 1, ENOSPC, {}}, kDiskFull},
       {"second write, disk full", {FileOp::kWrite, 2, ENOSPC, {}}, kDiskFull},
-      {"third write, I/O error", {FileOp::kWrite, 3, EIO, {}}, EIO},
+      {"third write, I/O error", {FileOp::kWrite, 3, EIO, {}}, kSystemError},
       {"patch of the header", {FileOp::kWrite, 4, EACCES, {}}, kFileAccessDenied},
       {"rename refused", {FileOp::kRename, 0, EACCES, {}}, kFileAccessDenied},
       {"temporary file refused", {FileOp::kCreate, 0, EACCES, {}}, kFileAccessDenied},
