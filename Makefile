@@ -10,20 +10,20 @@ CMAKE_ARGS ?=
 
 # What building and running the programs needs.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-            fonts-dejavu-core qt6-translations-l10n
+            fonts-dejavu-core qt6-translations-l10n gettext
 # What the tests add: the test framework, the real programs that read our
 # files and write the files we read, the end-to-end desktop checks, and the
 # tools a distribution checks a package with.
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread python3-vobject gdal-bin \
                  xdotool openbox clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
-                 man-db groff-base bash-completion reuse
+                 man-db groff-base bash-completion reuse locales
 # Only for `make fuzz`, `make bench` and `make deb`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time
 DEB_PACKAGES   := dpkg-dev lintian
 
 .PHONY: all deps test-deps build build-tests run test test-asan fuzz bench deb clean format format-check \
-        licence-check
+        licence-check update-po
 
 all: build
 
@@ -83,6 +83,12 @@ deb:
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack -G DEB
 	lintian --fail-on error build-deb/morvil_*.deb
+
+# After a text of the interface changed: the catalog's template from the
+# sources, merged into every translation (po/LANG.po) for its translator.
+update-po:
+	@./tools/ensure-packages gettext
+	./tools/update-po
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QLocale>
 #include <QTimer>
 
 #include "app/faxdbf.h"
@@ -15,6 +14,7 @@
 #include "app/main_icon.h"
 #include "components/balloon/balloon.h"
 #include "formats/files/interruption.h"
+#include "language/translate.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 
@@ -54,6 +54,7 @@ void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char* argv[]) {
   morvil::OpenMissingStandardDescriptors();
+  morvil::StartInterfaceLanguage({morvil::kCoreCatalog, morvil::kDesktopCatalog});
   // Interrupted (Ctrl-C in its terminal, the session closing, kill), the
   // program removes the temporary file of a transfer under way and ends.
   morvil::InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
@@ -67,17 +68,18 @@ int main(int argc, char* argv[]) {
   qtHandler = qInstallMessageHandler(&NoDisplayOnFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(qtHandler);
+  // Qt takes the whole locale from the environment; the number format would
+  // change what the program parses and writes.
+  morvil::TakeInterfaceLocale();
   // The hint modules start before anything else of the program's own.
   morvil::InitHintModules();
 
   morvil::SetApplicationTitle(QStringLiteral("Morvil"));
   morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));
-  morvil::InstallFrenchQtTexts();
+  morvil::InstallQtTexts(morvil::InterfaceLanguage());
   QApplication::setWindowIcon(morvil::MainIcon());
   // The desktop matches the windows with their menu entry and icon by this id.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvil.Morvil"));
-  // Dates, numbers and sizes in French, as every word of the program is.
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   // The desktop's font for what is not a form (message boxes, the file
   // chooser, the help window); each form sets its own stand-in font.
   QApplication::setFont(morvil::DesktopFont());

@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "formats/files/interruption.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 
 namespace morvil::cli {
 
@@ -43,6 +44,7 @@ int CheckStandardOutput(int status) {
 
 int RunProgram(int argc, char** argv, fileio::FileSystem& fileSystem) {
   OpenMissingStandardDescriptors();
+  StartInterfaceLanguage({kCoreCatalog});
   InstallInterruptionHandlers("morvil-cli: transfert interrompu : rien n'a été écrit\n", false);
   // Past a file-size limit the write must fail (EFBIG: "Disque plein") and
   // the temporary file go, rather than the process die and leave it behind.

@@ -46,4 +46,18 @@ bool InstallFrenchQtTexts() {
   return QCoreApplication::installTranslator(translator);
 }
 
+bool InstallQtTexts(Language language) {
+  if (language == Language::kEnglish) {
+    // An English system locale keeps its own dates (en_GB, en_AU); any other
+    // would show English words in another language's formats.
+    const QLocale system = QLocale::system();
+    QLocale::setDefault(system.language() == QLocale::English
+                            ? system
+                            : QLocale(QLocale::English, QLocale::UnitedStates));
+    return true;
+  }
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  return InstallFrenchQtTexts();
+}
+
 }  // namespace morvil

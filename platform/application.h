@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "language/language_choice.h"
+
 namespace morvil {
 
 // The application's title: the caption of its task entry and of its error
@@ -19,5 +21,10 @@ void SetApplicationHelpFile(const QString& fileName);
 // buttons speak the same language as the program. False when they are not
 // installed; the program then works with Qt's English texts.
 bool InstallFrenchQtTexts();
+
+// Qt's own texts (file dialog, standard buttons) and its formats of dates,
+// numbers and sizes in the interface's language: French loads Qt's French
+// texts, English needs none (Qt's own are English).
+bool InstallQtTexts(Language language);
 
 }  // namespace morvil
