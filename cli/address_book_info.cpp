@@ -39,8 +39,8 @@ std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem:
   d.separator = reader.Separator();
   d.utf8 = reader.IsUtf8();
   d.encodingForced = options.csvEncoding != CsvEncoding::kDetect;
-  for (const AnsiString& name : reader.Header()) d.columns.push_back(AnsiToUtf8(name));
-  std::vector<AnsiString> row;
+  for (const Utf8String& name : reader.Header()) d.columns.push_back(name.bytes());
+  std::vector<Utf8String> row;
   while (reader.NextRow(row)) ++d.recordCount;
   return d;
 }

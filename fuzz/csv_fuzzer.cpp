@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     morvil::CsvReader reader(file, options);
     const std::size_t width = reader.Header().size();
     Check(width >= 1, "a header without a column");
-    std::vector<morvil::AnsiString> row;
+    std::vector<morvil::Utf8String> row;
     int lastLine = 1;
     while (reader.NextRow(row)) {
       Check(row.size() == width, "a row of another width than the header");
       Check(reader.RowLine() > lastLine, "a row that does not start after the last");
       lastLine = reader.RowLine();
-      for (const morvil::AnsiString& field : row) {
-        Check(field.find('\0') == std::string::npos, "a NUL in a field");
+      for (const morvil::Utf8String& field : row) {
+        Check(field.bytes().find('\0') == std::string::npos, "a NUL in a field");
       }
     }
   } catch (const morvil::RuntimeError& error) {

@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     morvil::VcardReader reader(file);
     morvil::VcardCard card;
+    morvil::ContactTextLanding landing(morvil::OemCodePage::kCp850);
+    morvil::Utf8Record5 texts;
     morvil::Phonebook5Values record;
+    std::vector<char32_t> spelled;
     int cards = 0;
     while (reader.Next(card)) {
       Check(++cards <= static_cast<int>(size), "more cards than bytes");
@@ -45,9 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Check(ValidUtf8(value), "a value that is not UTF-8");
         }
       }
-      morvil::RecordFromCard(card, record);
+      morvil::RecordFromCard(card, texts);
+      landing.Land(texts, record, spelled);
       for (const morvil::AnsiString& text : record) {
-        Check(text.find('\n') == std::string::npos, "a line break in a phonebook text");
+        for (const char c : text) {
+          Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
+                "a control character in a phonebook text");
+        }
       }
     }
   } catch (const morvil::RuntimeError& error) {

@@ -161,7 +161,26 @@ int CsvReader::Peek() {
   return c;
 }
 
-bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
+void CsvReader::Store(int line, Utf8String& field) {
+  std::string& text = field.bytes();
+  if (!utf8_) {
+    text.clear();
+    AppendAnsiAsUtf8(raw_, text);
+    return;
+  }
+  if (const std::size_t bad = utf8::FirstInvalid(raw_); bad != std::string::npos) {
+    // The line of the byte itself, which a quoted field may put lines below its start.
+    for (std::size_t i = 0; i < bad; ++i) {
+      if (raw_[i] == '\n' || (raw_[i] == '\r' && (i + 1 == raw_.size() || raw_[i + 1] != '\n'))) {
+        ++line;
+      }
+    }
+    Fail(line, "texte qui n'est pas de l'UTF-8 valide");
+  }
+  text.swap(raw_);
+}
+
+bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
   std::size_t count = 0;
   int c = Get();
   // Empty lines are no rows.
@@ -172,15 +191,10 @@ bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
   }
   if (c < 0) return false;
   rowLine_ = line_;
+  int fieldLine = line_;
   const auto store = [&] {
     if (count == fields.size()) fields.emplace_back();
-    AnsiString& field = fields[count++];
-    if (utf8_) {
-      field.clear();
-      AppendUtf8AsAnsi(raw_, field);
-    } else {
-      field.swap(raw_);
-    }
+    Store(fieldLine, fields[count++]);
     raw_.clear();
   };
   const auto put = [&](int byte) {
@@ -192,6 +206,7 @@ bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
   };
   raw_.clear();
   for (;;) {
+    fieldLine = line_;
     if (c == '"' && raw_.empty()) {
       const int opened = line_;
       for (;;) {
@@ -244,7 +259,7 @@ bool CsvReader::ReadRow(std::vector<AnsiString>& fields) {
   return true;
 }
 
-bool CsvReader::NextRow(std::vector<AnsiString>& fields) {
+bool CsvReader::NextRow(std::vector<Utf8String>& fields) {
   if (!ReadRow(fields)) return false;
   if (fields.size() != header_.size()) {
     Fail(rowLine_, std::to_string(fields.size()) + (fields.size() > 1 ? " champs" : " champ") +

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/files/fileio.h"
-#include "formats/text/ansi_text.h"
+#include "formats/text/utf8_text.h"
 
 namespace morvil {
 
@@ -42,14 +42,16 @@ struct CsvReadOptions {
 };
 
 // Reads a CSV file as a table: the first row names the columns, each later
-// row is one record with exactly as many fields. Values come out as
-// Windows-1252 texts, the record texts of the rest of the system. The file
-// is read through a fixed window, so memory stays flat.
+// row is one record with exactly as many fields. Values come out as UTF-8
+// whatever the file's encoding, as a vCard's do, so that both go the same way
+// to a phonebook's page. The file is read through a fixed window, so memory
+// stays flat.
 //
 // A file that is not such a table is refused with a RuntimeError naming the
 // file and the line: no header, a row longer or shorter than the header, a
 // quote never closed, text after a closing quote, a NUL byte, a field of more
-// than kMaxFieldOctets. Empty lines are passed over.
+// than kMaxFieldOctets, a byte that is not UTF-8 in a file said to be UTF-8
+// (by its byte-order mark or by the caller). Empty lines are passed over.
 class CsvReader {
  public:
   static constexpr std::size_t kMaxFieldOctets = 1 << 20;
@@ -57,9 +59,9 @@ class CsvReader {
   CsvReader(const std::filesystem::path& path, const CsvReadOptions& options,
             fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
 
-  [[nodiscard]] const std::vector<AnsiString>& Header() const noexcept { return header_; }
+  [[nodiscard]] const std::vector<Utf8String>& Header() const noexcept { return header_; }
   // The next record into `fields` (header's size); false after the last.
-  [[nodiscard]] bool NextRow(std::vector<AnsiString>& fields);
+  [[nodiscard]] bool NextRow(std::vector<Utf8String>& fields);
   // The line the last row read starts on, counted from 1.
   [[nodiscard]] int RowLine() const noexcept { return rowLine_; }
   [[nodiscard]] char Separator() const noexcept { return separator_; }
@@ -69,7 +71,9 @@ class CsvReader {
   int Get();
   int Peek();
   // One row of raw fields; false at the end of the file.
-  bool ReadRow(std::vector<AnsiString>& fields);
+  bool ReadRow(std::vector<Utf8String>& fields);
+  // The field gathered in raw_, started on line `line`, as UTF-8 into `field`.
+  void Store(int line, Utf8String& field);
   void DetectEncoding();
   void DetectSeparator();
   [[noreturn]] void Fail(int line, const std::string& problem) const;
@@ -85,7 +89,7 @@ class CsvReader {
   bool utf8_ = true;
   int line_ = 1;
   int rowLine_ = 0;
-  std::vector<AnsiString> header_;
+  std::vector<Utf8String> header_;
   std::string raw_;
 };
 

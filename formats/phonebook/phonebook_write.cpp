@@ -67,19 +67,9 @@ void Phonebook5File::EncodeField(RecordField field, AnsiView text, bool upperCas
 
 void Phonebook5File::MakeUpperTable() {
   for (int c = 0; c < 256; ++c) {
-    const auto small = static_cast<unsigned char>(c);
-    const unsigned char capital = AnsiUpperChar(small);
-    upperOem_[c] = page_.AnsiToOemChar(capital);
-    // A byte that stays as it is keeps the lossless mapping; a capital the
-    // page lacks would come out as some other character of it.
-    if (capital == small || page_.AnsiOfChar(AnsiChar(capital)) != 0) continue;
-    const std::optional<std::string_view> letter = SpellingOf(AnsiChar(capital));
-    if (letter && letter->size() == 1) {
-      upperOem_[c] = page_.AnsiToOemChar(static_cast<unsigned char>((*letter)[0]));
-    } else {
-      upperOem_[c] = page_.AnsiToOemChar(small);  // the small letter, which the page holds
-    }
-    upperSpelt_[c] = true;
+    const UpperCaseOfByte upper = UpperCaseFor(page_, static_cast<unsigned char>(c));
+    upperOem_[c] = page_.AnsiToOemChar(upper.ansi);
+    upperSpelt_[c] = upper.spelt;
   }
   upperReady_ = true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "formats/text/spelling.h"
 #include "formats/text/utf8.h"
 
 namespace morvil {
@@ -211,6 +212,23 @@ void CodePage::AnsiToOem(const unsigned char* src, unsigned char* dst, std::size
 AnsiString AnsiUpper(AnsiView text) {
   AnsiString out(text);
   for (char& c : out) c = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
+  return out;
+}
+
+UpperCaseOfByte UpperCaseFor(const CodePage& page, unsigned char ansi) {
+  const unsigned char capital = AnsiUpperChar(ansi);
+  if (capital == ansi) return {ansi, false};
+  // A paired byte: its OEM byte is some other character than its own.
+  if (page.OemChar(page.AnsiToOemChar(ansi)) != AnsiChar(ansi)) return {ansi, false};
+  if (page.AnsiOfChar(AnsiChar(capital)) != 0) return {capital, false};
+  const std::optional<std::string_view> letter = SpellingOf(AnsiChar(capital));
+  if (letter && letter->size() == 1) return {static_cast<unsigned char>((*letter)[0]), true};
+  return {ansi, true};
+}
+
+AnsiString UpperCaseFor(const CodePage& page, AnsiView text) {
+  AnsiString out(text);
+  for (char& c : out) c = static_cast<char>(UpperCaseFor(page, static_cast<unsigned char>(c)).ansi);
   return out;
 }
 

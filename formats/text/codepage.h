@@ -88,6 +88,20 @@ class CodePage {
 }
 [[nodiscard]] AnsiString AnsiUpper(AnsiView text);
 
+// Upper-casing of a record text bound for OEM page `page`, one byte of it:
+// only a byte that holds its own Windows-1252 character is a letter to
+// upper-case. The others stand, through the lossless pairing, for characters
+// Windows-1252 lacks (box drawing, mathematical signs), which have no case
+// and keep as they are. A capital the page lacks is spelt in the one letter
+// it is made of (Ÿ -> Y), else the small letter stays; `spelt` says so.
+struct UpperCaseOfByte {
+  unsigned char ansi;
+  bool spelt;
+};
+[[nodiscard]] UpperCaseOfByte UpperCaseFor(const CodePage& page, unsigned char ansi);
+// A whole text so, for showing what the phonebook will hold.
+[[nodiscard]] AnsiString UpperCaseFor(const CodePage& page, AnsiView text);
+
 // For display and for texts typed on a command line. Windows-1252 bytes that
 // the code page leaves undefined travel as the C1 controls of the same value,
 // so AnsiToUtf8 followed by Utf8ToAnsi gives back every byte. A character that

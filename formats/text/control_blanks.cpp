@@ -21,10 +21,6 @@ bool HasControl(std::uint64_t w) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-bool IsControlOrUndefinedAnsi(unsigned char c) {
-  return IsControl(c) || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
 // Blanks the controls of text[0, end), a run as one blank, and moves the
 // bytes from `end` on behind them. With `upToNul`, `end` is moved back to the
 // first byte 0, which the words read below stop at as at any control, so
@@ -72,6 +68,29 @@ void BlankRange(AnsiString& text, std::size_t end, bool wordAtATime, IsBlanked i
 }
 
 }  // namespace
+
+bool IsControlOrUndefinedAnsi(unsigned char c) {
+  return IsControl(c) || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+bool HasControlOrUndefinedAnsi(AnsiView text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if (HasControl(w)) return true;
+    // The undefined bytes are all in the upper half, which most words lack.
+    if ((w & 0x8080808080808080ull) != 0) {
+      for (std::size_t k = i; k < i + 8; ++k) {
+        if (IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[k]))) return true;
+      }
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[i]))) return true;
+  }
+  return false;
+}
 
 void BlankControls(AnsiString& text) { BlankRange(text, text.size(), true, IsControl); }
 

@@ -24,4 +24,8 @@ void BlankControlsBeforeNul(AnsiString& text);
 // page would show as box drawing.
 void BlankControlsOfUnicodeText(AnsiString& text);
 
+// Whether `text` holds a byte that BlankControlsOfUnicodeText blanks.
+[[nodiscard]] bool HasControlOrUndefinedAnsi(AnsiView text);
+[[nodiscard]] bool IsControlOrUndefinedAnsi(unsigned char c);
+
 }  // namespace morvil

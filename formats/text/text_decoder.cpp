@@ -149,6 +149,23 @@ void TextDecoder::Decode(const unsigned char* src, std::size_t n, AnsiString& ou
   out.append(reinterpret_cast<const char*>(src + text), n - text);
 }
 
+void TextDecoder::DecodeText(std::string_view text, AnsiString& out,
+                             std::vector<char32_t>* spelled) const {
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  out.clear();
+  switch (kind_) {
+    case Kind::kUtf8:
+      DecodeUtf8(src, text.size(), out, spelled);
+      break;
+    case Kind::kSingleByte:
+      DecodeSingleByte(src, text.size(), out, spelled);
+      break;
+    case Kind::kIconv:
+      DecodeIconv(src, text.size(), out, spelled);
+      break;
+  }
+}
+
 // Both loops below write into `out` sized for one byte per source byte,
 // which every character takes at most unless it is spelt out; a spelling
 // leaves that fast path for the one character and sizes `out` again after it.

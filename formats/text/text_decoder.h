@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/text/ansi_text.h"
@@ -38,6 +39,10 @@ class TextDecoder {
   // (each once) when it is given.
   void Decode(const unsigned char* src, std::size_t n, AnsiString& out,
               std::vector<char32_t>* spelled) const;
+
+  // The whole of `text` decoded into `out` (replaced), without the fill: for
+  // the values of a vCard or a CSV file, which have no width to keep.
+  void DecodeText(std::string_view text, AnsiString& out, std::vector<char32_t>* spelled) const;
 
   // The same text as UTF-8, every character kept, for outputs that hold them
   // all (vCard, CSV): nothing is spelt out, the text ends at the first byte

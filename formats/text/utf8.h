@@ -8,6 +8,8 @@
 // text one of them accepts the other does too.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,25 @@ namespace morvil::utf8 {
   }
   i += length;
   return c;
+}
+
+// Where the first malformed sequence of `text` starts, npos when there is
+// none. Most text is ASCII: it is passed over eight bytes at a time.
+[[nodiscard]] inline std::size_t FirstInvalid(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, sizeof w);
+      if ((w & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t at = i;
+    if (!Next(text, i)) return at;
+  }
+  return std::string_view::npos;
 }
 
 // Appends `c` encoded.

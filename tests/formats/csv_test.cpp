@@ -54,14 +54,20 @@ struct ReadResult {
   bool utf8;
 };
 
+std::vector<std::string> Bytes(const std::vector<Utf8String>& texts) {
+  std::vector<std::string> bytes;
+  for (const Utf8String& text : texts) bytes.push_back(text.bytes());
+  return bytes;
+}
+
 ReadResult Read(const std::string& bytes, CsvReadOptions options = {}) {
   TempDir dir;
   WriteText(dir / "in.csv", bytes);
   CsvReader reader(dir / "in.csv", options);
-  ReadResult result{reader.Header(), {}, {}, reader.Separator(), reader.IsUtf8()};
-  std::vector<AnsiString> row;
+  ReadResult result{Bytes(reader.Header()), {}, {}, reader.Separator(), reader.IsUtf8()};
+  std::vector<Utf8String> row;
   while (reader.NextRow(row)) {
-    result.rows.push_back(row);
+    result.rows.push_back(Bytes(row));
     result.lines.push_back(reader.RowLine());
   }
   return result;
@@ -74,12 +80,23 @@ TEST(CsvReaderTest, DetectsSeparatorAndEncoding) {
     CsvReadOptions options;
     char separator;
     bool utf8;
-    const char* firstValue;  // Windows-1252
+    const char* firstValue;  // UTF-8, whatever the file's encoding
   };
   const Case cases[] = {
-      {"comma_utf8", "Nom,Ville\r\nRen\xC3\xA9,Paris\r\n", {}, ',', true, "Ren\xE9"},
-      {"bom_semicolon", "\xEF\xBB\xBFNom;Ville\r\nRen\xC3\xA9;Paris\r\n", {}, ';', true, "Ren\xE9"},
-      {"tab_windows1252", "Nom\tVille\r\nRen\xE9\tParis\r\n", {}, '\t', false, "Ren\xE9"},
+      {"comma_utf8", "Nom,Ville\r\nRen\xC3\xA9,Paris\r\n", {}, ',', true, "Ren\xC3\xA9"},
+      {"bom_semicolon",
+       "\xEF\xBB\xBFNom;Ville\r\nRen\xC3\xA9;Paris\r\n",
+       {},
+       ';',
+       true,
+       "Ren\xC3\xA9"},
+      {"tab_windows1252", "Nom\tVille\r\nRen\xE9\tParis\r\n", {}, '\t', false, "Ren\xC3\xA9"},
+      {"windows1252_euro_and_oe",
+       "Prix\n150 \x80 HT \x9C\n",
+       {},
+       ',',
+       false,
+       "150 \xE2\x82\xAC HT \xC5\x93"},
       {"late_1252_byte",
        "Nom;Ville\n" + std::string(70000, 'a') + ";x\nRen\xE9;y\n",
        {},
@@ -92,7 +109,7 @@ TEST(CsvReaderTest, DetectsSeparatorAndEncoding) {
        {0, CsvEncoding::kWindows1252},
        ',',
        false,
-       "Ren\xC3\xA9"},
+       "Ren\xC3\x83\xC2\xA9"},
       {"forced_separator",
        "Nom;Ville,Pays\na;b,c\n",
        {',', CsvEncoding::kDetect},
@@ -138,6 +155,12 @@ TEST(CsvReaderTest, WhatIsNoTableIsRefusedNamingTheLine) {
       {"text_after_quote", "a,b\n\"1\"x,2\n", "ligne 2", "après le guillemet"},
       {"nul_byte", std::string("a,b\n1,2\n3,\0\n", 12), "ligne 3", "nul"},
       {"huge_field", "a\n\"" + std::string(2 << 20, 'x') + "\"\n", "ligne 2", "octets"},
+      // A file that says it is UTF-8 and is not is refused as a vCard is,
+      // rather than read with a '?' for the byte.
+      {"bom_then_invalid_byte", "\xEF\xBB\xBFNom\nRen\xE9\n", "ligne 2", "UTF-8 valide"},
+      {"bom_invalid_in_header", "\xEF\xBB\xBFN\xE9m\nx\n", "ligne 1", "UTF-8 valide"},
+      {"bom_invalid_on_third_line_of_quoted_field",
+       "\xEF\xBB\xBFNom,Notes\nx,\"l1\r\nl2\nl3 \xFF\"\n", "ligne 4", "UTF-8 valide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,8 +189,19 @@ TEST(CsvReaderTest, WhatWeWriteReadsBackTheSame) {
     EXPECT_EQ(result.separator, separator);
     ASSERT_EQ(result.rows.size(), 1u);
     for (std::size_t i = 0; i < values.size(); ++i) {
-      EXPECT_EQ(AnsiToUtf8(result.rows[0][i]), values[i]) << static_cast<int>(separator);
+      EXPECT_EQ(result.rows[0][i], values[i]) << static_cast<int>(separator);
     }
+  }
+}
+
+TEST(CsvReaderTest, SaidToBeUtf8ByTheCallerAndNotIsRefused) {
+  try {
+    (void)Read("Nom\nx\nRen\xE9\n", {0, CsvEncoding::kUtf8});
+    ADD_FAILURE() << "accepted";
+  } catch (const RuntimeError& error) {
+    EXPECT_NE(error.text().find("ligne 3 : texte qui n'est pas de l'UTF-8 valide"),
+              std::string::npos)
+        << error.text();
   }
 }
 

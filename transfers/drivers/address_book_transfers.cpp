@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/drivers/address_book_transfers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 #include "transfers/drivers/assignment_use.h"
+#include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/dbf_records.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
@@ -93,15 +95,29 @@ TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t 
     return result;
   }
   ReportBuilder report(result.report, options.changeLimit);
+  ContactTextLanding landing(options.page);
+  Utf8Record5 texts;
   Phonebook5Values values;
+  std::vector<char32_t> spelled;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
     user.SetProgress(j);
-    fill(values);
-    for (AnsiString& value : values) BlankControlsOfUnicodeText(value);
-    NotePhonebookLanding(report, j, values);
-    if (options.dryRun) continue;
+    fill(texts);
+    spelled.clear();
+    landing.Land(texts, values, spelled);
+    // Filled before the dry run stops here: upper-casing may make capitals
+    // the page lacks, which are spelt and noted with the source's own.
     phonebook.FillRecord(values);
+    for (const char32_t c : phonebook.SpelledOut()) {
+      if (std::find(spelled.begin(), spelled.end(), c) == spelled.end()) spelled.push_back(c);
+    }
+    phonebook.ClearSpelledOut();
+    if (!spelled.empty()) {
+      user.NoteRecord(j, SpelledOutMessage(DescribeSpellings(spelled)));
+      report.SpelledOut(j, spelled);
+    }
+    NotePhonebookLanding(report, j, values, options.page);
+    if (options.dryRun) continue;
     phonebook.AppendRecord();
   }
   report.Finish();
@@ -230,9 +246,9 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
   RefuseTooManyCards("vCard", cards);
   VcardReader reader(source, *options.fileSystem);
   return WritePhonebook(source, static_cast<std::int32_t>(cards), user, options,
-                        [&](Phonebook5Values& values) {
+                        [&](Utf8Record5& texts) {
                           if (!reader.Next(card)) throw RuntimeError(kReadBeyondEnd);
-                          RecordFromCard(card, values);
+                          RecordFromCard(card, texts);
                         });
 }
 
@@ -245,7 +261,7 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
   }
   BusyScope busy(user);
   RefuseUnusablePhonebookDirectory(source, options);
-  std::vector<AnsiString> row;
+  std::vector<Utf8String> row;
   std::uint64_t rows = 0;
   {
     CsvReader check(source, CsvOptionsOf(options), *options.fileSystem);
@@ -257,16 +273,9 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
                  saveAssignmentTo);
   const auto fieldOf = FieldsByValue(fieldMap);
   return WritePhonebook(source, static_cast<std::int32_t>(rows), user, options,
-                        [&](Phonebook5Values& values) {
+                        [&](Utf8Record5& texts) {
                           if (!reader.NextRow(row)) throw RuntimeError(kReadBeyondEnd);
-                          for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-                            const std::size_t field = fieldOf[v];
-                            if (field == 0 || field > row.size()) {
-                              values[v].clear();
-                            } else {
-                              values[v] = row[field - 1];
-                            }
-                          }
+                          RecordFromRow(row, fieldOf, texts);
                         });
 }
 

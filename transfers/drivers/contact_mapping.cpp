@@ -3,6 +3,8 @@
 #include "transfers/drivers/contact_mapping.h"
 
 #include "formats/text/codepage.h"
+#include "formats/text/control_blanks.h"
+#include "formats/text/text_page.h"
 #include "transfers/drivers/field_map.h"
 
 namespace morvil {
@@ -21,22 +23,59 @@ std::uint64_t Fnv(std::uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
+// A line break as each format writes it: a vCard value escapes it as "\n"
+// (the writer does), a CSV field holds it as the rows end.
+constexpr std::string_view kCardLineBreak = "\n";
+constexpr std::string_view kCsvLineBreak = "\r\n";
+
+// A record text holding controls, as UTF-8 into `out`: each line break (CR
+// LF, CR or LF) as `lineBreak`, each other control or run of them a blank.
+void AppendWithoutControls(AnsiView text, std::string_view lineBreak, std::string& out) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && !IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[run]))) {
+      ++run;
+    }
+    AppendAnsiAsUtf8(text.substr(i, run - i), out);
+    bool blank = false;
+    for (i = run; i < text.size() && IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[i]));
+         ++i) {
+      if (text[i] == '\r' || text[i] == '\n') {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += lineBreak;
+        blank = false;
+        continue;
+      }
+      if (!blank) out += ' ';
+      blank = true;
+    }
+  }
+}
+
 // The UTF-8 of a record text, without the blanks around it.
-const std::string& Utf8Of(AnsiView text, std::string& out) {
+const std::string& Utf8Of(AnsiView text, std::string_view lineBreak, std::string& out) {
   out.clear();
-  AppendAnsiAsUtf8(TrimBlanks(text), out);
+  text = TrimBlanks(text);
+  if (!HasControlOrUndefinedAnsi(text)) {
+    AppendAnsiAsUtf8(text, out);
+    return out;
+  }
+  AppendWithoutControls(text, lineBreak, out);
+  out.assign(TrimBlanks(out));
   return out;
 }
 
 // Every record text as UTF-8, into scratch.text[0..N).
 template <std::size_t N>
-void ConvertAll(const std::array<AnsiString, N>& record, CardScratch& scratch) {
+void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBreak,
+                CardScratch& scratch) {
   static_assert(N <= kStreet);
-  for (std::size_t i = 0; i < N; ++i) Utf8Of(record[i], scratch.text[i]);
+  for (std::size_t i = 0; i < N; ++i) Utf8Of(record[i], lineBreak, scratch.text[i]);
 }
 
 // The same for texts that are UTF-8 already.
-void ConvertAll(const Utf8Record5& record, CardScratch& scratch) {
+void ConvertAll(const Utf8Record5& record, std::string_view /*lineBreak*/, CardScratch& scratch) {
   for (std::size_t i = 0; i < record.text.size(); ++i) {
     scratch.text[i].assign(TrimBlanks(record.text[i]));
   }
@@ -227,19 +266,19 @@ void AppendCard5(std::string_view uid, VcardVersion version, CardScratch& scratc
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCardLineBreak, scratch);
   AppendCard5(uid, version, scratch, out);
 }
 
 void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCardLineBreak, scratch);
   AppendCard5(uid, version, scratch, out);
 }
 
 void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCardLineBreak, scratch);
   const auto& t = scratch.text;
   VcardWriter card(out, version, scratch.line);
   card.BeginCard();
@@ -278,39 +317,28 @@ void AppendCsvHeader3(CsvWriter& csv) {
 }
 
 void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCsvLineBreak, scratch);
   for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
   csv.EndRow();
 }
 
 void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCsvLineBreak, scratch);
   for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
   csv.EndRow();
 }
 
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv) {
-  ConvertAll(record, scratch);
+  ConvertAll(record, kCsvLineBreak, scratch);
   for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
   csv.EndRow();
 }
 
 namespace {
 
-// A phonebook field holds one line: line breaks of a card become blanks.
-void SetText(AnsiString& field, std::string_view utf8) {
-  field.clear();
-  AppendUtf8AsAnsi(utf8, field);
-  for (char& c : field) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-}
-
-AnsiString RecordText(std::string_view utf8) {
-  AnsiString text;
-  SetText(text, utf8);
-  return text;
-}
+// The texts stay UTF-8, line breaks and all, until the landing makes them
+// record texts: a phonebook field holds one line, and a break becomes a blank.
+void Assign(std::string& field, std::string_view utf8) { field.assign(utf8); }
 
 std::string_view Component(const VcardProperty& property, std::size_t i) {
   return i < property.values.size() ? std::string_view(property.values[i]) : std::string_view{};
@@ -356,26 +384,27 @@ bool IsModem(const VcardCard& card, const VcardProperty& tel) {
   return false;
 }
 
-void PutIfEmpty(AnsiString& field, std::string_view utf8) {
-  if (field.empty() && !utf8.empty()) field = RecordText(utf8);
+void PutIfEmpty(std::string& field, std::string_view utf8) {
+  if (field.empty() && !utf8.empty()) field = std::string(utf8);
 }
 
 }  // namespace
 
-void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
-  for (AnsiString& value : record) value.clear();
+void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
+  auto& record = utf8Record.text;
+  for (std::string& value : record) value.clear();
   if (const VcardProperty* n = card.Find("N")) {
-    SetText(record[kV5Nom], Component(*n, 0));
+    Assign(record[kV5Nom], Component(*n, 0));
     std::string given(Component(*n, 1));
     const std::string_view additional = Component(*n, 2);
     if (!additional.empty()) given += (given.empty() ? "" : " ") + std::string(additional);
-    SetText(record[kV5Prenom], given);
-    SetText(record[kV5Qualite], Component(*n, 3));
+    Assign(record[kV5Prenom], given);
+    Assign(record[kV5Qualite], Component(*n, 3));
   }
   const VcardProperty* org = card.Find("ORG");
   if (org != nullptr) {
-    SetText(record[kV5Societe1], Component(*org, 0));
-    record[kV5Societe2] = RecordText(JoinedFrom(*org, 1, ", "));
+    Assign(record[kV5Societe1], Component(*org, 0));
+    record[kV5Societe2] = std::string(JoinedFrom(*org, 1, ", "));
   }
   if (record[kV5Nom].empty() && record[kV5Prenom].empty()) {
     // A card without N names its person in FN only; the FN a writer made
@@ -386,7 +415,7 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
       if (org != nullptr) {
         for (const std::string& unit : org->values) isCompany = isCompany || unit == formatted;
       }
-      if (!isCompany) record[kV5Nom] = RecordText(formatted);
+      if (!isCompany) record[kV5Nom] = std::string(formatted);
     }
   }
 
@@ -400,20 +429,20 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
   if (address != nullptr) {
     const std::string_view street = Component(*address, 2);
     const std::size_t br = street.find('\n');
-    SetText(record[kV5Adresse1], street.substr(0, br));
+    Assign(record[kV5Adresse1], street.substr(0, br));
     if (br != std::string_view::npos) {
       std::string rest(street.substr(br + 1));
       for (char& c : rest) {
         if (c == '\n') c = ' ';
       }
-      record[kV5Adresse2] = RecordText(rest);
+      record[kV5Adresse2] = std::string(rest);
     }
     PutIfEmpty(record[kV5Adresse1], Component(*address, 0));
     PutIfEmpty(record[kV5Adresse2], Component(*address, 1));
-    SetText(record[kV5Ville], Component(*address, 3));
+    Assign(record[kV5Ville], Component(*address, 3));
     PutIfEmpty(record[kV5Ville], Component(*address, 4));
-    SetText(record[kV5Postal], Component(*address, 5));
-    SetText(record[kV5Pays], Component(*address, 6));
+    Assign(record[kV5Postal], Component(*address, 5));
+    Assign(record[kV5Pays], Component(*address, 6));
   }
 
   // Telephones: work numbers to the first, others to the second, faxes and
@@ -423,7 +452,7 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
     if (property.name != "TEL") continue;
     const std::string_view number = PhoneNumber(property);
     if (number.empty()) continue;
-    AnsiString* slot = nullptr;
+    std::string* slot = nullptr;
     if (property.HasType("fax")) {
       slot = &record[kV5Telecopie];
     } else if (IsModem(card, property)) {
@@ -434,16 +463,16 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
       slot = &record[kV5Telephone2];
     }
     if (slot->empty()) {
-      SetText(*slot, number);
+      Assign(*slot, number);
     } else {
       leftOver.push_back(number);
     }
   }
   for (const std::string_view number : leftOver) {
     if (record[kV5Telephone1].empty()) {
-      record[kV5Telephone1] = RecordText(number);
+      record[kV5Telephone1] = std::string(number);
     } else if (record[kV5Telephone2].empty()) {
-      record[kV5Telephone2] = RecordText(number);
+      record[kV5Telephone2] = std::string(number);
     }
   }
 
@@ -462,6 +491,65 @@ void RecordFromCard(const VcardCard& card, Phonebook5Values& record) {
       PutIfEmpty(record[kV5Notes], property.Joined());
     }
   }
+}
+
+void RecordFromRow(const std::vector<Utf8String>& row,
+                   const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
+                   Utf8Record5& record) {
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    const std::size_t field = fieldOf[v];
+    if (field == 0 || field > row.size()) {
+      record.text[v].clear();
+    } else {
+      record.text[v].assign(row[field - 1].bytes());
+    }
+  }
+}
+
+ContactTextLanding::ContactTextLanding(OemCodePage page) : decoder_(TextPage::Utf8(), page) {}
+
+namespace {
+
+// Whether `text` holds a C1 control (U+0080-U+009F, C2 80 to C2 9F).
+bool HasC1Control(std::string_view text) {
+  for (std::size_t at = text.find('\xC2'); at != std::string_view::npos;
+       at = text.find('\xC2', at + 1)) {
+    if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ContactTextLanding::LandText(std::string_view text, AnsiString& value,
+                                  std::vector<char32_t>& spelled) {
+  if (HasC1Control(text)) {
+    // Each made a C0 control, so that a run of controls of either kind is
+    // one blank, as it is for every other source.
+    scratch_.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+      if (text[i] == '\xC2' && next >= 0x80 && next < 0xA0) {
+        scratch_ += '\x01';
+        ++i;
+      } else {
+        scratch_ += text[i];
+      }
+    }
+    text = scratch_;
+  }
+  decoder_.DecodeText(text, value, &spelled);
+  BlankControls(value);
+}
+
+void ContactTextLanding::Land(const Utf8Record5& record, Phonebook5Values& values,
+                              std::vector<char32_t>& spelled) {
+  for (std::size_t v = 0; v < values.size(); ++v) LandText(record.text[v], values[v], spelled);
+}
+
+void ContactTextLanding::LandText(const Utf8String& text, AnsiString& value,
+                                  std::vector<char32_t>& spelled) {
+  LandText(text.view(), value, spelled);
 }
 
 }  // namespace morvil

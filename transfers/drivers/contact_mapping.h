@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/contacts/csv.h"
 #include "formats/contacts/vcard_reader.h"
 #include "formats/contacts/vcard_writer.h"
 #include "formats/phonebook/phonebook.h"
+#include "formats/text/codepage.h"
+#include "formats/text/text_decoder.h"
 
 namespace morvil {
 
@@ -18,7 +21,9 @@ namespace morvil {
 // again (docs/vcard_mapping.md carries the same table). Record texts are
 // Windows-1252; cards and rows are UTF-8. Values are taken without the blanks
 // around them; an empty value gives no property, and every value that is not
-// empty ends up somewhere in the card.
+// empty ends up somewhere in the card. A control character of a record
+// reaches neither format: it is a blank there, as in a phonebook, save a line
+// break, which each format writes its own way.
 
 // Properties of our own, where vCard has no property or type for a field.
 inline constexpr std::string_view kModemProperty = "X-MORVIL-MODEM";
@@ -68,8 +73,32 @@ void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWrite
 void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv);
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv);
 
-// A card as the 22 texts of a version 5 phonebook record, before the
-// phonebook's own rules (cuts, upper-casing, postcode) apply.
-void RecordFromCard(const VcardCard& card, Phonebook5Values& record);
+// A card as the 22 texts of a version 5 phonebook record, still UTF-8,
+// before the phonebook's page and its own rules (cuts, upper-casing,
+// postcode) apply.
+void RecordFromCard(const VcardCard& card, Utf8Record5& record);
+
+// A CSV row as the same texts: value v is column fieldOf[v] (from 1; 0 or a
+// column the row lacks: empty).
+void RecordFromRow(const std::vector<Utf8String>& row,
+                   const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
+                   Utf8Record5& record);
+
+// The UTF-8 texts of a card or a CSV row made record texts bound for a
+// phonebook of page `page`, the way a dBase file's text is: every character
+// the page holds kept, every other spelt out (œ -> oe, € -> EUR, Ł -> L) and
+// added to `spelled`, each control or run of them a blank.
+class ContactTextLanding {
+ public:
+  explicit ContactTextLanding(OemCodePage page);
+  void Land(const Utf8Record5& record, Phonebook5Values& values, std::vector<char32_t>& spelled);
+  void LandText(const Utf8String& text, AnsiString& value, std::vector<char32_t>& spelled);
+
+ private:
+  void LandText(std::string_view text, AnsiString& value, std::vector<char32_t>& spelled);
+
+  TextDecoder decoder_;
+  std::string scratch_;
+};
 
 }  // namespace morvil

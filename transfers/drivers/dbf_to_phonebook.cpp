@@ -101,7 +101,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
           dbf.ClearSpelledOut();
           phonebook.ClearSpelledOut();
         }
-        NotePhonebookLanding(report, j, values);
+        NotePhonebookLanding(report, j, values, options.page);
         if (!options.dryRun) phonebook.AppendRecord();
       });
   report.Finish();

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/contacts/csv.h"
 #include "formats/dbase/dbf.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/transfers.h"
 
@@ -16,7 +17,8 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                         *options.fileSystem);
     std::vector<AnsiString> names;
     names.emplace_back("< Aucun >");
-    names.insert(names.end(), csv.Header().begin(), csv.Header().end());
+    // Shown beside the dBase fields' names, which are record texts.
+    for (const Utf8String& name : csv.Header()) names.push_back(Utf8ToAnsi(name.view()));
     return names;
   }
   DbfFile dbf(options.page, *options.fileSystem);

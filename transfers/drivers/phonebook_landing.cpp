@@ -64,8 +64,13 @@ PhonebookLanding LandInPhonebook5(std::size_t value, AnsiView text) {
 
 bool LandsUpperCase(std::size_t value) { return value == kV5Societe1 || value == kV5Ville; }
 
+AnsiString ShownInPhonebook5(std::size_t value, const PhonebookLanding& landing, OemCodePage page) {
+  return LandsUpperCase(value) ? UpperCaseFor(CodePage::Oem(page), landing.kept)
+                               : AnsiString(landing.kept);
+}
+
 void NotePhonebookLanding(ReportBuilder& report, std::int32_t record,
-                          const Phonebook5Values& values) {
+                          const Phonebook5Values& values, OemCodePage page) {
   for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
     // Most values end, blanks aside, within their width: nothing can be lost
     // then, and the record loop need not look further.
@@ -74,7 +79,7 @@ void NotePhonebookLanding(ReportBuilder& report, std::int32_t record,
     if (landing.cut) {
       const int item = kFillRecordItem[v];
       report.Cut(record, static_cast<std::size_t>(item), FieldMap::Captions()[item], landing.width,
-                 values[v], LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept));
+                 values[v], ShownInPhonebook5(v, landing, page));
     }
   }
   if (TrimBlanks(values[kV5Nom]).empty() && TrimBlanks(values[kV5Societe1]).empty()) {

@@ -7,6 +7,7 @@
 
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
 
 namespace morvil {
 
@@ -24,12 +25,16 @@ struct PhonebookLanding {
 // Whether the phonebook holds value `value` in upper case (company, town).
 [[nodiscard]] bool LandsUpperCase(std::size_t value);
 
+// The text a phonebook of page `page` shows for what it keeps of `value`.
+[[nodiscard]] AnsiString ShownInPhonebook5(std::size_t value, const PhonebookLanding& landing,
+                                           OemCodePage page);
+
 class ReportBuilder;
 
 // What the phonebook will make of record `record` (from 1) that FillRecord
 // is given: each value cut, and a record without name or company (the
 // phonebook trims blanks, so blanks are no name).
 void NotePhonebookLanding(ReportBuilder& report, std::int32_t record,
-                          const Phonebook5Values& values);
+                          const Phonebook5Values& values, OemCodePage page);
 
 }  // namespace morvil

@@ -11,7 +11,6 @@
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/codepage.h"
-#include "formats/text/control_blanks.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/phonebook_dbf_fields.h"
@@ -32,10 +31,9 @@ std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
 }
 
 // Value `v` (FillRecord order) as the phonebook will give it back.
-Preview::Cell Landed(std::size_t v, AnsiView value) {
+Preview::Cell Landed(std::size_t v, AnsiView value, OemCodePage page) {
   const PhonebookLanding landing = LandInPhonebook5(v, value);
-  return {AnsiToUtf8(LandsUpperCase(v) ? AnsiUpper(landing.kept) : AnsiString(landing.kept)),
-          landing.cut};
+  return {AnsiToUtf8(ShownInPhonebook5(v, landing, page)), landing.cut};
 }
 
 template <typename Values, typename Phonebook>
@@ -86,11 +84,13 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
   if (IsCsvSource(source)) {
     const CsvReadOptions csvOptions{options.csvSeparator, options.csvEncoding};
     CsvReader csv(source, csvOptions, *options.fileSystem);
-    std::vector<AnsiString> row;
+    ContactTextLanding landing(options.page);
+    std::vector<Utf8String> row;
+    std::vector<char32_t> spelled;
     while (csv.NextRow(row)) {
       if (preview.recordCount < rows) {
-        for (AnsiString& value : row) BlankControlsOfUnicodeText(value);
-        records.push_back(row);
+        std::vector<AnsiString>& values = records.emplace_back(row.size());
+        for (std::size_t k = 0; k < row.size(); ++k) landing.LandText(row[k], values[k], spelled);
       }
       ++preview.recordCount;
     }
@@ -120,7 +120,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
         cells.push_back({AnsiToUtf8(TrimBlanks(value)), false});
         continue;
       }
-      cells.push_back(Landed(v, value));
+      cells.push_back(Landed(v, value, options.page));
     }
     preview.numbers.push_back(static_cast<std::int32_t>(j) + 1);
     preview.rows.push_back(std::move(cells));
@@ -139,14 +139,17 @@ Preview PreviewVcardToPhonebook(const std::filesystem::path& source, const Trans
   }
   VcardReader reader(source, *options.fileSystem);
   VcardCard card;
+  ContactTextLanding landing(options.page);
+  Utf8Record5 texts;
   Phonebook5Values values;
+  std::vector<char32_t> spelled;
   while (preview.recordCount < rows && reader.Next(card)) {
-    RecordFromCard(card, values);
-    for (AnsiString& value : values) BlankControlsOfUnicodeText(value);
+    RecordFromCard(card, texts);
+    landing.Land(texts, values, spelled);
     std::vector<Preview::Cell> cells;
     for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
       const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
-      cells.push_back(Landed(v, values[v]));
+      cells.push_back(Landed(v, values[v], options.page));
     }
     preview.numbers.push_back(++preview.recordCount);
     preview.rows.push_back(std::move(cells));
