@@ -489,8 +489,11 @@ TEST_F(AddressBooks, CardsUsersHaveLandInTheirFields) {
     VcardReader reader(dir_ / "one.vcf");
     VcardCard card;
     ASSERT_TRUE(reader.Next(card));
+    Utf8Record5 texts;
+    RecordFromCard(card, texts);
     Phonebook5Values record;
-    RecordFromCard(card, record);
+    std::vector<char32_t> spelled;
+    ContactTextLanding(OemCodePage::kCp850).Land(texts, record, spelled);
     EXPECT_EQ(record[c.value], c.expected);
   }
 }
