@@ -47,6 +47,8 @@ std::string RuntimeErrorText(RuntimeErrorCode code) {
       return "Erreur de vérification d'étendue";
     case kIntegerOverflow:
       return "Débordement d'entier";
+    case kStopped:
+      return "Transfert arrêté : aucun fichier n'a été écrit";
     default:
       return "Erreur E/S " + std::to_string(static_cast<int>(code));
   }

@@ -35,6 +35,9 @@ enum RuntimeErrorCode : int {
   // with the errno value, which systemError() keeps. The kinds start above
   // every errno value, so that no errno is ever taken for a kind.
   kSystemError = 1002,
+  // The user stopped the transfer between two records: nothing was written.
+  // Not a failure, but it leaves the record loop by the same road.
+  kStopped = 1003,
 };
 
 // The one exception type of the system: a code and its French text (UTF-8).

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/files/runtime_error.h"
+
 namespace morvil {
 
 enum class MessageType { kWarning, kError, kInformation, kConfirmation };
@@ -40,9 +42,20 @@ class TransferUser {
   // The progress meter: shown with its total, then advanced once per record.
   virtual void ShowProgress(std::int32_t total) = 0;
   virtual void SetProgress(std::int32_t completed) = 0;
+  // Asked between records: true when the person asked to stop (the desktop's
+  // "Arrêter"). Whoever cannot be asked never stops.
+  [[nodiscard]] virtual bool StopRequested() { return false; }
   // The hourglass; a no-op where there is no mouse cursor.
   virtual void SetBusy(bool busy) = 0;
 };
+
+// What a record loop does before each record: advances the meter, then
+// stops there when asked to, by the error that takes every output's
+// temporary file away, so that nothing is written.
+inline void AdvanceRecord(TransferUser& user, std::int32_t completed) {
+  user.SetProgress(completed);
+  if (user.StopRequested()) throw RuntimeError(kStopped);
+}
 
 // Shows the hourglass for the life of a scope, and restores the cursor when
 // the scope ends, an error included.

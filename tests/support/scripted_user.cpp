@@ -36,6 +36,10 @@ void ScriptedUser::ShowProgress(std::int32_t total) { progressTotal = total; }
 
 void ScriptedUser::SetProgress(std::int32_t completed) { progress.push_back(completed); }
 
+bool ScriptedUser::StopRequested() {
+  return stopBefore > 0 && !progress.empty() && progress.back() >= stopBefore;
+}
+
 void ScriptedUser::SetBusy(bool busy) {
   busyDepth += busy ? 1 : -1;
   ++busyChanges;

@@ -42,6 +42,8 @@ class ScriptedUser : public TransferUser {
   std::vector<std::int32_t> progress;
   int busyDepth = 0;
   int busyChanges = 0;
+  // The record before which the person asks to stop (from 1); 0: never.
+  std::int32_t stopBefore = 0;
 
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(MessageType type, const std::string& text) override;
@@ -51,6 +53,7 @@ class ScriptedUser : public TransferUser {
   void Note(const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
+  bool StopRequested() override;
   void SetBusy(bool busy) override;
 };
 

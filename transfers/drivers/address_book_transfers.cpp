@@ -49,7 +49,7 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook,
   Values values;
   user.ShowProgress(count);
   for (std::int32_t i = 1; i <= count; ++i) {
-    user.SetProgress(i);
+    AdvanceRecord(user, i);
     phonebook.ReadRecord(static_cast<std::uint16_t>(i - 1), values);
     output.Write(values, i - 1);
   }
@@ -101,7 +101,7 @@ TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t 
   std::vector<char32_t> spelled;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
-    user.SetProgress(j);
+    AdvanceRecord(user, j);
     fill(texts);
     spelled.clear();
     landing.Land(texts, values, spelled);

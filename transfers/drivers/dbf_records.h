@@ -30,7 +30,7 @@ std::int32_t ReadAssignedRecords(DbfFile& dbf, const FieldMap& fieldMap, Transfe
   std::int32_t kept = 0;
   user.ShowProgress(count);
   for (std::int32_t j = 1; j <= count; ++j) {
-    user.SetProgress(j);
+    AdvanceRecord(user, j);
     if (dbf.IsDeleted(j - 1)) {
       report.Deleted(j, !options.skipDeleted);
       if (options.skipDeleted) continue;

@@ -47,7 +47,7 @@ std::int32_t CopyAllRecords(Phonebook& phonebook, DbfFile& dbf, TransferUser& us
   user.ShowProgress(count);
   std::int32_t written = 0;
   for (std::int32_t i = 1; i <= count; ++i) {
-    user.SetProgress(i);
+    AdvanceRecord(user, i);
     phonebook.ReadRecord(static_cast<std::uint16_t>(i - 1), values);
     put(dbf, i, values);
     if (!dryRun) dbf.WriteRecord();
