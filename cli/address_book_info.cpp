@@ -3,6 +3,7 @@
 #include "cli/address_book_info.h"
 
 #include "cli/json_writer.h"
+#include "cli/terminal_text.h"
 #include "formats/contacts/csv.h"
 #include "formats/contacts/vcard_reader.h"
 #include "formats/text/codepage.h"
@@ -55,8 +56,8 @@ std::string AddressBookText(const AddressBookDescription& d) {
           (d.encodingForced ? " (--page-source)\n" : " (détecté)\n");
   text += "champs " + std::to_string(d.columns.size()) + "\n";
   for (std::size_t k = 0; k < d.columns.size(); ++k) {
-    text +=
-        "champ " + std::to_string(k + 1) + " " + (d.columns[k].empty() ? "?" : d.columns[k]) + "\n";
+    text += "champ " + std::to_string(k + 1) + " " +
+            (d.columns[k].empty() ? "?" : TerminalText(d.columns[k])) + "\n";
   }
   return text;
 }

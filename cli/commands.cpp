@@ -13,6 +13,7 @@
 #include "cli/info_json.h"
 #include "cli/run_transfers.h"
 #include "cli/show_command.h"
+#include "cli/terminal_text.h"
 #include "cli/usage.h"
 #include "components/profile/ini_file.h"
 #include "components/profile/profile.h"
@@ -60,7 +61,7 @@ std::string ErrorLine(const RuntimeError& error) {
 }
 
 void PrintLine(std::FILE* out, const std::string& line) {
-  std::fputs(line.c_str(), out);
+  std::fputs(TerminalText(line).c_str(), out);
   std::fputc('\n', out);
 }
 

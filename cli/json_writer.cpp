@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "formats/text/utf8.h"
+
 namespace morvil::cli {
 
 void JsonWriter::Separate() {
@@ -58,8 +60,20 @@ JsonWriter& JsonWriter::Null() {
 
 void JsonWriter::Quote(std::string_view value) {
   text_ += '"';
-  for (const char c : value) {
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const char c = value[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t start = i;
+      if (utf8::Next(value, i)) {
+        text_.append(value.data() + start, i - start);
+      } else {
+        text_ += "\\ufffd";
+      }
+      continue;
+    }
+    ++i;
     if (c == '"' || c == '\\') {
       text_ += '\\';
       text_ += c;

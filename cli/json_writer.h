@@ -10,7 +10,9 @@ namespace morvil::cli {
 
 // Builds one JSON text, compact, for the commands that print --json. Texts
 // are UTF-8 and pass through; quotes, backslashes and control characters
-// are escaped.
+// are escaped. A byte that is not UTF-8 (a file name in another encoding, a
+// field type byte of a damaged file) is written as U+FFFD: the whole output
+// stays valid UTF-8, which JSON readers require.
 class JsonWriter {
  public:
   JsonWriter& BeginObject() { return Open('{'); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "cli/terminal_text.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "transfers/drivers/address_book_transfers.h"
@@ -92,12 +93,13 @@ std::string PreviewTable(const Preview& preview, std::size_t width) {
   }
   std::vector<std::vector<Preview::Cell>> lines(preview.rows.size() + 1);
   lines[0].push_back({"n°"});
-  for (const std::size_t c : shown) lines[0].push_back({preview.columns[c]});
+  for (const std::size_t c : shown) lines[0].push_back({TerminalText(preview.columns[c])});
   bool anyCut = false;
   for (std::size_t r = 0; r < preview.rows.size(); ++r) {
     lines[r + 1].push_back({std::to_string(preview.numbers[r])});
     for (const std::size_t c : shown) {
-      lines[r + 1].push_back(preview.rows[r][c]);
+      const Preview::Cell& cell = preview.rows[r][c];
+      lines[r + 1].push_back({TerminalText(cell.text), cell.cut});
       anyCut = anyCut || preview.rows[r][c].cut;
     }
   }

@@ -176,6 +176,57 @@ TEST(AddressBookConsumers, LibreOfficeOpensOurCsvWithItsAccents) {
   EXPECT_EQ(run.output, expected);
 }
 
+// A phonebook value holding control characters: a blank in the card and in
+// the row, a run of them one blank, a line break written as each format
+// writes one; the strict readers take both files.
+TEST(AddressBookConsumers, ControlsOfAPhonebookReachNeitherTheCardNorTheRow) {
+  TempDir dir;
+  Phonebook5Values record;
+  record[kV5Nom] = "Du\x1B[31mpont";
+  record[kV5Prenom] = "Jean\x01\x02Paul";
+  record[kV5Societe2] = "X\x7FY";
+  record[kV5Adresse1] =
+      "a\x0B"
+      "b";
+  record[kV5Ville] =
+      "c\x0C"
+      "d";
+  record[kV5Notes] = "ligne 1\r\nligne 2\rligne 3";
+  testing::WritePhonebook5(dir / "CTRL.DAN", {record});
+  ScriptedUser user;
+  user.answers = {true, true};
+  ASSERT_EQ(
+      RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kVcard, user, {}).records, 1);
+  ASSERT_EQ(RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kCsv, user, {}).records,
+            1);
+  for (const char* name : {"CTRL.vcf", "CTRL.csv"}) {
+    const testing::Bytes bytes = testing::ReadBytes(dir / name);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const unsigned char c = bytes[i];
+      const bool lineEnd = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+      const bool afterCr = c == '\n' && i > 0 && bytes[i - 1] == '\r';
+      EXPECT_TRUE((c >= 0x20 && c != 0x7F) || lineEnd || afterCr)
+          << name << " byte " << i << " is " << static_cast<int>(c);
+    }
+  }
+  const ConsumerRun card = Consumer("vobject '" + (dir / "CTRL.vcf").string() + "'");
+  EXPECT_EQ(card.status, 0) << card.output;
+  EXPECT_EQ(card.output,
+            "CARD\n"
+            "ADR;TYPE=work=||a b|c d|||\n"
+            "FN=Jean Paul Du [31mpont\n"
+            "N=Du [31mpont|Jean Paul|||\n"
+            "NOTE=ligne 1\\nligne 2\\nligne 3\n"
+            "ORG=|X Y\n");
+  const ConsumerRun rows = Consumer("csv '" + (dir / "CTRL.csv").string() + "'");
+  EXPECT_EQ(rows.status, 0) << rows.output;
+  const std::size_t second = rows.output.find('\n');
+  ASSERT_NE(second, std::string::npos) << rows.output;
+  EXPECT_EQ(rows.output.substr(second + 1),
+            "\tJean Paul\tDu [31mpont\t\tX Y\ta b\t\t\tc d\t\t\t\t\t\t\t\t\t\t\t\t\t"
+            "ligne 1\\nligne 2\\nligne 3\n");
+}
+
 // A text of the phonebook as its bytes say: OEM up to the first NUL, shown as UTF-8.
 std::string Field(const fs::path& dan, int record, std::size_t value) {
   const RecordField field = kPhonebook5Fields[value];

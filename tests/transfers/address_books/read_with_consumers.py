@@ -11,6 +11,10 @@
         The file opened by LibreOffice Calc (headless, its own profile in
         WORKDIR) and saved as ODS; then every row of the sheet, cells joined
         by tabs, read back from the ODS.
+    read_with_consumers.py csv FILE.csv
+        Every row as Python's csv module reads it (UTF-8 with its mark, the
+        dialect sniffed from the header), cells joined by tabs, line breaks
+        inside a cell shown as "\\n".
 Exit status 0 when the program read the file without complaint.
 """
 
@@ -85,9 +89,22 @@ def localc_rows(path, workdir):
             print("\t".join(cells))
 
 
+def csv_rows(path):
+    import csv
+    import io
+
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        data = f.read()
+    dialect = csv.Sniffer().sniff(data.split("\r\n", 1)[0], delimiters=",;\t")
+    for row in csv.reader(io.StringIO(data), dialect, strict=True):
+        print("\t".join(cell.replace("\r\n", "\\n").replace("\n", "\\n") for cell in row))
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "vobject":
         vobject_lines(sys.argv[2])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "csv":
+        csv_rows(sys.argv[2])
     elif len(sys.argv) >= 4 and sys.argv[1] == "localc":
         localc_rows(sys.argv[2], sys.argv[3])
     else:
