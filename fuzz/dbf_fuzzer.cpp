@@ -34,8 +34,9 @@ void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfIn
   if (decision.origin == morvil::PageOrigin::kCpgFile) {
     Check(input.hasCpg && decision.warnings.empty(), "a page from a .CPG with a warning");
   } else {
-    Check(decision.warnings.size() <= (input.hasCpg ? 1U : 0U),
-          "more warnings about the page than the .CPG can give");
+    // The .CPG's own, and the one that says the text decided.
+    Check(decision.warnings.size() <= (input.hasCpg ? 1U : 0U) + 1U,
+          "more warnings about the page than the .CPG and the text can give");
   }
   const int fields = dbf.FieldCount();
   Check(fields >= 0 && fields <= 128, "a field count outside 0..128");

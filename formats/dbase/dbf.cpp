@@ -471,8 +471,8 @@ void DbfFile::ForgetWindow() noexcept {
 
 void DbfFile::SettlePage() {
   decision_ = DecidePage(
-      chosenPage_, path_, header_[kDbfLanguageDriverOffset], [this] { return ScanContent(); },
-      oem_);
+      chosenPage_, path_, header_[kDbfLanguageDriverOffset],
+      [this](ContentScan& scan) { ScanContent(scan); }, oem_);
   decoder_.reset();
   if (decision_.page.AsOem() != oem_)
     decoder_ = std::make_unique<TextDecoder>(decision_.page, oem_);
@@ -523,10 +523,9 @@ bool DbfFile::MemoBlockOf(const unsigned char* ref, std::size_t length, std::uin
 // The names, the character fields of the records and their memos, up to
 // bounds that keep a huge file from being read twice over. Memos count: a
 // file whose fields are plain ASCII may keep its accents in them only.
-ContentVerdict DbfFile::ScanContent() {
+void DbfFile::ScanContent(ContentScan& scan) {
   constexpr std::int64_t kScanBytes = 16 * 1024 * 1024;
   std::int64_t memoBudget = 1024 * 1024;
-  ContentScan scan(oem_);
   std::vector<int> text;
   std::vector<int> memos;
   for (int k = 1; k <= fieldCount_; ++k) {
@@ -554,9 +553,7 @@ ContentVerdict DbfFile::ScanContent() {
     memoBudget -= static_cast<std::int64_t>(memoText.size()) + 1;
   };
   const std::int64_t recordLength = RecordLength();
-  if ((text.empty() && memos.empty()) || recordLength <= 0 || recordCount_ <= 0) {
-    return scan.Verdict();
-  }
+  if ((text.empty() && memos.empty()) || recordLength <= 0 || recordCount_ <= 0) return;
   const std::int64_t records =
       std::min<std::int64_t>(recordCount_, std::max<std::int64_t>(1, kScanBytes / recordLength));
   std::vector<unsigned char> buffer(window_.size());
@@ -581,7 +578,6 @@ ContentVerdict DbfFile::ScanContent() {
     if (whole < wanted) break;  // the file ends before its count
     if (scan.Settled()) break;
   }
-  return scan.Verdict();
 }
 
 void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out) {

@@ -126,7 +126,7 @@ class DbfFile {
   void OpenMemo();
   [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
   void SettlePage();
-  [[nodiscard]] ContentVerdict ScanContent();
+  void ScanContent(ContentScan& scan);
 
   OemCodePage oem_;
   const CodePage& page_;

@@ -73,8 +73,15 @@ std::string DescribeOrigin(const PageDecision& decision) {
       return "fichier " + decision.cpgFile.filename().string();
     case PageOrigin::kLanguageDriver:
       return "octet de langue " + Hex(decision.languageDriver);
-    case PageOrigin::kContent:
-      return "d'après le contenu";
+    case PageOrigin::kContent: {
+      std::string text = "d'après le contenu";
+      if (decision.overruled) text += ", et non " + decision.overruled->name();
+      if (decision.runnerUp) {
+        text += " ; ensuite " + decision.runnerUp->name() + ", sûre à " +
+                std::to_string(decision.sureness) + " %";
+      }
+      return text;
+    }
     case PageOrigin::kDefault:
       break;
   }
@@ -104,8 +111,8 @@ std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& db
 }
 
 PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesystem::path& dbf,
-                        unsigned char languageDriver,
-                        const std::function<ContentVerdict()>& content, OemCodePage oem) {
+                        unsigned char languageDriver, const ContentReader& content,
+                        OemCodePage oem) {
   PageDecision decision;
   decision.languageDriver = languageDriver;
   if (chosen) {
@@ -113,32 +120,52 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
     decision.origin = PageOrigin::kChosen;
     return decision;
   }
+  std::optional<TextPage> labelled;
   if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf)) {
     CpgReading reading = ReadCpg(*cpg);
     if (reading.warning) decision.warnings.push_back(std::move(*reading.warning));
     if (reading.page) {
-      decision.page = *reading.page;
+      labelled = reading.page;
       decision.origin = PageOrigin::kCpgFile;
       decision.cpgFile = *cpg;
-      return decision;
     }
   }
-  if (const std::optional<TextPage> page = PageOfLanguageDriver(languageDriver)) {
-    decision.page = *page;
-    decision.origin = PageOrigin::kLanguageDriver;
+  if (!labelled) {
+    labelled = PageOfLanguageDriver(languageDriver);
+    if (labelled) decision.origin = PageOrigin::kLanguageDriver;
+  }
+  ContentScan scan(oem, labelled);
+  if (content) content(scan);
+  if (labelled) {
+    decision.page = *labelled;
+    if (const std::optional<ContentGuess> better = scan.Contradiction()) {
+      const std::string said = decision.origin == PageOrigin::kCpgFile
+                                   ? "le fichier " + decision.cpgFile.filename().string()
+                                   : "l'octet de langue " + Hex(languageDriver);
+      decision.warnings.push_back(said + " indique la page de code " + labelled->name() +
+                                  ", mais le texte ne s'y lit pas : il est lu en " +
+                                  better->page->name() +
+                                  " (--page-source pour imposer une autre page)");
+      decision.overruled = labelled;
+      decision.page = *better->page;
+      decision.origin = PageOrigin::kContent;
+      decision.runnerUp = better->runnerUp;
+      decision.sureness = better->sureness;
+    }
     return decision;
   }
-  switch (content ? content() : ContentVerdict::kUndecided) {
-    case ContentVerdict::kUtf8:
-      decision.page = TextPage::Utf8();
-      decision.origin = PageOrigin::kContent;
-      return decision;
-    case ContentVerdict::kWindows1252:
-      decision.page = TextPage::Windows1252();
-      decision.origin = PageOrigin::kContent;
-      return decision;
-    case ContentVerdict::kUndecided:
-      break;
+  const ContentGuess guess = scan.Guess();
+  if (guess.page) {
+    decision.page = *guess.page;
+    decision.origin = PageOrigin::kContent;
+    // UTF-8 is known by its form; the other pages are a guess, and said so.
+    if (!guess.IsUtf8()) {
+      decision.runnerUp = guess.runnerUp;
+      decision.sureness = guess.sureness;
+      decision.warnings.push_back("page de code devinée d'après le contenu : " +
+                                  guess.page->name());
+    }
+    return decision;
   }
   decision.page = TextPage::Oem(oem);
   decision.origin = PageOrigin::kDefault;

@@ -19,7 +19,7 @@ enum class PageOrigin {
   kChosen,          // the user named it
   kCpgFile,         // the .cpg file beside the dBase file
   kLanguageDriver,  // the language driver byte of the header
-  kContent,         // the text itself (UTF-8, or decisively Windows-1252)
+  kContent,         // the text itself: nothing said it, or what was said reads wrong
   kDefault,         // nothing said otherwise: the run's OEM page
 };
 
@@ -27,7 +27,12 @@ struct PageDecision {
   TextPage page = TextPage::Oem(OemCodePage::kCp850);
   PageOrigin origin = PageOrigin::kDefault;
   unsigned char languageDriver = 0;
-  std::filesystem::path cpgFile;  // for kCpgFile
+  std::filesystem::path cpgFile;  // for kCpgFile, and kContent over a .cpg
+  // kContent: the page read second best, and how sure the guess is (0-100);
+  // the page the file named, when its text reads wrong in it.
+  std::optional<TextPage> runnerUp;
+  int sureness = 0;
+  std::optional<TextPage> overruled;
   // Things the file said that could not be used (a .cpg naming no page
   // known here), each a French sentence, UTF-8.
   std::vector<std::string> warnings;
@@ -40,14 +45,18 @@ struct PageDecision {
 // either case. Nothing when there is none.
 [[nodiscard]] std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf);
 
+// Weighs the file's text; `labelled` is the page the file names, if any.
+using ContentReader = std::function<void(ContentScan& scan)>;
+
 // Decides the page of the dBase file `dbf`: the page `chosen` by the user;
 // else the page the .cpg file names; else the one of the language driver
-// byte; else what `content` finds in the text (UTF-8, or Windows-1252); else
-// `oem`. `content` is called only when the rules before it said nothing.
+// byte; else the page its text reads in; else `oem`. A named page gives way
+// to the text when the text is UTF-8 throughout or reads wrong in it and
+// right in another page, with a warning. `content` feeds a scan of the text
+// and is not called when the user chose.
 [[nodiscard]] PageDecision DecidePage(const std::optional<TextPage>& chosen,
                                       const std::filesystem::path& dbf,
-                                      unsigned char languageDriver,
-                                      const std::function<ContentVerdict()>& content,
+                                      unsigned char languageDriver, const ContentReader& content,
                                       OemCodePage oem);
 
 }  // namespace morvil

@@ -105,8 +105,8 @@ const DecisionRow kDecisions[] = {
      OemCodePage::kCp850, "UTF-8", PageOrigin::kContent, false},
     {"unmarked utf-8", 0x00, kUtf8Helene, nullptr, nullptr, nullptr, OemCodePage::kCp850, "UTF-8",
      PageOrigin::kContent, false},
-    {"unmarked windows-1252", 0x00, kAnsiHelene, nullptr, nullptr, nullptr, OemCodePage::kCp850,
-     "CP1252", PageOrigin::kContent, false},
+    {"unmarked windows-1252: guessed, and said", 0x00, kAnsiHelene, nullptr, nullptr, nullptr,
+     OemCodePage::kCp850, "CP1252", PageOrigin::kContent, true},
     {"unmarked cp850 stays oem", 0x00, kOemHelene, nullptr, nullptr, nullptr, OemCodePage::kCp850,
      "CP850", PageOrigin::kDefault, false},
     {"unmarked ascii: the run's oem page", 0x00, "Dupont", nullptr, nullptr, nullptr,
@@ -199,67 +199,82 @@ TEST(DbfPageTest, SpelledOutCharactersAreCountedPerRecord) {
 struct ScanRow {
   const char* name;
   std::vector<std::string> texts;
-  ContentVerdict verdict;
+  const char* page;  // "" : no page read clearly better than the OEM page
 };
 
-TEST(ContentScanTest, VerdictsOnShortTexts) {
+std::string GuessOf(const std::vector<std::string>& texts, ContentScan& scan) {
+  for (const std::string& t : texts) {
+    scan.Feed(reinterpret_cast<const unsigned char*>(t.data()), t.size());
+  }
+  const ContentGuess guess = scan.Guess();
+  return guess.page ? guess.page->name() : "";
+}
+
+TEST(ContentScanTest, GuessesOnShortTexts) {
   const ScanRow rows[] = {
-      {"ascii only", {"Dupont", "Paris"}, ContentVerdict::kUndecided},
-      {"utf-8 accents", {"Dupr\xC3\xA9", "Paris"}, ContentVerdict::kUtf8},
+      {"ascii only", {"Dupont", "Paris"}, ""},
+      {"utf-8 accents", {"Dupr\xC3\xA9", "Paris"}, "UTF-8"},
       {"utf-8 cut inside its last character",
        {"Soci\xC3\xA9t\xC3", "G\xC3\xA9n\xC3\xA9rale"},
-       ContentVerdict::kUtf8},
-      {"utf-8 broken in the middle",
-       {"Dupr\xC3\xA9",
-        "M\xC3"
-        "ller"},
-       ContentVerdict::kUndecided},
-      {"windows-1252 words",
-       {"H\xE9l\xE8ne", "Fran\xE7oise", "CAF\xC9"},
-       ContentVerdict::kWindows1252},
-      {"windows-1252 capitals", {"SOCI\xC9T\xC9 G\xC9N\xC9RALE"}, ContentVerdict::kWindows1252},
-      {"cp850 words", {"H\x82l\x8Ane", "Fran\x87oise", "CAF\x90"}, ContentVerdict::kUndecided},
-      {"one lone upper byte is no proof", {"Caf\xE9"}, ContentVerdict::kUndecided},
-      {"an undefined windows-1252 byte rules it out",
-       {"H\xE9l\xE8ne \x81", "Fran\xE7oise"},
-       ContentVerdict::kUndecided},
+       "UTF-8"},
+      {"windows-1252 words", {"H\xE9l\xE8ne", "Fran\xE7oise", "CAF\xC9"}, "CP1252"},
+      {"windows-1252 capitals", {"SOCI\xC9T\xC9 G\xC9N\xC9RALE"}, "CP1252"},
+      {"cp850 words", {"H\x82l\x8Ane", "Fran\x87oise", "CAF\x90"}, ""},
+      {"one lone upper byte is no proof", {"Caf\xE9"}, ""},
       // Field values as files hold them: padded to their width, the accents
       // anywhere in them, the bytes after a 0 no text at all.
       {"windows-1252 words padded with blanks",
        {"H\xE9l\xE8ne                    ", "Monsieur Fran\xE7oise          ",
         "SOCIETE DU CAF\xC9 DE LA GARE   "},
-       ContentVerdict::kWindows1252},
+       "CP1252"},
       {"windows-1252 words padded with bytes 0",
        {std::string("Monsieur H\xE9l\xE8ne\0\0\0\0\0\0\0\0", 23),
         std::string("Fran\xE7oise\0\0\0\0\0\0\0\0", 17),
         std::string("CAF\xC9\0\0\0\0\0\0\0\0", 12)},
-       ContentVerdict::kWindows1252},
+       "CP1252"},
       {"accents after the first byte 0 are no text",
        {std::string("Dupont\0H\xE9l\xE8ne Fran\xE7oise CAF\xC9 SOCI\xC9T\xC9", 36),
         std::string("Madame Martin\0\xC9"
                     "COLE G\xC9N\xC9RALE",
                     28),
         std::string("Caf\xE9\0H\xE9l\xE8ne Fran\xE7oise CAF\xC9 SOCI\xC9T\xC9", 34)},
-       ContentVerdict::kUndecided},
+       ""},
+      // The pages of the unlabelled files users bring, a few words each.
+      {"windows-1250 polish",
+       {"Ma\xB3gorzata", "\xA3ukasiewicz", "Gda\xF1sk", "Za\xBF\xF3\xB3\xE6"},
+       "CP1250"},
+      {"windows-1251 russian", {"\xCF\xE5\xF2\xF0\xEE\xE2", "\xCC\xEE\xF1\xEA\xE2\xE0"}, "CP1251"},
+      {"koi8-r russian", {"\xF0\xC5\xD4\xD2\xCF\xD7", "\xED\xCF\xD3\xCB\xD7\xC1"}, "KOI8-R"},
+      {"cp866 russian", {"\x8F\xA5\xE2\xE0\xAE\xA2", "\x8C\xAE\xE1\xAA\xA2\xA0"}, "CP866"},
+      {"windows-1253 greek",
+       {"\xD0\xE1\xF0\xE1\xE4\xFC\xF0\xEF\xF5\xEB\xEF\xF2", "\xC1\xE8\xDE\xED\xE1"},
+       "CP1253"},
+      {"iso-8859-15 oe and euro",
+       {"B\xBD"
+        "uf",
+        "C\xBD"
+        "ur",
+        "12 \xA4"},
+       "ISO-8859-15"},
+      {"cp852 czech", {"\xE6imi\x86", "St\xFD\xA1te\xA7 nad Ludinou"}, "CP852"},
+      {"mac roman french", {"H\x8El\x8Fne", "Fran\x8Doise", "Soci\x8Et\x8E"}, "MACINTOSH"},
+      {"cp437 greek letters among french", {"Angles \xE0, \xEB et \xE3", "Fran\x87oise"}, "CP437"},
   };
   for (const ScanRow& row : rows) {
     ContentScan scan(OemCodePage::kCp850);
-    for (const std::string& t : row.texts) {
-      scan.Feed(reinterpret_cast<const unsigned char*>(t.data()), t.size());
-    }
-    EXPECT_EQ(scan.Verdict(), row.verdict)
-        << row.name << " (OEM " << scan.oemScore() << ", ANSI " << scan.ansiScore() << ")";
+    EXPECT_EQ(GuessOf(row.texts, scan), row.page)
+        << row.name << " (CP850 " << scan.ScoreOf(TextPage::Oem(OemCodePage::kCp850)) << ", CP1252 "
+        << scan.ScoreOf(TextPage::Windows1252()) << ")";
   }
 }
 
 // Every byte value in a row, as a lossless round trip writes them: no
-// verdict may turn such a file away from the OEM page.
+// guess may turn such a file away from the OEM page.
 TEST(ContentScanTest, EveryByteValueStaysOem) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   ContentScan scan(OemCodePage::kCp850);
-  scan.Feed(reinterpret_cast<const unsigned char*>(all.data()), all.size());
-  EXPECT_EQ(scan.Verdict(), ContentVerdict::kUndecided);
+  EXPECT_EQ(GuessOf({all}, scan), "");
 }
 
 struct CorpusRow {
@@ -301,7 +316,9 @@ TEST(DbfPageTest, PagesOfTheCorpus) {
     dbf.Open();
     EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
     EXPECT_EQ(dbf.Page().origin, row.origin) << row.file;
-    EXPECT_TRUE(dbf.Page().warnings.empty()) << row.file;
+    // A guess is said; UTF-8, known by its form, is not a guess.
+    const bool guessed = row.origin == PageOrigin::kContent && row.page != std::string("UTF-8");
+    EXPECT_EQ(dbf.Page().warnings.size(), guessed ? 1U : 0U) << row.file;
     dbf.Close();
   }
   // CP437 cannot be told from CP850 by its text: the run's OEM page decides.

@@ -77,6 +77,41 @@ MEMOS = [
 ]
 
 
+# Contacts in the scripts and languages of the other code pages people have,
+# for the files of those pages only (the files above keep their contacts).
+MORE_CONTACTS = [
+    ["Петров", "Сергей", "ЗАО Ромашка", "пр. Мира 3", "129090", "Москва",
+     "Россия", "+7 495 000 00 00", "Звонить после обеда, спросить Олега",
+     "1972-03-08", "2"],
+    ["Шевченко", "Ганна", "ТОВ Київська їжа", "вул. Хрещатик 22", "01001",
+     "Київ", "Україна", "+380 44 000 0000", "Говорить українською, є кіт",
+     "1987-09-01", "1"],
+    ["Παπαδόπουλος", "Γιώργος", "Ελληνική Εταιρεία", "Οδός Ερμού 15", "10563",
+     "Αθήνα", "Ελλάδα", "+30 21 0322 0000", "Μιλάει ελληνικά και αγγλικά",
+     "1979-04-21", "2"],
+    ["Öztürk", "Şükrü", "İstanbul Çiçekçilik", "İstiklal Caddesi 12", "34430",
+     "İstanbul", "Türkiye", "+90 212 251 00 00", "Güzel bir gün, ılık hava",
+     "1985-08-15", "1"],
+    ["Šimić", "Jiří", "Dřevařství Kříž s.r.o.", "Náměstí Míru 8", "753 63",
+     "Střítež nad Ludinou", "Česko", "+420 581 000 000",
+     "Příliš žluťoučký kůň úpěl ďábelské ódy", "1968-10-28", "3"],
+    ["Kowalska", "Małgorzata", "Przedsiębiorstwo Wałęsa", "ul. Długa 5",
+     "80-827", "Gdańsk", "Polska", "+48 58 301 00 00", "Zażółć gęślą jaźń",
+     "1977-06-04", "2"],
+    ["Bērziņš", "Jānis", "Rīgas Ūdens SIA", "Brīvības iela 49", "LV-1010",
+     "Rīga", "Latvija", "+371 6700 0000", "Žąsų ūkis prie Šiaulių",
+     "1990-02-11", "0"],
+    ["Sørensen", "Åse", "Ærø Fiskeri ApS", "Østergade 4", "5970",
+     "Ærøskøbing", "Danmark", "+45 62 00 00 00", "Ønsker brev på dansk",
+     "1966-05-05", "2"],
+    ["Bœuf", "Chloé", "Bœuf & Cie", "5 rue du Cœur", "75011", "Paris",
+     "France", "01 43 00 00 00", "Tarif : 12 € la pièce", "1980-01-15", "1"],
+    ["Euler", "Leonhard", "Mathematik AG", "Bernoulli-Strasse 1", "4051",
+     "Basel", "Suisse", "+41 61 000 00 00", "Angles α, δ et π ; ± 5 °",
+     "1907-04-15", "0"],
+]
+
+
 def fits(row, encoding):
     try:
         "".join(row).encode(encoding)
@@ -317,21 +352,254 @@ def debian_files():
                codec, purpose, sides)
 
 
-def main():
-    for entry in os.listdir(HERE):
-        if entry.rsplit(".", 1)[-1] in ("dbf", "dbt", "fpt", "cpg"):
-            os.remove(os.path.join(HERE, entry))
-    with tempfile.TemporaryDirectory() as tmp:
-        ogr2ogr(tmp)
-        python_dbf(tmp)
-        libreoffice(tmp)
-        pyshp(tmp)
-        r_foreign(tmp)
-    debian_files()
-    with open(os.path.join(HERE, "corpus.json"), "w", encoding="utf-8") as f:
-        json.dump(MANIFEST, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+# ---------------------------------------------------------------- more pages
+# Files that say nothing of their page, or say it wrong, in the pages people
+# have beyond Windows-1252 and CP850; and files of the other layouts (more
+# than 255 fields, version 0x84, dBase level 7).
 
+ALL_CONTACTS = CONTACTS + MORE_CONTACTS
+
+
+def contacts_in(encoding):
+    return [row for row in ALL_CONTACTS if fits(row, encoding)]
+
+
+def libreoffice_pages(tmp):
+    version = subprocess.run(["soffice", "--version"], capture_output=True,
+                             text=True).stdout.split("(")[0].strip()
+    profile = "file://" + os.path.join(tmp, "lo-profile")
+    # LibreOffice's numbers for its character sets (rtl_TextEncoding); it
+    # writes byte 29 = 0 and no .cpg whatever it is told.
+    cases = [
+        ("lo-cp1251", 34, "cp1251"), ("lo-cp1253", 35, "cp1253"),
+        ("lo-koi8r", 74, "koi8-r"), ("lo-koi8u", 88, "koi8-u"),
+        ("lo-iso8859-15", 22, "iso-8859-15"), ("lo-iso8859-2", 13, "iso-8859-2"),
+        ("lo-cp866", 30, "cp866"), ("lo-cp852", 25, "cp852"),
+        ("lo-macroman", 2, "mac-roman"), ("lo-cp1254", 36, "cp1254"),
+        ("lo-cp1257", 39, "cp1257"), ("lo-cp865", 8, "cp865"),
+        ("lo-cp437-greek", 3, "cp437"),
+    ]
+    for name, number, codec in cases:
+        work = os.path.join(tmp, name)
+        os.makedirs(work)
+        rows = contacts_in(codec)
+        if name == "lo-cp437-greek":
+            rows = [r for r in rows if "α" in r[8]] + rows[:2]
+        write_csv(os.path.join(work, name + ".csv"), rows, codec=codec)
+        run("soffice", "-env:UserInstallation=" + profile, "--headless",
+            "--infilter=CSV:44,34,76,1,5/2/8/2/10/5", "--convert-to", f"dbf:dBase:{number}",
+            "--outdir", work, os.path.join(work, name + ".csv"), stdout=subprocess.DEVNULL)
+        keep(work, name, name, [".dbf"])
+        record(name, version, f"--infilter=CSV:44,34,76,1,5/2/8/2/10/5 --convert-to dbf:dBase:{number}",
+               codec, f"{codec} with no mark: found by its content")
+
+
+def pyshp_pages(tmp):
+    import shapefile
+    version = "pyshp " + shapefile.__version__
+    # Field names in the page too: pyshp encodes them as it encodes the values.
+    names = {"cp1250": ["PŘÍJMENÍ", "KŘESTNÍ", "MĚSTO"],
+             "cp1251": ["ФАМИЛИЯ", "ИМЯ", "ГОРОД"]}
+    for encoding in ["cp1250", "cp1251", "cp1253", "iso-8859-15", "cp1257", "koi8-r"]:
+        name = "pyshp-" + encoding.replace("-", "")
+        base = os.path.join(tmp, name)
+        w = shapefile.Writer(base, shapeType=shapefile.NULL, encoding=encoding)
+        nom, prenom, ville = names.get(encoding, ["NOM", "PRENOM", "VILLE"])
+        w.field(nom, "C", 40)
+        w.field(prenom, "C", 30)
+        w.field(ville, "C", 30)
+        w.field("NOTES", "C", 60)
+        for row in contacts_in(encoding):
+            w.null()
+            w.record(row[0], row[1], row[5], row[8])
+        w.close()
+        keep(tmp, name, name, [".dbf"])
+        record(name, version, f"shapefile.Writer(shapeType=NULL, encoding='{encoding}')",
+               encoding, f"pyshp told {encoding}: no mark")
+
+
+def ogr_pages(tmp):
+    version = gdal_version()
+    for enc, codec in [("KOI8-R", "koi8-r"), ("ISO-8859-2", "iso-8859-2"), ("CP1253", "cp1253"),
+                       ("CP1257", "cp1257"), ("ISO-8859-15", "iso-8859-15"), ("CP866", "cp866"),
+                       ("CP1254", "cp1254")]:
+        name = "ogr-" + codec.replace("-", "")
+        src = os.path.join(tmp, name + ".csv")
+        write_csv(src, contacts_in(codec), codec=codec)
+        out = os.path.join(tmp, name)
+        command = ["ogr2ogr", "-f", "ESRI Shapefile", "-oo", "AUTODETECT_TYPE=YES",
+                   "-lco", "RESIZE=YES", "-lco", "ENCODING=" + enc]
+        run(*command, out, src)
+        sides = keep(out, name, name, [".dbf", ".cpg"])
+        record(name, version, " ".join(command[3:]) + " (from a UTF-8 CSV)", codec,
+               f"{codec} declared by a .cpg", sides)
+    # A .cpg that lies: the text is Windows-1250, the .cpg (as a shipped file
+    # had it) says 852.
+    name = "ogr-cp1250-cpg852"
+    src = os.path.join(tmp, name + ".csv")
+    write_csv(src, contacts_in("cp1250"), codec="cp1250")
+    out = os.path.join(tmp, name)
+    command = ["ogr2ogr", "-f", "ESRI Shapefile", "-oo", "AUTODETECT_TYPE=YES",
+               "-lco", "RESIZE=YES", "-lco", "ENCODING=CP1250"]
+    run(*command, out, src)
+    keep(out, name, name, [".dbf"])
+    with open(os.path.join(HERE, name + ".cpg"), "w") as f:
+        f.write("852")
+    record(name, version, " ".join(command[3:]) + ", then the .cpg rewritten as 852", "cp1250",
+           "a .cpg that lies: 852 over Windows-1250 text", [".cpg"])
+    # More than 255 fields, as a statistics table has them.
+    name = "ogr-282-fields"
+    src = os.path.join(tmp, name + ".csv")
+    columns = ["NOM", "VILLE"] + [f"W{k:03d}" for k in range(1, 281)]
+    rows = []
+    for n, row in enumerate(contacts_in("cp1252")[:6]):
+        rows.append([row[0], row[5]] + [str((n * 7 + k) % 1000) for k in range(1, 281)])
+    with open(src, "w", encoding="utf-8", newline="") as f:
+        out_csv = csv.writer(f)
+        out_csv.writerow(columns)
+        out_csv.writerows(rows)
+    out = os.path.join(tmp, name)
+    command = ["ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP1252"]
+    run(*command, out, src)
+    sides = keep(out, name, name, [".dbf", ".cpg"])
+    record(name, version, " ".join(command[3:]) + " (from a 282-column CSV)", "cp1252",
+           "282 fields, more than the assignment numbers", sides)
+
+
+def python_dbf_pages(tmp):
+    import dbf
+    version = "python-dbf " + ".".join(map(str, dbf.version))
+    for codepage, dbf_type in [("cp1251", "db3"), ("cp866", "db3"), ("cp852", "db3"),
+                               ("cp1250", "vfp"), ("cp437", "db3")]:
+        name = f"pdbf-{dbf_type}-{codepage}"
+        path = os.path.join(tmp, name + ".dbf")
+        table = dbf.Table(path, "NOM C(40); PRENOM C(30); VILLE C(30); NOTES C(60)",
+                          dbf_type=dbf_type, codepage=codepage)
+        table.open(dbf.READ_WRITE)
+        for row in contacts_in(codepage):
+            table.append((row[0][:40], row[1][:30], row[5][:30], row[8][:60]))
+        table.close()
+        sides = keep(tmp, name, name, [".dbf", ".dbt", ".fpt"])
+        record(name, version, f"dbf.Table(dbf_type='{dbf_type}', codepage='{codepage}')",
+               codepage, f"{codepage} declared by the language driver byte", sides)
+
+
+def npm_dbffile(tmp):
+    """dbffile from npm: `npm install dbffile@1.13.0` in DBFFILE_DIR."""
+    where = os.environ.get("DBFFILE_DIR")
+    if not where:
+        print("DBFFILE_DIR not set: the npm files are kept as they are", file=sys.stderr)
+        return False
+    version = "dbffile " + json.load(open(os.path.join(where, "node_modules", "dbffile",
+                                                       "package.json")))["version"]
+    for encoding in ["cp1251", "cp1250"]:
+        name = "npm-dbffile-" + encoding
+        rows = [[r[0], r[1], r[5], r[8]] for r in contacts_in(encoding)]
+        script = (
+            "const {DBFFile} = require('dbffile');\n"
+            "(async () => {\n"
+            f"  const f = await DBFFile.create({json.dumps(os.path.join(tmp, name + '.dbf'))}, "
+            "[{name:'NOM',type:'C',size:40},{name:'PRENOM',type:'C',size:30},"
+            "{name:'VILLE',type:'C',size:30},{name:'NOTES',type:'C',size:60}], "
+            f"{{encoding:'{encoding}'}});\n"
+            f"  await f.appendRecords({json.dumps(rows)}.map(r => ({{NOM:r[0], PRENOM:r[1], VILLE:r[2], NOTES:r[3]}})));\n"
+            "})();\n")
+        run("node", "-e", script, cwd=where)
+        keep(tmp, name, name, [".dbf"])
+        record(name, version, f"DBFFile.create(..., {{encoding: '{encoding}'}})", encoding,
+               f"{encoding} with no mark, header with a byte after its terminator")
+    return True
+
+
+def shapelib(tmp):
+    version = "shapelib " + subprocess.run(["dpkg-query", "-W", "-f=${Version}", "shapelib"],
+                                           capture_output=True, text=True).stdout
+    name = "shapelib-utf8-ldid57"
+    base = os.path.join(tmp, name)
+    run("dbfcreate", base, "-s", "NOM", "30", "-s", "PRENOM", "30", "-s", "VILLE", "30")
+    for row in contacts_in("cp1252")[:5]:
+        run("dbfadd", base + ".dbf", row[0], row[1], row[5])
+    keep(tmp, name, name, [".dbf"])
+    record(name, version, "dbfcreate NAME -s NOM 30 -s PRENOM 30 -s VILLE 30; dbfadd NAME.dbf ... "
+           "(UTF-8 arguments)", "utf-8", "byte 0x57 (Windows-1252) over UTF-8 text")
+
+
+def perl_xbase(tmp):
+    version = subprocess.run(["perl", "-MXBase", "-e", "print $XBase::VERSION"],
+                             capture_output=True, text=True).stdout
+    name = "perl-xbase-v4"
+    rows = contacts_in("cp1252")[:4]
+    script = ("use XBase; my $t = XBase->create(name => $ARGV[0], version => 4, "
+              "field_names => ['NOM', 'PRENOM', 'NOTES'], field_types => ['C', 'C', 'M'], "
+              "field_lengths => [40, 30, 10], field_decimals => [undef, undef, undef]) "
+              "or die XBase->errstr; my $n = 0;"
+              "while (my $line = <STDIN>) { chomp $line; my @v = split /\\t/, $line, -1; "
+              "$t->set_record($n++, $v[0], $v[1], $v[2] eq '' ? undef : $v[2]) or die $t->errstr; }"
+              "$t->close;")
+    text = "".join(f"{r[0]}\t{r[1]}\t{r[8]}\n" for r in rows).encode("cp1252")
+    run("perl", "-e", script, os.path.join(tmp, name + ".dbf"), input=text)
+    sides = keep(tmp, name, name, [".dbf", ".dbt"])
+    given = {"fields": [["NOM", "C", 40, 0], ["PRENOM", "C", 30, 0], ["NOTES", "M", 10, 0]],
+             "records": [[r[0], r[1], r[8]] for r in rows]}
+    record(name, "Perl XBase " + version, "XBase->create(version => 4, ...) with a memo field",
+           "cp1252", "version byte 0x84: dBase IV layout with a .dbt memo", sides)
+    MANIFEST[-1]["given"] = given
+
+
+TDBF_PROGRAM = os.path.join(HERE, "tdbf-write.pas")
+
+
+def tdbf(tmp):
+    """Free Pascal's TDbf (fpc, fp-units-db) at dBase level 7, with a memo."""
+    run("fpc", "-v0", "-FE" + tmp, TDBF_PROGRAM, stdout=subprocess.DEVNULL)
+    version = "Free Pascal " + subprocess.run(["fpc", "-iV"], capture_output=True,
+                                              text=True).stdout.strip() + " TDbf"
+    for level in (7,):
+        name = f"tdbf-level{level}"
+        run(os.path.join(tmp, "tdbf-write"), os.path.join(tmp, name + ".dbf"), str(level))
+        sides = keep(tmp, name, name, [".dbf", ".dbt", ".DBF", ".DBT"])
+        record(name, version, f"TDbf.TableLevel := {level}; string, integer, date-time, "
+               "float and memo fields", "cp1252",
+               f"TDbf at level {level}: its null integer, its time stamps, its memo", sides)
+        MANIFEST[-1]["given"] = TDBF_GIVEN
+
+
+# What tdbf-write.pas puts in its files, as a person reads it.
+TDBF_GIVEN = {
+    "fields": [["NOM", "C", 30, 0], ["ENFANTS", "I", 4, 0], ["VU_LE", "@", 8, 0],
+               ["TAUX", "N", 18, 8], ["NOTES", "M", 10, 0]],
+    "records": [["Dupré", "2", "22/12/2026 08:30:05", "0.50000000", "Préfère le matin"],
+                ["Blanc", "", "", "", ""],
+                ["Smith", "-7", "01/01/1970 00:00:00", "-1.25000000", "Plain ASCII"]],
+}
+
+GROUPS = {
+    "ogr": ogr2ogr, "pdbf": python_dbf, "lo": libreoffice, "pyshp": pyshp, "r": r_foreign,
+    "lo-pages": libreoffice_pages, "pyshp-pages": pyshp_pages, "ogr-pages": ogr_pages,
+    "pdbf-pages": python_dbf_pages, "npm": npm_dbffile, "shapelib": shapelib,
+    "perl": perl_xbase, "tdbf": tdbf,
+}
+
+
+def main():
+    """With group names (ogr, lo-pages, tdbf...), re-creates those files only
+    and keeps the other entries of corpus.json."""
+    groups = sys.argv[1:] or list(GROUPS) + ["debian"]
+    old = []
+    if sys.argv[1:]:
+        with open(os.path.join(HERE, "corpus.json"), encoding="utf-8") as f:
+            old = json.load(f)
+    with tempfile.TemporaryDirectory() as tmp:
+        for group in groups:
+            if group == "debian":
+                debian_files()
+            else:
+                GROUPS[group](tmp)
+    made = {e["name"] for e in MANIFEST}
+    manifest = [e for e in old if e["name"] not in made] + MANIFEST
+    with open(os.path.join(HERE, "corpus.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, ensure_ascii=False, indent=1)
+        f.write("\n")
 
 if __name__ == "__main__":
     main()

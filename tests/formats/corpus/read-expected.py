@@ -133,9 +133,36 @@ def deletion_flags(path, header):
     return flags
 
 
+def given(entry):
+    """Files dbfread cannot read (dBase level 7): the truth is what the
+    writer was given, as make-corpus.py noted it."""
+    fields = [{"name": n, "type": t, "length": l, "decimals": d, "system": False}
+              for n, t, l, d in entry["given"]["fields"]]
+    records = []
+    for row in entry["given"]["records"]:
+        out = []
+        for text in row:
+            item = {"value": text, "text": text}
+            spelt = cp850_spelling(text)
+            if spelt != text:
+                item["cp850"] = spelt
+            out.append(item)
+        records.append({"deleted": False, "values": out})
+    return fields, records
+
+
 def read(entry):
     path = os.path.join(HERE, entry["name"] + ".dbf")
     codec = entry["encoding"]
+    if "given" in entry:
+        fields, records = given(entry)
+        with open(path, "rb") as f:
+            head = f.read(32)
+        memo = next((f for f in entry["files"] if f.endswith((".dbt", ".fpt"))), None)
+        return {"name": entry["name"], "writer": entry["writer"], "options": entry["options"],
+                "encoding": codec, "version": head[0], "language_driver": head[29], "cpg": None,
+                "memo_file": memo, "record_count": struct.unpack_from("<I", head, 4)[0],
+                "fields": fields, "records": records}
     table = dbfread.DBF(path, encoding=codec, char_decode_errors="strict")
     raw = dbfread.DBF(path, encoding=codec, raw=True)
     version = table.header.dbversion
