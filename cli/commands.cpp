@@ -319,6 +319,10 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
   options.csvSeparator = invocation.separator;
   options.csvEncoding = invocation.csvEncoding;
   options.sourcePage = invocation.sourcePage;
+  if (const Transfer* transfer = TransferFor(invocation.command);
+      transfer != nullptr && transfer->Takes(kTakesAssignment)) {
+    options.settingsFile = SettingsFile(invocation);
+  }
   return options;
 }
 

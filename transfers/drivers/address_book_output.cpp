@@ -8,15 +8,18 @@
 namespace morvil {
 
 AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOptions& options,
-                                     const std::filesystem::path& source)
+                                     const std::filesystem::path& source, SourceKind sourceKind,
+                                     const std::filesystem::path& settingsFile)
     : format_(format),
       options_(options),
       separator_(options.csvSeparator != 0 ? options.csvSeparator : ','),
-      names_(ChooseSingleOutput(source, options,
-                                format == AddressBookFormat::kVcard ? ".vcf" : ".csv")),
+      names_(
+          CheckedOutputPlan(source, sourceKind,
+                            format == AddressBookFormat::kVcard ? SinkKind::kVcard : SinkKind::kCsv,
+                            options, settingsFile)
+              .names),
       uid_(DisplayPath(source)) {
   buffer_.reserve(4096);
-  if (!options.output.empty()) RefuseUnusableOutputDirectory(names_, *options.fileSystem);
 }
 
 bool AddressBookOutput::Create(TransferUser& user) {

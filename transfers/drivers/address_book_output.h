@@ -11,6 +11,7 @@
 #include "formats/files/transfer_user.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/transfer_options.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil {
 
@@ -21,8 +22,10 @@ enum class AddressBookFormat { kVcard, kCsv };
 // whole. Destroyed before Commit, it leaves the previous file as it was.
 class AddressBookOutput {
  public:
+  // The output's plan is checked here, before the source is read.
   AddressBookOutput(AddressBookFormat format, const TransferOptions& options,
-                    const std::filesystem::path& source);
+                    const std::filesystem::path& source, SourceKind sourceKind,
+                    const std::filesystem::path& settingsFile = {});
 
   [[nodiscard]] const OutputNames& names() const noexcept { return names_; }
   // Asks before replacing an existing file; false when the user declines.

@@ -68,22 +68,13 @@ void RefuseTooManyCards(const char* kind, std::uint64_t count) {
   if (count > kPhonebookMaxRecords) ThrowRefusal(TooManyCardsMessage(kind, count));
 }
 
-// A chosen place for the phonebook is checked before the source is read
-// through (it is read twice: once to count).
-void RefuseUnusablePhonebookDirectory(const std::filesystem::path& source,
-                                      const TransferOptions& options) {
-  if (options.output.empty()) return;
-  RefuseUnusableOutputDirectory(ChooseOutput(source, options, OutputKind::kPhonebookSet),
-                                *options.fileSystem);
-}
-
 // The course both transfers into a phonebook share once the source is
 // checked: the set's names, the question, then `fill(values)` per record.
 template <typename Fill>
-TransferResult WritePhonebook(const std::filesystem::path& source, std::int32_t count,
-                              TransferUser& user, const TransferOptions& options, Fill&& fill) {
+TransferResult WritePhonebook(const std::filesystem::path& source, const OutputNames& outputs,
+                              std::int32_t count, TransferUser& user,
+                              const TransferOptions& options, Fill&& fill) {
   TransferResult result;
-  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kPhonebookSet);
   result.output = outputs.main();
   RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
   Phonebook5File phonebook(options.page, *options.fileSystem);
@@ -158,7 +149,7 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
     return {};
   }
   TransferResult result;
-  AddressBookOutput output(format, options, source);
+  AddressBookOutput output(format, options, source, SourceKind::kPhonebook);
   result.output = output.names().main();
   {
     BusyScope busy(user);
@@ -193,7 +184,10 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
     return result;
   }
   BusyScope busy(user);
-  AddressBookOutput output(format, options, source);
+  AddressBookOutput output(format, options, source, SourceKind::kDbase,
+                           saveAssignmentTo != nullptr
+                               ? std::filesystem::path(saveAssignmentTo->FileName())
+                               : std::filesystem::path());
   result.output = output.names().main();
 
   DbfFile dbf(options.page, *options.fileSystem);
@@ -236,7 +230,10 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
     return {};
   }
   BusyScope busy(user);
-  RefuseUnusablePhonebookDirectory(source, options);
+  // Checked before the source is read through (it is read twice: once to
+  // count).
+  const OutputPlan plan =
+      CheckedOutputPlan(source, SourceKind::kVcard, SinkKind::kPhonebook, options);
   VcardCard card;
   std::uint64_t cards = 0;
   {
@@ -245,7 +242,7 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
   }
   RefuseTooManyCards("vCard", cards);
   VcardReader reader(source, *options.fileSystem);
-  return WritePhonebook(source, static_cast<std::int32_t>(cards), user, options,
+  return WritePhonebook(source, plan.names, static_cast<std::int32_t>(cards), user, options,
                         [&](Utf8Record5& texts) {
                           if (!reader.Next(card)) throw RuntimeError(kReadBeyondEnd);
                           RecordFromCard(card, texts);
@@ -260,7 +257,10 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
     return {};
   }
   BusyScope busy(user);
-  RefuseUnusablePhonebookDirectory(source, options);
+  const OutputPlan plan = CheckedOutputPlan(
+      source, SourceKind::kCsv, SinkKind::kPhonebook, options,
+      saveAssignmentTo != nullptr ? std::filesystem::path(saveAssignmentTo->FileName())
+                                  : std::filesystem::path());
   std::vector<Utf8String> row;
   std::uint64_t rows = 0;
   {
@@ -272,7 +272,7 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
   TakeAssignment(fieldMap, static_cast<int>(reader.Header().size()), user, options,
                  saveAssignmentTo);
   const auto fieldOf = FieldsByValue(fieldMap);
-  return WritePhonebook(source, static_cast<std::int32_t>(rows), user, options,
+  return WritePhonebook(source, plan.names, static_cast<std::int32_t>(rows), user, options,
                         [&](Utf8Record5& texts) {
                           if (!reader.NextRow(row)) throw RuntimeError(kReadBeyondEnd);
                           RecordFromRow(row, fieldOf, texts);

@@ -48,9 +48,12 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   }
   BusyScope busy(user);
 
-  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kPhonebookSet);
+  const OutputPlan plan = CheckedOutputPlan(
+      source, SourceKind::kDbase, SinkKind::kPhonebook, options,
+      saveAssignmentTo != nullptr ? std::filesystem::path(saveAssignmentTo->FileName())
+                                  : std::filesystem::path());
+  const OutputNames& outputs = plan.names;
   result.output = outputs.main();
-  if (!options.output.empty()) RefuseUnusableOutputDirectory(outputs, *options.fileSystem);
 
   // Everything that can refuse the source is settled before the user is asked
   // about replacing the phonebook, so that a refusal never follows a "yes".

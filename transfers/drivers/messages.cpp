@@ -64,6 +64,35 @@ std::string OutputWrittenBeforeMessage(const std::filesystem::path& output) {
          "n'a été écrit.";
 }
 
+std::string OutputPartOfSourceMessage(const std::filesystem::path& output,
+                                      const std::filesystem::path& source) {
+  return "Le fichier de sortie " + DisplayPath(output) + " fait partie du fichier source " +
+         DisplayPath(source) + ". Rien n'a été écrit.";
+}
+
+std::string OutputIsRunFileMessage(const std::filesystem::path& output) {
+  return "Le fichier de sortie " + DisplayPath(output) +
+         " est le fichier de paramètres utilisé. Rien n'a été écrit.";
+}
+
+std::string BrokenLinkOutputMessage(const std::filesystem::path& output) {
+  return "Le fichier de sortie " + DisplayPath(output) +
+         " est un lien symbolique qui ne mène à aucun fichier. Rien n'a été écrit.";
+}
+
+std::string SideFileNamedOutputMessage(const std::filesystem::path& output) {
+  return "Le fichier de sortie " + DisplayPath(output) +
+         " porte l'extension d'un fichier annexe d'annuaire (.CRT, .ADR, .I01, .I02, .GRP) : "
+         "il serait effacé avec eux. Rien n'a été écrit.";
+}
+
+std::string OtherPhonebookSideFilesMessage(const std::filesystem::path& output,
+                                           const std::filesystem::path& other) {
+  return "Le fichier de sortie " + DisplayPath(output) +
+         " effacerait ou remplacerait les fichiers annexes de l'annuaire " + DisplayPath(other) +
+         ". Rien n'a été écrit.";
+}
+
 std::string SourceIsSideFileMessage(const std::filesystem::path& source,
                                     const std::filesystem::path& phonebook) {
   return "Le fichier source " + DisplayPath(source) +

@@ -54,6 +54,21 @@ inline constexpr char kReplaceCaption[] = "ATTENTION";
 // More cards or rows than a phonebook holds; `kind` names the source
 // ("vCard", "CSV").
 [[nodiscard]] std::string TooManyCardsMessage(const char* kind, std::uint64_t records);
+// An output that is one of the files the source is read with (its memo
+// file, its .cpg, a phonebook's side file), in any letter case.
+[[nodiscard]] std::string OutputPartOfSourceMessage(const std::filesystem::path& output,
+                                                    const std::filesystem::path& source);
+// An output that is a file the run itself reads (the settings file).
+[[nodiscard]] std::string OutputIsRunFileMessage(const std::filesystem::path& output);
+// A source or output that is a device, a FIFO or a socket, after its name.
+inline constexpr char kNotRegularFileText[] = "n'est pas un fichier ordinaire";
+// A symbolic link as output that leads to no file (dangling, or a loop).
+[[nodiscard]] std::string BrokenLinkOutputMessage(const std::filesystem::path& output);
+// A phonebook output named like a side file (.CRT, .ADR, .I01, .I02, .GRP).
+[[nodiscard]] std::string SideFileNamedOutputMessage(const std::filesystem::path& output);
+// An output whose name or side files are those of another phonebook there.
+[[nodiscard]] std::string OtherPhonebookSideFilesMessage(const std::filesystem::path& output,
+                                                         const std::filesystem::path& other);
 [[nodiscard]] std::string SourceIsSideFileMessage(const std::filesystem::path& source,
                                                   const std::filesystem::path& phonebook);
 

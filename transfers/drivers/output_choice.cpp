@@ -73,6 +73,34 @@ OutputNames ChooseSingleOutput(const std::filesystem::path& source, const Transf
   return names;
 }
 
+OutputPlan CheckedOutputPlan(const std::filesystem::path& source, SourceKind sourceKind,
+                             SinkKind sink, const TransferOptions& options,
+                             const std::filesystem::path& settingsFile) {
+  std::vector<std::filesystem::path> runFiles;
+  for (const std::filesystem::path& file : {options.settingsFile, settingsFile}) {
+    if (!file.empty()) runFiles.push_back(file);
+  }
+  OutputNames names = [&] {
+    switch (sink) {
+      case SinkKind::kPhonebook:
+        return ChooseOutput(source, options, OutputKind::kPhonebookSet);
+      case SinkKind::kDbase:
+      case SinkKind::kWinPhone:
+        return ChooseOutput(source, options, OutputKind::kDbf);
+      case SinkKind::kVcard:
+        return ChooseSingleOutput(source, options, ".vcf");
+      case SinkKind::kCsv:
+        break;
+    }
+    return ChooseSingleOutput(source, options, ".csv");
+  }();
+  OutputPlan plan = PlanOutput(std::move(names), sink == SinkKind::kPhonebook, source, sourceKind,
+                               std::move(runFiles));
+  if (!options.output.empty()) RefuseUnusableOutputDirectory(plan.names, *options.fileSystem);
+  RefuseUnsafeOutput(plan, *options.fileSystem);
+  return plan;
+}
+
 void RefuseUnusableOutputDirectory(const OutputNames& outputs, fileio::FileSystem& fileSystem) {
   const std::filesystem::path dir = DirectoryOf(outputs.main());
   struct stat st {};

@@ -8,6 +8,7 @@
 #include "formats/files/file_system.h"
 #include "formats/files/output_names.h"
 #include "transfers/drivers/transfer_options.h"
+#include "transfers/engine/output_plan.h"
 
 namespace morvil {
 
@@ -24,6 +25,15 @@ enum class OutputKind { kPhonebookSet, kDbf };
 [[nodiscard]] OutputNames ChooseSingleOutput(const std::filesystem::path& source,
                                              const TransferOptions& options,
                                              std::string_view extension);
+
+// The output plan of a transfer from `source` (of `sourceKind`) to `sink`,
+// checked whole before the source is read: a chosen directory that takes
+// no file, then every output RefuseUnsafeOutput refuses. `settingsFile`, when
+// not empty, is the settings file the run reads besides options.settingsFile.
+[[nodiscard]] OutputPlan CheckedOutputPlan(const std::filesystem::path& source,
+                                           SourceKind sourceKind, SinkKind sink,
+                                           const TransferOptions& options,
+                                           const std::filesystem::path& settingsFile = {});
 
 // A chosen output's directory that is missing, no directory, or not
 // writable is refused naming it (RuntimeError), before the source is read:

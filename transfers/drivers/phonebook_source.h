@@ -94,7 +94,6 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source, const Outpu
   BusyScope busy(user);
   const OemCodePage page = options.page;
   fileio::FileSystem& fileSystem = *options.fileSystem;
-  if (!options.output.empty()) RefuseUnusableOutputDirectory(outputs, fileSystem);
   Phonebook3File phonebook3(page, fileSystem);
   Phonebook5File phonebook5(page, fileSystem);
   phonebook3.Init(source);

@@ -43,8 +43,9 @@ TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUs
   TransferReport report;
   ReportBuilder builder(report, options.changeLimit);
   TransferResult result = RunFromPhonebook(
-      source, ChooseOutput(source, options, OutputKind::kDbf), user, options, kPhonebook3DbfFields,
-      kPhonebook5DbfFields, PutSameNames<13>{kPhonebook3DbfFields, builder},
+      source, CheckedOutputPlan(source, SourceKind::kPhonebook, SinkKind::kDbase, options).names,
+      user, options, kPhonebook3DbfFields, kPhonebook5DbfFields,
+      PutSameNames<13>{kPhonebook3DbfFields, builder},
       PutSameNames<22>{kPhonebook5DbfFields, builder});
   builder.Finish();
   result.report = std::move(report);

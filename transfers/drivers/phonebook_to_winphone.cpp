@@ -173,7 +173,8 @@ TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool 
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
   }
-  const OutputNames outputs = ChooseOutput(source, options, OutputKind::kDbf);
+  const OutputNames outputs =
+      CheckedOutputPlan(source, SourceKind::kPhonebook, SinkKind::kWinPhone, options).names;
   // Every WinPhone field is at least as wide as the phonebook text it
   // receives (the alias's base is cut by rule, to make it), so nothing is
   // cut here: the report can only count records without name or company.

@@ -47,6 +47,9 @@ struct TransferOptions {
   // How many single changes the report keeps besides its counts (-v, the
   // desktop's details); the counts always cover every record.
   std::int32_t changeLimit = 0;
+  // The settings file the run reads its assignment from, if any: never an
+  // output.
+  std::filesystem::path settingsFile = {};
   // The outputs that earlier sources of the same command were given (several
   // sources, one output directory): never replaced by a later source's.
   std::vector<std::filesystem::path> writtenBefore;

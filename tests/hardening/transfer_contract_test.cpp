@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+// What every transfer of the table promises about the files around it, run
+// through morvil-cli: the source and the files read with it are never an
+// output, whatever the letter case; a device, FIFO or broken link is no
+// output; a link to a file is written through and kept; a declined
+// replacement and a dry run write nothing; a refusal comes before the
+// question.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/hardening/harness.h"
+#include "tests/transfers/fixtures.h"
+#include "transfers/engine/transfer_table.h"
+
+namespace morvil {
+
+// Test names say which transfer failed; the row's bytes would not.
+void PrintTo(const Transfer& transfer, std::ostream* os) { *os << transfer.command; }
+
+}  // namespace morvil
+
+namespace morvil::hardening {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kNothingWritten = "Rien n'a été écrit.";
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The source of `kind` in `dir`, with the files its reader takes beside it;
+// returns the source's name.
+std::string WriteSource(const fs::path& dir, SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kPhonebook:
+      WriteSmallPhonebook(dir / "src.DAN", 3);
+      for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
+        WriteBytes(dir / (std::string("src.") + side), Bytes(10, side[0]));
+      }
+      return "src.DAN";
+    case SourceKind::kDbase:
+      WriteSmallDbf(dir / "src.DBF", 3);
+      WriteBytes(dir / "src.DBT", Bytes(512, 0));
+      WriteBytes(dir / "src.cpg", Text("850"));
+      return "src.DBF";
+    case SourceKind::kVcard:
+      WriteBytes(dir / "src.vcf", Text("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Martin\r\nN:Martin;;;;\r\n"
+                                       "END:VCARD\r\n"));
+      return "src.vcf";
+    case SourceKind::kCsv:
+      WriteBytes(dir / "src.csv", Text("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"));
+      return "src.csv";
+  }
+  return {};
+}
+
+// The files of the source a run must leave alone, as an output would name
+// them: its own name in another case, then those read beside it.
+std::vector<std::string> FilesOfSource(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kPhonebook:
+      return {"src.DAN", "SRC.dan", "src.CRT", "src.adr", "SRC.I01", "src.i02", "src.GRP"};
+    case SourceKind::kDbase:
+      return {"src.DBF", "src.dbf", "src.DBT", "src.dbt", "src.FPT", "src.cpg", "SRC.CPG"};
+    case SourceKind::kVcard:
+      return {"src.vcf", "SRC.VCF"};
+    case SourceKind::kCsv:
+      return {"src.csv", "Src.Csv"};
+  }
+  return {};
+}
+
+std::string UsualOutput(SinkKind sink) {
+  switch (sink) {
+    case SinkKind::kPhonebook:
+      return "src.DAN";
+    case SinkKind::kDbase:
+    case SinkKind::kWinPhone:
+      return "src.DBF";
+    case SinkKind::kVcard:
+      return "src.vcf";
+    case SinkKind::kCsv:
+      return "src.csv";
+  }
+  return {};
+}
+
+class TransferContract : public ::testing::TestWithParam<Transfer> {
+ protected:
+  void SetUp() override {
+    source_ = WriteSource(dir_.path(), GetParam().source);
+    if (GetParam().Takes(kTakesAssignment)) WriteSmallSettings(dir_ / "morvil.ini");
+  }
+
+  Outcome Run(std::vector<std::string> extra) const {
+    std::vector<std::string> argv = {CliProgram(), GetParam().command, source_};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    Process process(argv, dir_.path());
+    return process.Finish();
+  }
+
+  TempDir dir_;
+  // Where outputs go that are not checked against the source's directory.
+  TempDir out_;
+  std::string source_;
+};
+
+TEST_P(TransferContract, NoFileOfTheSourceIsAnOutputInAnyLetterCase) {
+  for (const std::string& file : FilesOfSource(GetParam().source)) {
+    const Snapshot before = TakeSnapshot(dir_.path());
+    // No --yes or --no: a question asked would read the empty input.
+    const Outcome run = Run({"-o", file});
+    EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
+    EXPECT_NE(run.err.find(kNothingWritten), std::string::npos) << file << "\n" << run.err;
+    EXPECT_EQ(run.err.find("existe déjà"), std::string::npos) << file;
+    EXPECT_EQ(TakeSnapshot(dir_.path()), before)
+        << file << Differences(before, TakeSnapshot(dir_.path()));
+  }
+}
+
+TEST_P(TransferContract, TheSettingsFileInUseIsNoOutput) {
+  if (!GetParam().Takes(kTakesAssignment)) GTEST_SKIP() << "reads no settings file";
+  const Snapshot before = TakeSnapshot(dir_.path());
+  const Outcome run = Run({"--settings", "morvil.ini", "-o", "morvil.ini", "--yes"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("fichier de paramètres"), std::string::npos) << run.err;
+  EXPECT_EQ(TakeSnapshot(dir_.path()), before);
+}
+
+TEST_P(TransferContract, ADeviceOrAFifoIsNoOutputAndIsLeftAsItWas) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  for (const std::string output : {std::string("/dev/null"), (dir_ / "fifo").string()}) {
+    const Outcome run = Run({"-o", output, "--yes"});
+    EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
+    EXPECT_EQ(run.err, "morvil-cli: " + output + " : n'est pas un fichier ordinaire\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(::stat((dir_ / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_P(TransferContract, ALinkIsWrittenThroughAndKept) {
+  fs::create_directory(out_ / "real");
+  const std::string usual = UsualOutput(GetParam().sink);
+  WriteBytes(out_ / "real" / usual, Bytes(5, 'x'));
+  const fs::path link = out_ / ("link-" + usual);
+  fs::create_symlink(fs::path("real") / usual, link);
+  const Outcome run = Run({"-o", link.string(), "--yes"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_GT(fs::file_size(out_ / "real" / usual), 5U);
+  EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
+  EXPECT_TRUE(testing::TemporaryFiles(out_ / "real").empty());
+}
+
+TEST_P(TransferContract, ABrokenLinkIsNoOutput) {
+  fs::create_symlink("nowhere/at-all", out_ / "dangling");
+  fs::create_symlink("loop-b", out_ / "loop-a");
+  fs::create_symlink("loop-a", out_ / "loop-b");
+  const Snapshot before = TakeSnapshot(dir_.path());
+  for (const char* link : {"dangling", "loop-a"}) {
+    const Outcome run = Run({"-o", (out_ / link).string(), "--yes"});
+    EXPECT_EQ(run.status, 1) << link << "\n" << run.err;
+    EXPECT_NE(run.err.find("lien symbolique"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out_ / link)));
+  }
+  EXPECT_EQ(TakeSnapshot(dir_.path()), before);
+  EXPECT_FALSE(fs::exists(out_ / "nowhere"));
+}
+
+TEST_P(TransferContract, AnotherPhonebooksSideFilesAreNoOutput) {
+  WriteSmallPhonebook(dir_ / "other.DAN", 1);
+  for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
+    WriteBytes(dir_ / (std::string("other.") + side), Bytes(7, side[0]));
+  }
+  std::vector<std::string> outputs = {"other.CRT", "other.grp"};
+  // A phonebook named "other" would take other.DAN's side files as its own.
+  if (GetParam().sink == SinkKind::kPhonebook) outputs.push_back("other");
+  for (const std::string& output : outputs) {
+    const Snapshot before = TakeSnapshot(dir_.path());
+    const Outcome run = Run({"-o", output, "--yes"});
+    EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
+    EXPECT_NE(run.err.find(kNothingWritten), std::string::npos) << output << "\n" << run.err;
+    EXPECT_EQ(TakeSnapshot(dir_.path()), before) << output;
+  }
+}
+
+TEST_P(TransferContract, APhonebookNamedLikeASideFileIsRefused) {
+  if (GetParam().sink != SinkKind::kPhonebook) GTEST_SKIP() << "writes no phonebook";
+  for (const char* output : {"carnet.CRT", "carnet.i01", "carnet.Grp"}) {
+    const Snapshot before = TakeSnapshot(dir_.path());
+    const Outcome run = Run({"-o", output, "--yes"});
+    EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
+    EXPECT_NE(run.err.find("fichier annexe"), std::string::npos) << run.err;
+    EXPECT_EQ(TakeSnapshot(dir_.path()), before) << output;
+  }
+}
+
+TEST_P(TransferContract, ADeclinedReplacementAndADryRunWriteNothing) {
+  const std::string output = (out_ / UsualOutput(GetParam().sink)).string();
+  WriteBytes(output, Bytes(9, 'o'));
+  const Snapshot before = TakeSnapshot(dir_.path());
+  const Snapshot outBefore = TakeSnapshot(out_.path());
+  const Outcome declined = Run({"-o", output, "--no"});
+  EXPECT_EQ(declined.status, 3) << declined.err;
+  const Outcome dry = Run({"-o", output, "--essai"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(TakeSnapshot(dir_.path()), before);
+  EXPECT_EQ(TakeSnapshot(out_.path()), outBefore);
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Transfer>& info) {
+  return std::string(info.param.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTransfer, TransferContract, ::testing::ValuesIn(kTransfers), NameOf);
+
+}  // namespace
+}  // namespace morvil::hardening
