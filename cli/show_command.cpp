@@ -138,9 +138,10 @@ std::string PreviewTable(const Preview& preview, std::size_t width) {
     table += row + "\n";
   }
   if (leftOut > 0) {
-    table += "(" + std::to_string(leftOut) +
-             (leftOut > 1 ? " colonnes de plus" : " colonne de plus") +
-             " : --json les donne toutes)\n";
+    table += '(';
+    table += std::to_string(leftOut);
+    table += leftOut > 1 ? " colonnes de plus" : " colonne de plus";
+    table += " : --json les donne toutes)\n";
   }
   if (anyCut) table += std::string(kCutMark) + " : valeur coupée à la largeur du champ\n";
   return table;

@@ -42,7 +42,7 @@ MessageRequest MessageDlgRequest(const QString& text, TMsgDlgType type) {
       icon = MessageIcon::kQuestion;
       break;
   }
-  return MessageRequest{MessageDlgCaption(type), text, icon, MessageButtons::kOk};
+  return MessageRequest{MessageDlgCaption(type), text, icon, MessageButtons::kOk, {}};
 }
 
 MessageRequest MessageBoxRequest(const QString& text, const QString& caption, unsigned flags) {
@@ -65,7 +65,7 @@ MessageRequest MessageBoxRequest(const QString& text, const QString& caption, un
   }
   const MessageButtons buttons =
       (flags & 0x000Fu) == MB_YESNO ? MessageButtons::kYesNo : MessageButtons::kOk;
-  return MessageRequest{caption, text, icon, buttons};
+  return MessageRequest{caption, text, icon, buttons, {}};
 }
 
 MessageRequest ErrorBoxRequest(const RuntimeError& error) {

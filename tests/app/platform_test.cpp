@@ -535,7 +535,8 @@ TEST(OpenFileDialog, FiltersIgnoreCase) {
                       {QStringLiteral("Ouvrir le fichier dBase"),
                        {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tous les fichiers (*.*)")},
                        QStringLiteral("DBF"),
-                       ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist});
+                       ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist,
+                       {}});
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ouvrir le fichier dBase"));
   EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("DBF"));
@@ -562,13 +563,14 @@ TEST(OpenFileDialog, GivesTheAbsolutePathInItsCaseAndLeavesTheCurrentDirectory) 
   const std::optional<QString> result = ExecOpenDialog(nullptr, {QStringLiteral("Ouvrir"),
                                                                  {QStringLiteral("dBase (*.DBF)")},
                                                                  QStringLiteral("DBF"),
-                                                                 ofNoChangeDir | ofFileMustExist});
+                                                                 ofNoChangeDir | ofFileMustExist,
+                                                                 {}});
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, chosen);
   EXPECT_EQ(std::filesystem::current_path(), before);
 
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-  EXPECT_FALSE(ExecOpenDialog(nullptr, {QStringLiteral("Ouvrir"), {}, {}, 0}).has_value());
+  EXPECT_FALSE(ExecOpenDialog(nullptr, {QStringLiteral("Ouvrir"), {}, {}, 0, {}}).has_value());
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ TEST(CsvReaderTest, DetectsSeparatorAndEncoding) {
     EXPECT_EQ(result.separator, c.separator);
     EXPECT_EQ(result.utf8, c.utf8);
     ASSERT_FALSE(result.rows.empty());
-    if (c.firstValue != nullptr) EXPECT_EQ(result.rows[0][0], c.firstValue);
+    if (c.firstValue != nullptr) {
+      EXPECT_EQ(result.rows[0][0], c.firstValue);
+    }
   }
 }
 

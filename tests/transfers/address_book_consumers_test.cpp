@@ -248,7 +248,9 @@ void ExpectRecord(const fs::path& dan, int record, const std::vector<Expected>& 
     checked[e.value] = true;
   }
   for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    if (!checked[v]) EXPECT_EQ(Field(dan, record, v), "") << "record " << record << " value " << v;
+    if (!checked[v]) {
+      EXPECT_EQ(Field(dan, record, v), "") << "record " << record << " value " << v;
+    }
   }
 }
 

@@ -397,7 +397,10 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
     Assign(record[kV5Nom], Component(*n, 0));
     std::string given(Component(*n, 1));
     const std::string_view additional = Component(*n, 2);
-    if (!additional.empty()) given += (given.empty() ? "" : " ") + std::string(additional);
+    if (!additional.empty()) {
+      if (!given.empty()) given += ' ';
+      given += additional;
+    }
     Assign(record[kV5Prenom], given);
     Assign(record[kV5Qualite], Component(*n, 3));
   }
