@@ -138,7 +138,7 @@ TEST_P(TransferContract, TheSettingsFileInUseIsNoOutput) {
 
 TEST_P(TransferContract, ADeviceOrAFifoIsNoOutputAndIsLeftAsItWas) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  for (const std::string output : {std::string("/dev/null"), (dir_ / "fifo").string()}) {
+  for (const std::string& output : {std::string("/dev/null"), (dir_ / "fifo").string()}) {
     const Outcome run = Run({"-o", output, "--yes"});
     EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
     EXPECT_EQ(run.err, "morvil-cli: " + output + " : n'est pas un fichier ordinaire\n");
