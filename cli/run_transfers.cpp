@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "cli/terminal_text.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "transfers/drivers/report_text.h"
@@ -34,7 +35,7 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 }
 
 void PrintLine(std::FILE* out, const std::string& line) {
-  std::fputs(line.c_str(), out);
+  std::fputs(TerminalLines(line).c_str(), out);
   std::fputc('\n', out);
   // A closing message that never reached its file is a failure: said once,
   // here (the stream drops what it could not write).

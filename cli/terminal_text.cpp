@@ -12,9 +12,7 @@ namespace {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-}  // namespace
-
-std::string TerminalText(std::string_view text) {
+std::string Cleaned(std::string_view text, bool keepLines) {
   std::string out;
   out.reserve(text.size());
   bool inRun = false;
@@ -22,6 +20,11 @@ std::string TerminalText(std::string_view text) {
   while (i < text.size()) {
     const std::size_t start = i;
     const std::optional<char32_t> c = utf8::Next(text, i);
+    if (keepLines && c && (*c == '\n' || (*c == '\r' && i < text.size() && text[i] == '\n'))) {
+      out += static_cast<char>(*c);
+      inRun = false;
+      continue;
+    }
     if (c && IsControl(*c)) {
       if (!inRun) out += ' ';
       inRun = true;
@@ -36,5 +39,11 @@ std::string TerminalText(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) { return Cleaned(text, false); }
+
+std::string TerminalLines(std::string_view text) { return Cleaned(text, true); }
 
 }  // namespace morvil::cli

@@ -14,4 +14,7 @@ namespace morvil::cli {
 // that is not UTF-8 U+FFFD.
 [[nodiscard]] std::string TerminalText(std::string_view text);
 
+// The same for a text of several lines: its line breaks (LF, CR LF) kept.
+[[nodiscard]] std::string TerminalLines(std::string_view text);
+
 }  // namespace morvil::cli

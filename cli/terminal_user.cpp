@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/terminal_text.h"
 #include "formats/files/interruption.h"
 
 namespace morvil::cli {
@@ -61,17 +62,19 @@ TerminalUser::~TerminalUser() { ClearProgress(); }
 
 void TerminalUser::PrintError(const std::string& text) {
   ClearProgress();
+  // Errors name files, whose names may hold anything.
   if (errorContext_.empty()) {
-    std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+    std::fprintf(streams_.err, "morvil-cli: %s\n", TerminalLines(text).c_str());
   } else {
-    std::fprintf(streams_.err, "morvil-cli: %s : %s\n", errorContext_.c_str(), text.c_str());
+    std::fprintf(streams_.err, "morvil-cli: %s : %s\n", TerminalText(errorContext_).c_str(),
+                 TerminalLines(text).c_str());
   }
   std::fflush(streams_.err);
 }
 
 void TerminalUser::PrintReport(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: bilan : %s\n", text.c_str());
+  std::fprintf(streams_.err, "morvil-cli: bilan : %s\n", TerminalLines(text).c_str());
   std::fflush(streams_.err);
 }
 
@@ -120,8 +123,9 @@ void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*ca
                               const std::string& text) {
   if (quiet_) return;
   ClearProgress();
+  // A warning may quote a record's value, controls and all.
   std::fprintf(streams_.err, "morvil-cli: avertissement : fiche %d : %s\n",
-               static_cast<int>(recordNumber), text.c_str());
+               static_cast<int>(recordNumber), TerminalText(text).c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }
@@ -132,7 +136,7 @@ void TerminalUser::NoteRecord(std::int32_t recordNumber, const std::string& text
 
 void TerminalUser::Note(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: avertissement : %s\n", text.c_str());
+  std::fprintf(streams_.err, "morvil-cli: avertissement : %s\n", TerminalText(text).c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }

@@ -57,6 +57,25 @@ TEST(TerminalAndJson, ControlsOfAFileNeverReachTheTerminal) {
   EXPECT_NE(fields.out.find("1  [31m\n"), std::string::npos) << fields.out;
 }
 
+// A file name is a file's text too: in errors and closing messages.
+TEST(TerminalAndJson, ControlsOfAFileNameNeverReachTheTerminal) {
+  TempDir dir;
+  Phonebook5Values v;
+  v[kV5Nom] = "Martin";
+  WritePhonebook5(dir / "x\x1B[2J.DAN", {v});
+  WriteText(dir / "y\x1B[2J.vcf", "pas une fiche\r\n");
+  const CliRun written = RunCli({"dan2vcf", "x\x1B[2J.DAN", "--yes"}, dir.path());
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.out.find("x [2J.vcf"), std::string::npos) << written.out;
+  const CliRun refused = RunCli({"vcf2dan", "y\x1B[2J.vcf", "--yes"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("y [2J.vcf"), std::string::npos) << refused.err;
+  for (const CliRun* run : {&written, &refused}) {
+    EXPECT_EQ(FirstControl(run->out), std::string::npos) << run->out;
+    EXPECT_EQ(FirstControl(run->err), std::string::npos) << run->err;
+  }
+}
+
 TEST(TerminalAndJson, JsonIsValidUtf8WhateverTheFileHolds) {
   TempDir dir;
   WriteDbf(dir / "TYPE.DBF", {{"NOM", '\xE9', 10}}, {{"a"}});
