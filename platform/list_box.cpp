@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace morvil {
@@ -11,6 +12,10 @@ namespace morvil {
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
+  // The list takes the focus itself on a press (mousePressEvent), once it
+  // knows the item under the pointer: whoever hears of the focus moving may
+  // scroll it, and the click must still land on what the user pointed at.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TListBox::AddItem(const QString& text) {
@@ -31,6 +36,8 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int index) {
   const QSignalBlocker blocker(this);
   if (index >= 0 && index < count()) {
+    // The same choice again leaves the view where the user scrolled it.
+    if (index == ItemIndex()) return;
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
   } else {
@@ -49,6 +56,11 @@ void TListBox::AsUser(Handler&& handler) {
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
+  if (!hasFocus()) {
+    const int top = verticalScrollBar()->value();
+    setFocus(Qt::MouseFocusReason);
+    verticalScrollBar()->setValue(top);
+  }
   const int before = ItemIndex();
   QListWidget::mousePressEvent(event);
   // A click on the item already chosen is a click all the same.
