@@ -42,8 +42,10 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
       services_(std::move(services)) {
   setObjectName(QStringLiteral("boutons"));
   setWindowTitle(QStringLiteral("Morvil"));
-  // The form of the three transfers, and below it the address books.
-  SetUpForm(*this, scale_, 550, 274 + 165);
+  // The form of the three transfers, and beside its buttons the address
+  // books: the one column of buttons sits between the two groups of the one
+  // choice, and serves both.
+  SetUpForm(*this, scale_, 931, 274);
 
   Transferer = new QPushButton(QStringLiteral("&Transférer..."), this);
   Transferer->setObjectName(QStringLiteral("Transferer"));
@@ -74,23 +76,23 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   CarnetsAdresses = new TRadioGroup(this);
   CarnetsAdresses->setObjectName(QStringLiteral("CarnetsAdresses"));
   CarnetsAdresses->setTitle(QStringLiteral(" Carnets d'adresses vCard et CSV "));
-  CarnetsAdresses->setGeometry(scale_.Rect(10, 274, 531, 155));
-  CarnetsAdresses->SetColumns(2);
+  CarnetsAdresses->setGeometry(scale_.Rect(550, 5, 371, 190));
   CarnetsAdresses->SetItems(
       {QStringLiteral("Annuaire WinFax vers &vCard"), QStringLiteral("Annuaire WinFax vers &CSV"),
        QStringLiteral("Fichier &dBase vers vCard"), QStringLiteral("Fichier d&Base vers CSV"),
-       QStringLiteral("vCard vers a&nnuaire WinFax")});
+       QStringLiteral("vCard vers a&nnuaire WinFax"),
+       QStringLiteral("Tab&leau CSV vers annuaire WinFax")});
   CarnetsAdresses->SetItemIndex(-1);
   CarnetsAdresses->setToolTip(QStringLiteral(
-      "Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs).\n"
-      "Un tableau CSV vers un annuaire WinFax : premier type de transfert, fichier .csv."));
+      "Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs)."));
   connect(CarnetsAdresses, &TRadioGroup::Click, this, [this] { TypeTransfert->SetItemIndex(-1); });
   connect(TypeTransfert, &TRadioGroup::Click, this, [this] { CarnetsAdresses->SetItemIndex(-1); });
 
   PanneauInfos = new QFrame(this);
   PanneauInfos->setObjectName(QStringLiteral("PanneauInfos"));
   PanneauInfos->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  PanneauInfos->setGeometry(scale_.Rect(10, 205, 531, 61));
+  // Under both groups: the band closes the window, it does not split it.
+  PanneauInfos->setGeometry(scale_.Rect(10, 205, 911, 61));
   Auteur = new QLabel(QStringLiteral("Orbelan - Novembre 1999"), PanneauInfos);
   Auteur->setObjectName(QStringLiteral("Auteur"));
   Auteur->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -120,6 +122,10 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   setTabOrder(TypeTransfert->Item(2), CarnetsAdresses->Item(0));
   for (int i = 1; i < CarnetsAdresses->ItemCount(); ++i) {
     setTabOrder(CarnetsAdresses->Item(i - 1), CarnetsAdresses->Item(i));
+  }
+  // The arrows cross from one group to the other, as inside one radio group.
+  for (TRadioGroup* group : {TypeTransfert, CarnetsAdresses}) {
+    for (int i = 0; i < group->ItemCount(); ++i) group->Item(i)->installEventFilter(this);
   }
   Transferer->setFocus();
 
@@ -159,8 +165,12 @@ std::unique_ptr<QDialog> Tboutons::MakeChosenDialog() {
     if (!chosen || (typeTransfert < 0 && carnetsAdresses < 0)) continue;
     switch (transfer.id) {
       case TransferId::kDbfToDan:
-      case TransferId::kCsvToDan:
         return std::make_unique<TDBFDAN5>(this, services_);
+      case TransferId::kCsvToDan: {
+        auto dialog = std::make_unique<TDBFDAN5>(this, services_);
+        dialog->PreferCsv();
+        return dialog;
+      }
       case TransferId::kDanToDbf:
         return std::make_unique<TDANDBF>(this, services_);
       case TransferId::kDanToPkg:
@@ -181,6 +191,54 @@ std::unique_ptr<QDialog> Tboutons::MakeChosenDialog() {
 }
 
 void Tboutons::TransfererClick() { RunChosenDialog(nullptr); }
+
+QRadioButton* Tboutons::ChosenItem() const {
+  if (const int item = CarnetsAdresses->ItemIndex(); item >= 0) return CarnetsAdresses->Item(item);
+  if (const int item = TypeTransfert->ItemIndex(); item >= 0) return TypeTransfert->Item(item);
+  return TypeTransfert->Item(0);
+}
+
+void Tboutons::Choose(TRadioGroup& group, int item) {
+  group.SetItemIndex(item);
+  (&group == TypeTransfert ? CarnetsAdresses : TypeTransfert)->SetItemIndex(-1);
+  group.Item(item)->setFocus(Qt::OtherFocusReason);
+}
+
+// The two groups are one tab stop, its checked item: Tab never rests on an
+// item that Enter would not open.
+bool Tboutons::focusNextPrevChild(bool next) {
+  QWidget* const stops[] = {Transferer, Quitter, Aide, ChosenItem()};
+  QWidget* focus = focusWidget();
+  int at = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (focus == stops[i]) at = i;
+  }
+  if (at < 0 && focus != nullptr &&
+      (TypeTransfert->isAncestorOf(focus) || CarnetsAdresses->isAncestorOf(focus))) {
+    at = 3;
+  }
+  if (at < 0) return QWidget::focusNextPrevChild(next);
+  stops[(at + (next ? 1 : 3)) % 4]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool Tboutons::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+  const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+  if (!forward && !back) return QWidget::eventFilter(watched, event);
+  const int last = TypeTransfert->ItemCount() - 1;
+  if (forward && watched == TypeTransfert->Item(last)) {
+    Choose(*CarnetsAdresses, 0);
+    return true;
+  }
+  if (back && watched == CarnetsAdresses->Item(0)) {
+    Choose(*TypeTransfert, last);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 namespace {
 

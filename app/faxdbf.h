@@ -13,6 +13,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace morvil {
 
@@ -34,8 +35,8 @@ class Tboutons : public QWidget {
   QPushButton* Quitter;
   QPushButton* Aide;
   TRadioGroup* TypeTransfert;
-  // The transfers to and from today's address books, below the form of the
-  // three: choosing in one group clears the other.
+  // The transfers to and from today's address books, beside the form of the
+  // three. The two groups are one choice: choosing in one clears the other.
   TRadioGroup* CarnetsAdresses;
   QFrame* PanneauInfos;
   QLabel* Auteur;
@@ -51,6 +52,8 @@ class Tboutons : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -58,6 +61,10 @@ class Tboutons : public QWidget {
   // Runs the chosen transfer's dialog; `source`, when given, is its source
   // from the start.
   void RunChosenDialog(const std::filesystem::path* source);
+  // The checked item of the two groups (the first one when none is).
+  [[nodiscard]] QRadioButton* ChosenItem() const;
+  // Checks `item` of `group` and clears the other group, the focus on it.
+  void Choose(TRadioGroup& group, int item);
   // The dialog of the chosen transfer, or nothing when none is chosen.
   [[nodiscard]] std::unique_ptr<QDialog> MakeChosenDialog();
 

@@ -61,6 +61,14 @@ void TFileDialog::accept() {
   QFileDialog::accept();
 }
 
+QString TitleForFilter(const TOpenDialog& request, const QString& filter) {
+  const qsizetype index = request.filters.indexOf(filter);
+  if (index < 0 || index >= request.filterTitles.size() || request.filterTitles[index].isEmpty()) {
+    return request.title;
+  }
+  return request.filterTitles[index];
+}
+
 void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   dialog.setWindowTitle(request.title);
   const bool save = (request.options & ofSaveDialog) != 0;
@@ -72,15 +80,18 @@ void ConfigureFileDialog(QFileDialog& dialog, const TOpenDialog& request) {
   // not, and a user's CLIENTS.DBF and clients.dbf must both be offered.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::ReadOnly, (request.options & ofReadOnly) != 0);
+  // Replacing a file is asked once, by the transfer, in the program's own box.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultExt);
   // A name typed under "Annuaires (*.DAN)" is a phonebook's, whatever the
   // window's own default: the type shown is the one the person expects.
   const QString fallback = request.defaultExt;
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&dialog, fallback](const QString& filter) {
+                   [&dialog, fallback, request](const QString& filter) {
                      const QString extension = FilterExtension(filter);
                      dialog.setDefaultSuffix(extension.isEmpty() ? fallback : extension);
+                     dialog.setWindowTitle(TitleForFilter(request, filter));
                    });
   if (!request.filters.isEmpty()) {
     const QString extension = FilterExtension(request.filters.front());

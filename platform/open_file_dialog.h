@@ -29,6 +29,9 @@ struct TOpenDialog {
   unsigned options = 0;
   // The file offered first (a save dialog's proposed name); empty for none.
   QString initialFile;
+  // The title each filter gives the dialog once the user picks it, by the
+  // filters' order; a missing or empty one keeps `title`.
+  QStringList filterTitles;
 };
 
 // The extension a name filter stands for ("DAN" for "Annuaires (*.DAN)"), or
@@ -54,6 +57,9 @@ class TFileDialog : public QFileDialog {
  private:
   std::optional<QString> matched_;
 };
+
+// The title of the dialog while `filter` is the chosen type.
+[[nodiscard]] QString TitleForFilter(const TOpenDialog& request, const QString& filter);
 
 // Prepares a Qt file dialog after `request`. The default extension, added to a
 // name typed without one, follows the type chosen in the list. Patterns match whatever the case

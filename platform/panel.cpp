@@ -30,8 +30,11 @@ TPanel::TPanel(QWidget* parent) : QLabel(parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void TPanel::SetCaption(const QString& caption) {
-  caption_ = caption;
+void TPanel::SetCaption(const QString& caption) { SetCaption(QString(), caption); }
+
+void TPanel::SetCaption(const QString& label, const QString& path) {
+  label_ = label;
+  caption_ = path;
   Fit();
 }
 
@@ -53,11 +56,12 @@ void TPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void TPanel::Fit() {
-  const int width = contentsRect().width() - 2 * indent();
-  const QString shown = ElidePath(caption_, fontMetrics(), width);
+  const int width = contentsRect().width() - 2 * indent() - fontMetrics().horizontalAdvance(label_);
+  const QString shown = label_ + ElidePath(caption_, fontMetrics(), width);
   setText(shown);
+  const QString whole = Caption();
   QString tip = hint_;
-  if (shown != caption_) tip = hint_.isEmpty() ? caption_ : hint_ + QLatin1Char('\n') + caption_;
+  if (shown != whole) tip = hint_.isEmpty() ? whole : hint_ + QLatin1Char('\n') + whole;
   if (tip == toolTip()) return;
   settingTip_ = true;
   setToolTip(tip);

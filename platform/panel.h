@@ -22,8 +22,11 @@ class TPanel : public QLabel {
   explicit TPanel(QWidget* parent = nullptr);
 
   void SetCaption(const QString& caption);
+  // A caption that starts with a label ("Sortie : "): the label stays whole,
+  // only the path after it gives way.
+  void SetCaption(const QString& label, const QString& path);
   // The whole caption, as it was set.
-  [[nodiscard]] QString Caption() const { return caption_; }
+  [[nodiscard]] QString Caption() const { return label_ + caption_; }
   // The text on screen.
   [[nodiscard]] QString Shown() const { return text(); }
 
@@ -34,6 +37,7 @@ class TPanel : public QLabel {
  private:
   void Fit();
 
+  QString label_;
   QString caption_;
   QString hint_;
   bool settingTip_ = false;

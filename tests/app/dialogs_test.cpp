@@ -102,7 +102,7 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"LibellePage", {10, 286, 166, 20}, 0, "Page de &code :"},
           {"PageSource", {10, 308, 166, 28}, 0, ""},
           {"Lancer", {530, 55, 212, 37}, 1, "&Lancer le transfert"},
-          {"SansSupprimees", {530, 250, 212, 45}, 0, "Ne pas transférer\nles fiches supprimées"},
+          {"SansSupprimees", {530, 250, 212, 45}, 0, "&Ne pas transférer\nles fiches supprimées"},
           {"Annuler", {530, 310, 212, 37}, 2, "&Annuler"},
           {"Aide", {530, 355, 212, 37}, 99, "A&ide"},
           {"Progression", {530, 105, 211, 36}, 0, ""},
@@ -143,8 +143,8 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
 
   EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
             (std::vector<QString>{"Source", "Qualité", "ListeChamps", "PageSource", "Lancer",
-                                  "SansSupprimees", "Annuler", "Aide", "BoutonApercu",
-                                  "EnregistrerSous"}));
+                                  "BoutonApercu", "EnregistrerSous", "SansSupprimees", "Annuler",
+                                  "Aide"}));
   // The page is the file's own until the user names one.
   EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique"));
   EXPECT_EQ(dialog->PageSource->currentIndex(), 0);

@@ -78,22 +78,21 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, FormAsStored) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Morvil"));
   const FormScale scale = FormScale::ForScreen();
-  // The form of the three transfers, extended below for the address books.
-  EXPECT_EQ(window_->size(), scale.Size(550, 274 + 165));
+  // The form of the three transfers, made wider for the address books.
+  EXPECT_EQ(window_->size(), scale.Size(931, 274));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
   const Qt::WindowFlags flags = window_->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   testing::ExpectControls(
-      *window_,
-      {
-          {"Transferer", {390, 15, 150, 75}, 1, "&Transférer..."},
-          {"Quitter", {390, 92, 150, 50}, 2, "&Quitter"},
-          {"Aide", {390, 145, 150, 50}, 99, "A&ide"},
-          {"TypeTransfert", {10, 5, 371, 190}, 0, " Type de transfert "},
-          {"PanneauInfos", {10, 205, 531, 61}, 0, ""},
-          {"CarnetsAdresses", {10, 274, 531, 155}, 0, " Carnets d'adresses vCard et CSV "},
-      });
+      *window_, {
+                    {"Transferer", {390, 15, 150, 75}, 1, "&Transférer..."},
+                    {"Quitter", {390, 92, 150, 50}, 2, "&Quitter"},
+                    {"Aide", {390, 145, 150, 50}, 99, "A&ide"},
+                    {"TypeTransfert", {10, 5, 371, 190}, 0, " Type de transfert "},
+                    {"PanneauInfos", {10, 205, 911, 61}, 0, ""},
+                    {"CarnetsAdresses", {550, 5, 371, 190}, 0, " Carnets d'adresses vCard et CSV "},
+                });
   EXPECT_EQ(window_->Auteur->text(), QStringLiteral("Orbelan - Novembre 1999"));
   EXPECT_EQ(window_->Auteur->geometry().bottom(), window_->PanneauInfos->height() - 1 - scale(1));
   ASSERT_EQ(window_->TypeTransfert->ItemCount(), 3);
@@ -104,11 +103,18 @@ TEST_F(MainWindowTest, FormAsStored) {
             QStringLiteral("&Annuaire de WinFax vers fichier dBase"));
   EXPECT_EQ(window_->TypeTransfert->Item(2)->text(),
             QStringLiteral("Annuaire de WinFax vers WinPhone &Suite"));
+  // The two groups are one stop: the checked item.
   EXPECT_EQ(testing::TabOrder(*window_, window_->Transferer),
             (std::vector<QString>{"Transferer", "Quitter", "Aide",
-                                  "&Fichier dBase vers annuaire de WinFax",
-                                  "Annuaire WinFax vers &vCard"}));
-  EXPECT_EQ(window_->CarnetsAdresses->ItemCount(), 5);
+                                  "&Fichier dBase vers annuaire de WinFax"}));
+  EXPECT_EQ(window_->CarnetsAdresses->ItemCount(), 6);
+  EXPECT_EQ(window_->CarnetsAdresses->Item(5)->text(),
+            QStringLiteral("Tab&leau CSV vers annuaire WinFax"));
+  // The band under both groups, the buttons between them.
+  EXPECT_GT(window_->PanneauInfos->geometry().right(),
+            window_->CarnetsAdresses->geometry().right() - 1);
+  EXPECT_GT(window_->Transferer->x(), window_->TypeTransfert->geometry().right());
+  EXPECT_LT(window_->Transferer->geometry().right(), window_->CarnetsAdresses->x());
   EXPECT_EQ(window_->CarnetsAdresses->ItemIndex(), -1);
   // The controls of the three transfers carry no hints; the address books'
   // group has its own.
@@ -142,11 +148,8 @@ TEST_F(MainWindowTest, AddressBookTransfersOpenTheirDialogsAndOneChoiceClearsThe
   const struct {
     int item;
     const char* className;
-  } rows[] = {{0, "morvil::TDANVCF"},
-              {1, "morvil::TDANCSV"},
-              {2, "morvil::TDBFVCF"},
-              {3, "morvil::TDBFCSV"},
-              {4, "morvil::TVCFDAN"}};
+  } rows[] = {{0, "morvil::TDANVCF"}, {1, "morvil::TDANCSV"}, {2, "morvil::TDBFVCF"},
+              {3, "morvil::TDBFCSV"}, {4, "morvil::TVCFDAN"}, {5, "morvil::TDBFDAN5"}};
   for (const auto& row : rows) {
     QTest::mouseClick(window_->CarnetsAdresses->Item(row.item), Qt::LeftButton);
     EXPECT_EQ(window_->TypeTransfert->ItemIndex(), -1);
@@ -207,7 +210,7 @@ TEST(FileToOpen, TransferByExtensionAndFileFromArguments) {
       {"phonebook_lower_case", "/d/contacts.dan", TransferChoice{1, -1}},
       {"dbase", "/d/CLIENTS.DBF", TransferChoice{0, -1}},
       {"dbase_mixed_case", "/d/clients.Dbf", TransferChoice{0, -1}},
-      {"csv_table", "/d/export.csv", TransferChoice{0, -1}},
+      {"csv_table", "/d/export.csv", TransferChoice{-1, 5}},
       {"vcard", "/d/carnet.VCF", TransferChoice{-1, 4}},
       {"directory_dot_only", "/d/archive.dan/notes", std::nullopt},
       {"other_type", "/d/notes.txt", std::nullopt},
@@ -245,7 +248,7 @@ TEST_F(MainWindowTest, AFileFromTheDesktopOpensTheTransferThatTakesIt) {
   } rows[] = {
       {"phonebook", "contacts.DAN", "morvil::TDANDBF", 1, -1},
       {"dbase", "CLIENTS.Dbf", "morvil::TDBFDAN5", 0, 3},
-      {"csv_table", "export.csv", "morvil::TDBFDAN5", 0, 3},
+      {"csv_table", "export.csv", "morvil::TDBFDAN5", -1, 3},
       {"vcard", "carnet.vcf", "morvil::TVCFDAN", -1, -1},
   };
   for (const auto& row : rows) {
@@ -350,6 +353,46 @@ TEST_F(MainWindowTest, TheDefaultFrameIsOnTheButtonEnterPresses) {
   const Opened opened =
       OpenWith([&] { QTest::keyClick(window_->TypeTransfert->Item(0), Qt::Key_Return); });
   EXPECT_EQ(opened.className, QStringLiteral("morvil::TDBFDAN5"));
+}
+
+// Tab, the arrows and Enter treat the two groups as the one choice they are:
+// the focus never rests on an item Enter would not open.
+TEST_F(MainWindowTest, TheTwoGroupsAreOneChoice) {
+  TRadioGroup& transfers = *window_->TypeTransfert;
+  TRadioGroup& books = *window_->CarnetsAdresses;
+  auto focused = [] {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* item = qobject_cast<QRadioButton*>(focus)) return item->text();
+    return focus != nullptr ? focus->objectName() : QString();
+  };
+  window_->Aide->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_->Aide, Qt::Key_Tab);
+  EXPECT_EQ(focused(), transfers.Item(0)->text());
+  // Tab leaves the choice for the first button, never for an unchecked item.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), QStringLiteral("Transferer"));
+  // Down from the last item of the first group checks the first of the other.
+  transfers.Item(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(transfers.Item(2), Qt::Key_Down);
+  EXPECT_EQ(books.ItemIndex(), 0);
+  EXPECT_EQ(transfers.ItemIndex(), -1);
+  EXPECT_EQ(focused(), books.Item(0)->text());
+  // Shift+Tab from the button after it, and Tab from Aide, land on it again.
+  window_->Aide->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_->Aide, Qt::Key_Tab);
+  EXPECT_EQ(focused(), books.Item(0)->text());
+  const Opened opened =
+      OpenWith([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+  EXPECT_EQ(opened.className, QStringLiteral("morvil::TDANVCF"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), 1000));
+  // Up from the first item of the second group goes back.
+  books.Item(0)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(books.Item(0), Qt::Key_Up);
+  EXPECT_EQ(transfers.ItemIndex(), 2);
+  EXPECT_EQ(books.ItemIndex(), -1);
+  ASSERT_EQ(QApplication::focusWidget(), transfers.Item(2));
+  const Opened back = OpenWith([&] { QTest::keyClick(transfers.Item(2), Qt::Key_Return); });
+  EXPECT_EQ(back.className, QStringLiteral("morvil::TDANPKG"));
 }
 
 TEST_F(MainWindowTest, HelpAndQuit) {

@@ -13,11 +13,11 @@ namespace morvil {
 
 namespace {
 
-const QString kVersion3Text = QStringLiteral("vCard 3.0 pour les carnets d'adresses anciens");
+const QString kVersion3Text = QStringLiteral("vCard &3.0 pour les carnets d'adresses anciens");
 const QString kVersion3Hint = QStringLiteral(
     "Cocher pour écrire des vCard 3.0, que lisent les carnets d'adresses anciens ;\n"
     "sinon les vCard sont écrites en version 4.0.");
-const QString kSemicolonText = QStringLiteral("Point-virgule comme séparateur");
+const QString kSemicolonText = QStringLiteral("Point-&virgule comme séparateur");
 const QString kSemicolonHint = QStringLiteral(
     "Cocher pour séparer les champs par des points-virgules, comme l'attendent\n"
     "les tableurs en français ; sinon ils sont séparés par des virgules.");
@@ -151,15 +151,12 @@ void TVCFDAN::LancerClick() {
 TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)
     : TDBFDAN5(owner, std::move(services), Target::kVcard) {
   setObjectName(QStringLiteral("DBFVCF"));
-  // Two lines: the column of buttons is narrower than the sentence.
-  Version3 =
-      OptionBox(this, "Version3", QStringLiteral("vCard 3.0 pour les carnets\nd'adresses anciens"),
-                kVersion3Hint);
-  Version3->setGeometry(scale_.Rect(530, 393, 212, 45));
+  // Under where the output goes: it says what the output is.
+  Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
+  Version3->setGeometry(scale_.Rect(10, 438, 511, 24));
   ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer le carnet d'adresses sous"), kVcardFilter,
                              QStringLiteral("vcf"));
-  setTabOrder(Lancer, Version3);
-  setTabOrder(Version3, SansSupprimees);
+  setTabOrder(Aide, Version3);
   ShowDestination();
 }
 
@@ -172,13 +169,11 @@ TransferOptions TDBFVCF::LaunchOptions() const {
 TDBFCSV::TDBFCSV(QWidget* owner, DialogServices services)
     : TDBFDAN5(owner, std::move(services), Target::kCsv) {
   setObjectName(QStringLiteral("DBFCSV"));
-  PointVirgule = OptionBox(this, "PointVirgule", QStringLiteral("Point-virgule comme\nséparateur"),
-                           kSemicolonHint);
-  PointVirgule->setGeometry(scale_.Rect(530, 393, 212, 45));
+  PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
+  PointVirgule->setGeometry(scale_.Rect(10, 438, 511, 24));
   ChoisirSortie =
       SaveDialog(QStringLiteral("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
-  setTabOrder(Lancer, PointVirgule);
-  setTabOrder(PointVirgule, SansSupprimees);
+  setTabOrder(Aide, PointVirgule);
   ShowDestination();
 }
 

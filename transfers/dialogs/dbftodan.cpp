@@ -23,6 +23,9 @@ namespace morvil {
 
 namespace {
 
+const QString kDbaseFieldsCaption = QStringLiteral(" Champs dBase");
+const QString kCsvColumnsCaption = QStringLiteral(" Colonnes CSV");
+
 TransferId TransferIdOf(TDBFDAN5::Target target) {
   switch (target) {
     case TDBFDAN5::Target::kVcard:
@@ -46,7 +49,9 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   setObjectName(QStringLiteral("DBFDAN5"));
   setWindowTitle(TitleOf(TransferIdOf(target)));
   // Taller than the stored form by one row: where the output will go.
-  SetUpForm(*this, scale_, 750, 440);
+  // An address book's dialog has one row more: its one choice, under where
+  // the output goes.
+  SetUpForm(*this, scale_, 750, target == Target::kPhonebook ? 440 : 470);
 
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
   Chemin->setToolTip(
@@ -73,7 +78,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   ChampsWinfax->SetItems(captions);
   ChampsWinfax->SetItemIndex(0);
 
-  ChampsDBF = new QGroupBox(QStringLiteral(" Champs dBase"), this);
+  ChampsDBF = new QGroupBox(kDbaseFieldsCaption, this);
   ChampsDBF->setObjectName(QStringLiteral("ChampsDBF"));
   SetTag(*ChampsDBF, 100);
   ChampsDBF->setGeometry(scale_.Rect(335, 45, 187, 346));
@@ -122,7 +127,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
           : QStringLiteral("Lancer le transfert des fiches dBase vers le carnet d'adresses"));
   Lancer->setDefault(true);
   // Two lines: the column of buttons is narrower than the sentence.
-  SansSupprimees = new QCheckBox(QStringLiteral("Ne pas transférer\nles fiches supprimées"), this);
+  SansSupprimees = new QCheckBox(QStringLiteral("&Ne pas transférer\nles fiches supprimées"), this);
   SansSupprimees->setObjectName(QStringLiteral("SansSupprimees"));
   SansSupprimees->setGeometry(scale_.Rect(530, 250, 212, 45));
   SansSupprimees->setChecked(false);
@@ -136,8 +141,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   // In the free stretch of the column of buttons, and a row under the form.
   BoutonApercu->setGeometry(scale_.Rect(530, 152, 212, 37));
   EnregistrerSous->setGeometry(scale_.Rect(530, 197, 212, 37));
-  // An address book's dialog has its one choice beside the destination.
-  Destination->setGeometry(scale_.Rect(10, 400, target == Target::kPhonebook ? 732 : 511, 31));
+  Destination->setGeometry(scale_.Rect(10, 400, 732, 31));
   ChoisirSortie.title = QStringLiteral("Enregistrer l'annuaire WinFax sous");
   ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"),
                            QStringLiteral("Tous les fichiers (*.*)")};
@@ -151,18 +155,23 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   }
   setTabOrder(ChampsWinfax->Item(ChampsWinfax->ItemCount() - 1), ListeChamps);
   setTabOrder(ListeChamps, PageSource);
+  // Down the column of buttons as it reads.
   setTabOrder(PageSource, Lancer);
-  setTabOrder(Lancer, SansSupprimees);
+  setTabOrder(Lancer, BoutonApercu);
+  setTabOrder(BoutonApercu, EnregistrerSous);
+  setTabOrder(EnregistrerSous, SansSupprimees);
   setTabOrder(SansSupprimees, Annuler);
   setTabOrder(Annuler, Aide);
-  setTabOrder(Aide, BoutonApercu);
-  setTabOrder(BoutonApercu, EnregistrerSous);
 
   OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
   // A CSV file is read as a dBase file whose fields are its columns.
   OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tableaux CSV (*.CSV)"),
                           QStringLiteral("Tous les fichiers (*.*)")};
-  if (target != Target::kPhonebook) OuvrirSource.filters.removeAt(1);
+  OuvrirSource.filterTitles = {OuvrirSource.title, QStringLiteral("Ouvrir le tableau CSV")};
+  if (target != Target::kPhonebook) {
+    OuvrirSource.filters.removeAt(1);
+    OuvrirSource.filterTitles.removeAt(1);
+  }
   OuvrirSource.defaultExt = QStringLiteral("DBF");
   OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
 
@@ -194,7 +203,18 @@ void TDBFDAN5::FormCreate() {
   SetSourcePath({});
 }
 
+void TDBFDAN5::PreferCsv() {
+  OuvrirSource.title = QStringLiteral("Ouvrir le tableau CSV");
+  OuvrirSource.filters = {QStringLiteral("Tableaux CSV (*.CSV)"), QStringLiteral("dBase (*.DBF)"),
+                          QStringLiteral("Tous les fichiers (*.*)")};
+  OuvrirSource.filterTitles = {OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase")};
+  OuvrirSource.defaultExt = QStringLiteral("CSV");
+  ChampsDBF->setTitle(kCsvColumnsCaption);
+}
+
 void TDBFDAN5::ListFields() {
+  // A table's fields are its columns, and the group says so.
+  ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? kCsvColumnsCaption : kDbaseFieldsCaption);
   ListeChamps->Clear();
   try {
     for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions())) {

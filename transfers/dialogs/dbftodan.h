@@ -48,6 +48,9 @@ class TDBFDAN5 : public TTransferDialog {
   void ChampsWinfaxClick();
   void ListeChampsClick();
   void PageSourceChange();
+  // Opened for a CSV table: its chooser offers tables first, and the field
+  // group names columns.
+  void PreferCsv();
 
   [[nodiscard]] std::optional<Preview> MakePreview() override;
 

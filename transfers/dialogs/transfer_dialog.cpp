@@ -119,7 +119,7 @@ void TTransferDialog::ShowDestination() {
   }
   // The panel of a phonebook dialog is narrower than most paths: it shows
   // the whole caption as its tooltip when it has to shorten it.
-  Destination->SetCaption(QStringLiteral("Sortie : ") + where);
+  Destination->SetCaption(QStringLiteral("Sortie : "), where);
 }
 
 void TTransferDialog::reject() { done(mrCancel); }
@@ -153,6 +153,9 @@ bool TTransferDialog::TakeSource(const std::filesystem::path& path) {
   // Made absolute, never resolved nor changed in case: the user's own name.
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   SetSourcePath(error ? path : absolute);
+  // With a source, launching is what comes next: Enter must not reopen the
+  // chooser.
+  Lancer->setFocus(Qt::OtherFocusReason);
   return true;
 }
 

@@ -78,7 +78,8 @@ inline constexpr char kHelpTopicPhonebookToDbf[] = "hc_DANDBF";
 inline constexpr char kHelpTopicAddressBooks[] = "hc_CARNETS";
 
 // A CSV table goes to a phonebook in the window of the dBase files, which
-// reads both; so does its help page.
+// reads both; so does its help page. The main window lists it with the
+// address books.
 inline constexpr std::array<Transfer, 9> kTransfers = {{
     {.id = TransferId::kDbfToDan,
      .command = "dbf2dan",
@@ -159,7 +160,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .sink = SinkKind::kPhonebook,
      .options = kTakesAssignment | kTakesSeparator | kTakesSourcePage,
      .helpTopic = kHelpTopicDbfToPhonebook,
-     .desktop = {0, -1},
+     .desktop = {-1, 5},
      .openedExtension = ".csv"},
 }};
 
