@@ -85,7 +85,7 @@ point() {  # window design_width design_height x y
 }
 
 main=$(wait_window '^Morvil$') || fail "the main window did not show"
-read -r x y < <(point "$main" 550 274 465 52)  # Transferer's centre
+read -r x y < <(point "$main" 931 274 465 52)  # Transferer's centre
 xdotool mousemove "$x" "$y" click 1
 dialog=$(wait_window 'Transfert de dBase vers WinFax') || fail "the dialog did not open"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
