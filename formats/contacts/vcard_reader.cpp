@@ -296,10 +296,9 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   card.version = "2.1";
   if (rawLines_.empty()) rawLines_.resize(16);
   RawLine& first = rawLines_[0];
-  if (!NextLogical(first)) {
-    if (!sawCard_) Fail(physicalLines_, "le fichier ne contient aucune fiche (BEGIN:VCARD)");
-    return false;
-  }
+  // An empty or blank file is an address book of no card, as the vCard
+  // transfers write it for a source of no record.
+  if (!NextLogical(first)) return false;
   if (!IsLine(first.text, "BEGIN:VCARD")) {
     Fail(first.line, sawCard_ ? "texte hors d'une fiche, BEGIN:VCARD attendu"
                               : "BEGIN:VCARD attendu, ce n'est pas un fichier vCard");

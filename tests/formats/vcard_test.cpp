@@ -228,10 +228,16 @@ struct BadCase {
   const char* problem;  // a word of the message
 };
 
+// What the vCard transfers write for a source of no record.
+TEST(VcardReaderTest, AnEmptyOrBlankFileHoldsNoCard) {
+  for (const std::string bytes : {std::string(), std::string("\r\n\r\n"), std::string("  \n")}) {
+    EXPECT_TRUE(ReadAll(bytes).empty()) << "[" << bytes << "]";
+  }
+}
+
 TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
   const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n";
   const BadCase cases[] = {
-      {"empty_file", "", "ligne 1", "aucune fiche"},
       {"no_begin", "FN:Jean\r\nEND:VCARD\r\n", "ligne 1", "BEGIN:VCARD"},
       {"text_between_cards", card + "bonjour\r\n" + card, "ligne 5", "hors d'une fiche"},
       {"unterminated", card + "BEGIN:VCARD\r\nFN:B\r\n", "ligne 6", "END:VCARD"},

@@ -220,6 +220,58 @@ TEST_P(TransferContract, ADeclinedReplacementAndADryRunWriteNothing) {
   EXPECT_EQ(TakeSnapshot(out_.path()), outBefore);
 }
 
+// The transfer that reads what `sink` writes.
+const Transfer& ReaderOf(SinkKind sink) {
+  const SourceKind wanted = sink == SinkKind::kPhonebook ? SourceKind::kPhonebook
+                            : sink == SinkKind::kVcard   ? SourceKind::kVcard
+                            : sink == SinkKind::kCsv     ? SourceKind::kCsv
+                                                         : SourceKind::kDbase;
+  for (const Transfer& transfer : kTransfers) {
+    if (transfer.source == wanted) return transfer;
+  }
+  return kTransfers.front();
+}
+
+TEST_P(TransferContract, WhatASourceOfNoRecordGivesItsReaderTakesAsNoRecord) {
+  TempDir empty;
+  switch (GetParam().source) {
+    case SourceKind::kPhonebook:
+      WriteSmallPhonebook(empty / "src.DAN", 0);
+      break;
+    case SourceKind::kDbase:
+      WriteSmallDbf(empty / "src.DBF", 0);
+      break;
+    case SourceKind::kVcard:
+      WriteBytes(empty / "src.vcf", Bytes{});
+      break;
+    case SourceKind::kCsv:
+      WriteBytes(empty / "src.csv", Text("Nom,Prénom,Ville\r\n"));
+      break;
+  }
+  const std::string settings = (dir_ / "morvil.ini").string();
+  WriteSmallSettings(settings);
+  auto run = [&](const Transfer& transfer, const fs::path& source) {
+    std::vector<std::string> argv = {CliProgram(),
+                                     transfer.command,
+                                     source.string(),
+                                     "-o",
+                                     (out_ / fs::path(transfer.command)).string(),
+                                     "--yes"};
+    if (transfer.Takes(kTakesAssignment)) argv.insert(argv.end(), {"--settings", settings});
+    fs::create_directory(out_ / fs::path(transfer.command));
+    Process process(argv, empty.path());
+    return process.Finish();
+  };
+  const Outcome written = run(GetParam(), empty / FilesOfSource(GetParam().source).front());
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out.rfind("0 fiches", 0), 0U) << written.out;
+  const Transfer& reader = ReaderOf(GetParam().sink);
+  const Outcome read =
+      run(reader, out_ / fs::path(GetParam().command) / UsualOutput(GetParam().sink));
+  ASSERT_EQ(read.status, 0) << reader.command << ": " << read.err;
+  EXPECT_EQ(read.out.rfind("0 fiches", 0), 0U) << reader.command << ": " << read.out;
+}
+
 std::string NameOf(const ::testing::TestParamInfo<Transfer>& info) {
   return std::string(info.param.command);
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
 #include "transfers/drivers/contact_mapping.h"
+#include "transfers/drivers/report_text.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -398,13 +400,37 @@ TEST_F(AddressBooks, CsvColumnsAreFieldsOfTheAssignment) {
   map.SetEntry(9, 40);  // Pays: no such column, empty
   ScriptedUser user;
   const TransferResult result = RunCsvToPhonebook(dir_ / "CARNET.csv", map, user, {});
-  EXPECT_EQ(result.records, 2);
+  // The row of empty cells is no record.
+  EXPECT_EQ(result.records, 1);
   const fs::path dan = dir_ / "CARNET.DAN";
   EXPECT_EQ(testing::PhonebookText(dan, 0, kPhonebook5Fields[kV5Prenom].offset, 24),
             testing::Oem(A("René")));
   EXPECT_EQ(testing::PhonebookText(dan, 0, kPhonebook5Fields[kV5Ville].offset, 32),
             testing::Oem(A("ÉVRY")));  // the phonebook's own upper-casing
-  EXPECT_EQ(testing::PhonebookText(dan, 1, kPhonebook5Fields[kV5Nom].offset, 32), "");
+}
+
+// What a spreadsheet leaves below its table (";;;;", cells of blanks) is
+// passed over wherever it stands, and counted; a row with one filled cell
+// is a record.
+TEST_F(AddressBooks, CsvRowsOfEmptyCellsArePassedOverAndCounted) {
+  WriteText(dir_ / "EXCEL.csv",
+            "Nom;Ville;Pays\r\nDupont;Lyon;\r\n;;\r\n \t; ;\r\n;;France\r\n;;\r\n;;\r\n");
+  FieldMap map;
+  map.SetEntry(2, 1);  // Nom
+  map.SetEntry(8, 2);  // Ville
+  map.SetEntry(9, 3);  // Pays
+  for (const bool dryRun : {true, false}) {
+    ScriptedUser user;
+    const TransferResult result =
+        RunCsvToPhonebook(dir_ / "EXCEL.csv", map, user, {.dryRun = dryRun});
+    EXPECT_EQ(result.records, 2) << dryRun;
+    EXPECT_EQ(result.report.blankRowsPassedOver, 4) << dryRun;
+    const std::vector<std::string> lines = ReportLines(result.report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "4 lignes de cellules vides passées"),
+              lines.end());
+  }
+  const fs::path dan = dir_ / "EXCEL.DAN";
+  EXPECT_EQ(testing::PhonebookText(dan, 1, kPhonebook5Fields[kV5Pays].offset, 24), "France");
 }
 
 // A control in a phonebook field garbles it: from a CSV or vCard source each

@@ -25,6 +25,7 @@
 #include "transfers/drivers/phonebook_landing.h"
 #include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/source_checks.h"
+#include "transfers/engine/csv_rows.h"
 
 namespace morvil {
 
@@ -263,20 +264,26 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
                                   : std::filesystem::path());
   std::vector<Utf8String> row;
   std::uint64_t rows = 0;
+  std::int32_t blankRows = 0;
   {
     CsvReader check(source, CsvOptionsOf(options), *options.fileSystem);
-    while (check.NextRow(row)) ++rows;
+    while (NextFilledRow(check, row, blankRows)) ++rows;
   }
   RefuseTooManyCards("CSV", rows);
   CsvReader reader(source, CsvOptionsOf(options), *options.fileSystem);
   TakeAssignment(fieldMap, static_cast<int>(reader.Header().size()), user, options,
                  saveAssignmentTo);
   const auto fieldOf = FieldsByValue(fieldMap);
-  return WritePhonebook(source, plan.names, static_cast<std::int32_t>(rows), user, options,
-                        [&](Utf8Record5& texts) {
-                          if (!reader.NextRow(row)) throw RuntimeError(kReadBeyondEnd);
-                          RecordFromRow(row, fieldOf, texts);
-                        });
+  std::int32_t passedOver = 0;
+  TransferResult result = WritePhonebook(source, plan.names, static_cast<std::int32_t>(rows), user,
+                                         options, [&](Utf8Record5& texts) {
+                                           if (!NextFilledRow(reader, row, passedOver)) {
+                                             throw RuntimeError(kReadBeyondEnd);
+                                           }
+                                           RecordFromRow(row, fieldOf, texts);
+                                         });
+  result.report.blankRowsPassedOver = blankRows;
+  return result;
 }
 
 }  // namespace morvil

@@ -16,6 +16,7 @@
 #include "transfers/drivers/phonebook_dbf_fields.h"
 #include "transfers/drivers/phonebook_landing.h"
 #include "transfers/drivers/report_builder.h"
+#include "transfers/engine/csv_rows.h"
 
 namespace morvil {
 
@@ -87,7 +88,8 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     ContactTextLanding landing(options.page);
     std::vector<Utf8String> row;
     std::vector<char32_t> spelled;
-    while (csv.NextRow(row)) {
+    std::int32_t blankRows = 0;
+    while (NextFilledRow(csv, row, blankRows)) {
       if (preview.recordCount < rows) {
         std::vector<AnsiString>& values = records.emplace_back(row.size());
         for (std::size_t k = 0; k < row.size(); ++k) landing.LandText(row[k], values[k], spelled);

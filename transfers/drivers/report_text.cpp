@@ -37,6 +37,10 @@ std::vector<std::string> ReportLines(const TransferReport& report) {
     lines.push_back(Count(report.deletedLeftOut, "fiche marquée supprimée laissée de côté",
                           "fiches marquées supprimées laissées de côté"));
   }
+  if (report.blankRowsPassedOver > 0) {
+    lines.push_back(Count(report.blankRowsPassedOver, "ligne de cellules vides passée",
+                          "lignes de cellules vides passées"));
+  }
   return lines;
 }
 

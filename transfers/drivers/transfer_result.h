@@ -34,6 +34,8 @@ struct TransferReport {
   // Records marked deleted in a dBase source: transferred, or left out.
   std::int32_t deletedTransferred = 0;
   std::int32_t deletedLeftOut = 0;
+  // Rows of a CSV source whose every cell was empty or blank, passed over.
+  std::int32_t blankRowsPassedOver = 0;
 
   // One change to one record, kept for the detailed account (up to
   // TransferOptions::changeLimit of them; the counts above cover them all).
@@ -51,7 +53,7 @@ struct TransferReport {
 
   [[nodiscard]] bool Empty() const noexcept {
     return cuts.empty() && recordsSpelledOut == 0 && recordsWithoutName == 0 &&
-           deletedTransferred == 0 && deletedLeftOut == 0;
+           deletedTransferred == 0 && deletedLeftOut == 0 && blankRowsPassedOver == 0;
   }
 };
 
