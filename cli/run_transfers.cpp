@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/terminal_text.h"
+#include "formats/files/interruption.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "transfers/drivers/report_text.h"
@@ -100,6 +101,27 @@ void PrintReport(const TransferReport& report, Verbosity verbosity, TerminalUser
 
 }  // namespace
 
+InterruptionLineOfRun::~InterruptionLineOfRun() {
+  if (previous_ != nullptr) (void)SetInterruptionLine(previous_);
+}
+
+void InterruptionLineOfRun::Written(const std::filesystem::path& output) {
+  written_.push_back(DisplayPath(output));
+  std::string line = "morvil-cli: transfert interrompu : ";
+  line += written_.size() > 1 ? "écrits et gardés : " : "écrit et gardé : ";
+  for (std::size_t i = 0; i < written_.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += written_[i];
+  }
+  line += " ; la sortie en cours n'a pas été écrite\n";
+  // The handler may read the old line at any moment: it lives until the
+  // new one is in place.
+  std::string old = std::move(line_);
+  line_ = std::move(line);
+  const char* replaced = SetInterruptionLine(line_.c_str());
+  if (previous_ == nullptr) previous_ = replaced;
+}
+
 int WorseStatus(int a, int b) { return Rank(b) > Rank(a) ? b : a; }
 
 int RunTransfers(const Invocation& invocation, const Console& console, bool closingAfterDecline,
@@ -112,6 +134,8 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
 
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   int worst = kExitOk;
+  // Once an output is written, an interruption must not say that nothing was.
+  InterruptionLineOfRun interruptionLine;
   for (const std::filesystem::path& source : invocation.sources) {
     TerminalUser user(invocation.replace, console.streams, quiet);
     if (invocation.sources.size() > 1) user.SetErrorContext(DisplayPath(Absolute(source)));
@@ -121,6 +145,7 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
       status = StatusOf(result, invocation, user, console.out, closingAfterDecline);
       if (result.outcome == TransferOutcome::kTransferred) {
         options.writtenBefore.push_back(result.output);
+        if (!invocation.dryRun) interruptionLine.Written(result.output);
         PrintReport(result.report, invocation.verbosity, user);
       }
     } catch (const RuntimeError& error) {

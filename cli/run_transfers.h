@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -25,6 +27,25 @@ using TransferRun = std::function<TransferResult(
 // replacement too.
 [[nodiscard]] int RunTransfers(const Invocation& invocation, const Console& console,
                                bool closingAfterDecline, const TransferRun& run);
+
+// The line an interruption prints while a run of several sources goes on:
+// once one output is written, it names the outputs written and kept and
+// says that the one under way was not. The line of the program comes back
+// when the run ends.
+class InterruptionLineOfRun {
+ public:
+  InterruptionLineOfRun() = default;
+  InterruptionLineOfRun(const InterruptionLineOfRun&) = delete;
+  InterruptionLineOfRun& operator=(const InterruptionLineOfRun&) = delete;
+  ~InterruptionLineOfRun();
+
+  void Written(const std::filesystem::path& output);
+
+ private:
+  std::vector<std::string> written_;
+  std::string line_;
+  const char* previous_ = nullptr;
+};
 
 // The worse of two exit statuses of transfers: failure, then declined, then success.
 [[nodiscard]] int WorseStatus(int a, int b);

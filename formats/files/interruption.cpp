@@ -19,11 +19,13 @@ namespace {
 // Read by the handler: only lock-free atomics and what was prepared before
 // any signal could come.
 std::atomic<bool> g_lineOpen{false};
-const char* g_line = nullptr;
-std::size_t g_lineLength = 0;
+// Swapped whole while a run goes on (SetInterruptionLine): the handler sees
+// the one line or the other, never a mixture.
+std::atomic<const char*> g_line{nullptr};
 bool g_onlyIfWriting = false;
 
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<const char*>::is_always_lock_free);
 
 void WriteAll(int fd, const char* text, std::size_t length) noexcept {
   while (length > 0) {
@@ -38,9 +40,11 @@ void WriteAll(int fd, const char* text, std::size_t length) noexcept {
 extern "C" void OnInterruption(int signal) {
   const int savedErrno = errno;
   const int removed = fileio::RemovePendingOutputs();
-  if (signal != SIGPIPE && g_line != nullptr && (!g_onlyIfWriting || removed > 0)) {
+  const char* line = g_line.load();
+  if (signal != SIGPIPE && line != nullptr && (!g_onlyIfWriting || removed > 0)) {
     if (g_lineOpen.load()) WriteAll(STDERR_FILENO, "\n", 1);
-    WriteAll(STDERR_FILENO, g_line, g_lineLength);
+    // strlen is async-signal-safe.
+    WriteAll(STDERR_FILENO, line, std::strlen(line));
   }
   errno = savedErrno;
   ::_exit(128 + signal);
@@ -61,8 +65,7 @@ void OpenMissingStandardDescriptors() noexcept {
 }
 
 void InstallInterruptionHandlers(const char* line, bool onlyIfWriting) noexcept {
-  g_line = line;
-  g_lineLength = line != nullptr ? std::strlen(line) : 0;
+  g_line.store(line);
   g_onlyIfWriting = onlyIfWriting;
   struct sigaction action {};
   action.sa_handler = &OnInterruption;
@@ -82,5 +85,7 @@ void InstallInterruptionHandlers(const char* line, bool onlyIfWriting) noexcept 
 }
 
 void SetTerminalLineOpen(bool open) noexcept { g_lineOpen.store(open); }
+
+const char* SetInterruptionLine(const char* line) noexcept { return g_line.exchange(line); }
 
 }  // namespace morvil

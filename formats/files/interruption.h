@@ -19,6 +19,11 @@ void OpenMissingStandardDescriptors() noexcept;
 // it is written only when an output was being written.
 void InstallInterruptionHandlers(const char* line, bool onlyIfWriting) noexcept;
 
+// Replaces the line written on interruption (nullptr: none), returning the
+// one it replaces; `line` must outlive its use, until it is replaced again.
+// A run of several sources says which outputs it has already written.
+const char* SetInterruptionLine(const char* line) noexcept;
+
 // Kept by whoever draws on the terminal without ending the line (a progress
 // bar): a message written on interruption then starts on a line of its own.
 void SetTerminalLineOpen(bool open) noexcept;

@@ -87,6 +87,27 @@ TEST(Interruption, EverySignalRemovesTheTemporaryFileAndKeepsThePreviousOutput) 
   }
 }
 
+// Between the sources of one command, the outputs already written stay and
+// the line names them: "nothing was written" would be untrue.
+TEST(Interruption, BetweenSourcesTheLineNamesTheOutputsWrittenAndKept) {
+  TempDir dir;
+  WriteSmallPhonebook(dir / "a.DAN", 1);
+  WriteSmallPhonebook(dir / "b.DAN", 50);
+  // a.vcf takes one write; b.vcf's second never ends.
+  Process process({CliTestHooksProgram(), "dan2vcf", "a.DAN", "b.DAN", "--yes"}, dir.path(),
+                  {{"MORVIL_TEST_FAULT", "write:3:hang"}, {"MORVIL_TEST_WRITE_BUFFER", "768"}});
+  for (int i = 0; i < 1000 && !fs::exists(dir / "a.vcf"); ++i) ::usleep(10000);
+  ASSERT_TRUE(WaitForTemporaryFile(dir.path(), 1));
+  process.Signal(SIGTERM);
+  const Outcome run = process.Finish();
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+  EXPECT_EQ(run.err, "morvil-cli: transfert interrompu : écrit et gardé : " +
+                         (dir / "a.vcf").string() + " ; la sortie en cours n'a pas été écrite\n");
+  EXPECT_TRUE(fs::exists(dir / "a.vcf"));
+  EXPECT_FALSE(fs::exists(dir / "b.vcf"));
+  EXPECT_TRUE(testing::TemporaryFiles(dir.path()).empty());
+}
+
 // The desktop program installs the same handlers, saying its line only when
 // a transfer was under way: a session that closes says nothing otherwise.
 TEST(Interruption, TheDesktopsHandlersSpeakOnlyOfAnOutputUnderWay) {
