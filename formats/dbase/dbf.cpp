@@ -257,7 +257,8 @@ void DbfFile::CheckVersion(std::size_t headerBytes) {
         (headerLength - kDbfMinHeaderLength) % kDbfDescriptorSize == 0 &&
         input_->ReadAt(headerLength - 1, &terminator, 1) == 1 &&
         terminator == kDbfHeaderTerminator) {
-      throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(version));
+      throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(version))
+          .AboutFile(DisplayPath(path_));
     }
   }
   ThrowRefusal(NotDbaseMessage(DisplayPath(path_)));
@@ -267,7 +268,7 @@ void DbfFile::ReadHeader() {
   input_ = fileio::InputFile::Open(path_, *fileSystem_);
   const std::size_t got = input_->ReadAt(0, header_.data(), header_.size());
   if (got > 0) CheckVersion(got);
-  if (got < header_.size()) throw RuntimeError(kReadBeyondEnd);
+  if (got < header_.size()) throw input_->Truncated();
   recordCount_ = byte_order::GetI32(&header_[kDbfRecordCountOffset]);
   if (dialect_ == DbfDialect::kDbase7) {
     ReadLevel7Descriptors();
@@ -296,7 +297,7 @@ void DbfFile::ReadDescriptors() {
   while (count < announced) {
     const std::size_t at = kDbfDescriptorSize * static_cast<std::size_t>(count);
     if (got > at && area[at] == kDbfHeaderTerminator) break;
-    if (got < at + kDbfDescriptorSize) throw RuntimeError(kReadBeyondEnd);
+    if (got < at + kDbfDescriptorSize) throw input_->Truncated();
     const unsigned char* d = &area[at];
     const auto* name = reinterpret_cast<const char*>(d + kDbfNameOffset);
     read_.push_back({AnsiString(name, strnlen(name, kDbfNameSize)),
@@ -304,7 +305,7 @@ void DbfFile::ReadDescriptors() {
                      d[kDbfDecimalsOffset], d[kDbfFieldFlagsOffset], 0});
     ++count;
   }
-  if (count == announced && got < wanted) throw RuntimeError(kReadBeyondEnd);
+  if (count == announced && got < wanted) throw input_->Truncated();
 
   // Clipper keeps the length of a character field above 255 in the byte of
   // the decimal places. Read that way only where it makes the fields fill the
@@ -332,7 +333,8 @@ void DbfFile::ReadDescriptors() {
 // cannot be read, not a range or overflow error of some other file.
 void DbfFile::ReadLevel7Descriptors() {
   const auto refuse = [this] {
-    throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(VersionByte()));
+    throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(VersionByte()))
+        .AboutFile(DisplayPath(path_));
   };
   const int headerLength = HeaderLength();
   headerSize_ = static_cast<int>(kDbf7HeaderSize);
@@ -621,7 +623,7 @@ const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::s
     windowStart_ = recordStart;
     // A record count larger than the file holds stops at the first field
     // that is not there.
-    if (!inWindow()) throw RuntimeError(kReadBeyondEnd);
+    if (!inWindow()) throw input_->Truncated();
   }
   // Only a record that lies whole in the window, at positions the checks
   // above would pass, is remembered: a cut one keeps failing at its first

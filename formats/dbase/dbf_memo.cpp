@@ -84,7 +84,7 @@ const unsigned char* MemoFile::At(std::int64_t offset, std::size_t n) {
     windowStart_ = -1;
     windowSize_ = file_.ReadAt(offset, window_.data(), window_.size());
     windowStart_ = offset;
-    if (!inWindow()) throw RuntimeError(kReadBeyondEnd);  // the file shrank under us
+    if (!inWindow()) throw file_.Truncated();  // the file shrank under us
   }
   return window_.data() + (offset - windowStart_);
 }
@@ -92,7 +92,7 @@ const unsigned char* MemoFile::At(std::int64_t offset, std::size_t n) {
 std::string_view MemoFile::View(std::int64_t offset, std::size_t n, std::string& scratch) {
   if (n <= fileio::kFileBufferSize) return {reinterpret_cast<const char*>(At(offset, n)), n};
   scratch.resize(n);
-  if (file_.ReadAt(offset, scratch.data(), n) != n) throw RuntimeError(kReadBeyondEnd);
+  if (file_.ReadAt(offset, scratch.data(), n) != n) throw file_.Truncated();
   return scratch;
 }
 

@@ -142,10 +142,12 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t siz
   return done;
 }
 
+RuntimeError InputFile::Truncated() const {
+  return RuntimeError(kReadBeyondEnd).AboutFile(shownName_);
+}
+
 void InputFile::ReadExactAt(std::int64_t offset, void* buffer, std::size_t size) const {
-  if (ReadAt(offset, buffer, size) != size) {
-    throw RuntimeError(kReadBeyondEnd).AboutFile(shownName_);
-  }
+  if (ReadAt(offset, buffer, size) != size) throw Truncated();
 }
 
 std::int64_t InputFile::Size() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/files/file_system.h"
+#include "formats/files/runtime_error.h"
 
 namespace morvil::fileio {
 
@@ -31,6 +32,9 @@ class InputFile {
   // Reads exactly `size` bytes at `offset`; fewer bytes before the end of the
   // file is "Lecture au delà de la fin de fichier" (code 100).
   void ReadExactAt(std::int64_t offset, void* buffer, std::size_t size) const;
+  // The file ends before what its own contents announce: "Lecture au delà de
+  // la fin de fichier", naming it, for the formats to throw.
+  [[nodiscard]] RuntimeError Truncated() const;
   // Reads up to `size` bytes at `offset` and returns how many there were.
   [[nodiscard]] std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) const;
   [[nodiscard]] std::int64_t Size() const;

@@ -67,7 +67,7 @@ void PhonebookFile::LoadRecord(std::uint16_t n) {
   if (position < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
     windowStart_ = position;
     windowSize_ = input_->ReadAt(position, window_.data(), window_.size());
-    if (windowSize_ < size) throw RuntimeError(kReadBeyondEnd);
+    if (windowSize_ < size) throw input_->Truncated();
   }
   const unsigned char* from = window_.data() + (position - windowStart_);
   if (size == record_.size()) {

@@ -324,7 +324,9 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   level7[68 + 33] = 10;
   WriteBytes(data_ / "niveau7.dbf", level7);
   WritePhonebook5(data_ / "v4.DAN", {Contact("Martin")}, LayoutOfVersion('4'));
-  WriteBytes(data_ / "v4.DBF", Bytes{1});  // an existing output: not a declined replacement
+  WritePhonebook5(data_ / "coupe.DAN", {Contact("Martin"), Contact("Zoé")});
+  ShrinkSize(data_ / "coupe.DAN", 768 * 2 + 100);  // the second record cut short
+  WriteBytes(data_ / "v4.DBF", Bytes{1});          // an existing output: not a declined replacement
   WriteSettings(data_ / "morvil.ini", {{2, 1}});
   WriteSettings(data_ / "hors.ini", {{1, 1}, {3, 300}});
   WritePhonebook5(data_ / "bloque.DAN", {Contact("Martin")});
@@ -332,7 +334,13 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   const Case cases[] = {
       {"missing source", {"dan2dbf", "absent.DAN"}, "Fichier non trouvé"},
       {"directory as source", {"dan2pkg", "."}, "Accès au fichier refusé"},
-      {"truncated dBase file", {"dbf2dan", "court.dbf"}, "Lecture au delà de la fin de fichier"},
+      // With one source too, the error says which file it is about.
+      {"truncated dBase file",
+       {"dbf2dan", "court.dbf"},
+       (data_ / "court.dbf").string() + " : Lecture au delà de la fin de fichier"},
+      {"phonebook shorter than its record count",
+       {"dan2dbf", "coupe.DAN"},
+       (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
       {"more records than a phonebook holds", {"dbf2dan", "trop.dbf"}, "70000"},
       {"source that the output would replace",
        {"dbf2dan", "annuaire.DAN"},
@@ -359,13 +367,16 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        "Le fichier " + (data_ / "lettre.dbf").string() + " n'est pas un fichier dBase."},
       {"damaged level 7 file to dbf2dan",
        {"dbf2dan", "niveau7.dbf"},
-       "Ce fichier dBase (version 4) n'est pas pris en charge."},
+       (data_ / "niveau7.dbf").string() +
+           " : Ce fichier dBase (version 4) n'est pas pris en charge."},
       {"damaged level 7 file to fields",
        {"fields", "niveau7.dbf"},
-       "Ce fichier dBase (version 4) n'est pas pris en charge."},
+       (data_ / "niveau7.dbf").string() +
+           " : Ce fichier dBase (version 4) n'est pas pris en charge."},
       {"damaged level 7 file to info",
        {"info", "niveau7.dbf"},
-       "Ce fichier dBase (version 4) n'est pas pris en charge."},
+       (data_ / "niveau7.dbf").string() +
+           " : Ce fichier dBase (version 4) n'est pas pris en charge."},
   };
   const auto before = Snapshot(data_);
   for (const Case& c : cases) {
