@@ -188,12 +188,17 @@ bool VcardReader::ReadPhysical(std::string& line) {
       windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
       windowPos_ = 0;
       if (windowEnd_ == 0) break;
+      // The address books of classic Mac OS end their lines with a CR alone.
+      if (fileOffset_ == 0 && std::memchr(window_.data(), '\n', windowEnd_) == nullptr &&
+          std::memchr(window_.data(), '\r', windowEnd_) != nullptr) {
+        lineEnd_ = '\r';
+      }
       fileOffset_ += static_cast<std::int64_t>(windowEnd_);
     }
     any = true;
     const char* start = window_.data() + windowPos_;
     const std::size_t available = windowEnd_ - windowPos_;
-    const void* found = std::memchr(start, '\n', available);
+    const void* found = std::memchr(start, lineEnd_, available);
     const std::size_t take =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
     if (line.size() + take > kMaxLineOctets + 1) {
@@ -216,8 +221,12 @@ bool VcardReader::ReadPhysical(std::string& line) {
   }
   if (atStart_) {
     atStart_ = false;
-    if (line.size() >= 2 &&
-        ((line[0] == '\xFF' && line[1] == '\xFE') || (line[0] == '\xFE' && line[1] == '\xFF'))) {
+    const std::string_view start(line);
+    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+      Fail(1, "fichier en UTF-32, seul l'UTF-8 est lu");
+    }
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
       Fail(1, "fichier en UTF-16, seul l'UTF-8 est lu");
     }
     if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);

@@ -182,6 +182,17 @@ TEST(VcardReaderTest, ReadsFoldedLinesSeveralCardsAndAByteOrderMark) {
   EXPECT_EQ(cards[1].Find("ORG")->values, (std::vector<std::string>{"A, B", "C;D"}));
 }
 
+TEST(VcardReaderTest, LinesEndingWithACarriageReturnAloneAreLines) {
+  const std::vector<VcardCard> cards = ReadAll(
+      "BEGIN:VCARD\rVERSION:3.0\rFN:Jean\rNOTE:pli\r \xC3\xA9\rEND:VCARD\r"
+      "BEGIN:VCARD\rVERSION:3.0\rFN:Zo\xC3\xA9\rEND:VCARD\r");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].Find("FN")->Joined(), "Jean");
+  EXPECT_EQ(cards[0].Find("NOTE")->Joined(), "pli\xC3\xA9");
+  EXPECT_EQ(cards[1].firstLine, 7);
+  EXPECT_EQ(cards[1].Find("FN")->Joined(), "Zo\xC3\xA9");
+}
+
 TEST(VcardReaderTest, Version21QuotedPrintableAndCharsets) {
   const std::vector<VcardCard> cards = ReadAll(
       "BEGIN:VCARD\r\n"
@@ -258,6 +269,9 @@ TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
                    "B\0E\0",
                    6),
        "ligne 1", "UTF-16"},
+      {"utf16_big_endian", std::string("\xFE\xFF\0B\0E", 6), "ligne 1", "UTF-16"},
+      {"utf32", std::string("\xFF\xFE\0\0B\0\0\0", 8), "ligne 1", "UTF-32"},
+      {"utf32_big_endian", std::string("\0\0\xFE\xFF\0\0\0B", 8), "ligne 1", "UTF-32"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
