@@ -20,6 +20,7 @@
 
 #include "app/file_to_open.h"
 #include "components/balloon/balloon.h"
+#include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
 #include "platform/about_box.h"
 #include "platform/application.h"
@@ -293,6 +294,14 @@ void Tboutons::RunChosenDialog(const std::filesystem::path* source) {
   if (source != nullptr) {
     auto* transfer = qobject_cast<TTransferDialog*>(dialog.get());
     if (transfer == nullptr || !transfer->OpenSource(*source)) {
+      // The reason the command line gives for the same file: a directory is
+      // not "not found".
+      try {
+        (void)fileio::InputFile::Open(*source, *services_.fileSystem);
+      } catch (const RuntimeError& error) {
+        services_.ShowError(this, error);
+        return;
+      }
       services_.ShowError(this, RuntimeError(kFileNotFound).AboutFile(source->string()));
       return;
     }

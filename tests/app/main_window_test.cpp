@@ -270,14 +270,20 @@ TEST_F(MainWindowTest, AFileNoTransferTakesOrNoFileIsToldAndOpensNothing) {
   testing::WriteText(dir / "notes.txt", "x");
   window_->OpenFile(dir / "notes.txt");
   window_->OpenFile(dir / "absent.DAN");
+  std::filesystem::create_directory(dir / "dossier.DAN");
+  window_->OpenFile(dir / "dossier.DAN");
   EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty());
   const std::vector<QString> texts = desk.Texts();
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 3u);
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Morvil ouvre les annuaires WinFax (.DAN)")))
       << texts[0].toStdString();
   EXPECT_TRUE(texts[0].endsWith(PathText(dir / "notes.txt"))) << texts[0].toStdString();
   EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Fichier non trouvé."))) << texts[1].toStdString();
   EXPECT_TRUE(texts[1].contains(PathText(dir / "absent.DAN"))) << texts[1].toStdString();
+  // The command line's reason for a directory as source.
+  EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Accès au fichier refusé.")))
+      << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].contains(PathText(dir / "dossier.DAN"))) << texts[2].toStdString();
 }
 
 TEST_F(MainWindowTest, ADroppedFileOpensItsTransfer) {
