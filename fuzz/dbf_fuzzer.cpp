@@ -39,7 +39,8 @@ void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfIn
           "more warnings about the page than the .CPG and the text can give");
   }
   const int fields = dbf.FieldCount();
-  Check(fields >= 0 && fields <= 128, "a field count outside 0..128");
+  // As many as a header of 65535 bytes holds.
+  Check(fields >= 0 && fields <= 2046, "a field count outside 0..2046");
   // A page other than the phonebook's own may spell a character in up to
   // four letters, and takes a character of several bytes as one.
   const bool ownPage = dbf.Page().page == morvil::TextPage::Oem(morvil::OemCodePage::kCp850);

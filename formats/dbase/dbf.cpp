@@ -49,9 +49,21 @@ DbfFile::DbfFile(OemCodePage page, fileio::FileSystem& fileSystem)
 
 DbfFile::~DbfFile() = default;
 
-int DbfFile::CheckedFieldNumber(int fieldNo) {
-  if (fieldNo < 0 || fieldNo > kDbfMaxFields) ThrowRangeError();
+int DbfFile::CheckedFieldNumber(int fieldNo) const {
+  if (fieldNo < 0 || fieldNo >= static_cast<int>(lengths_.size())) ThrowRangeError();
   return fieldNo;
+}
+
+void DbfFile::SizeFieldTables(int slots) {
+  const auto n = static_cast<std::size_t>(slots);
+  offsets_.assign(n + 1, static_cast<int>(kDbfDeletionFlagSize));
+  lengths_.assign(n, 0);
+  names_.assign(n, AnsiString());
+  types_.assign(n, 0);
+  decimals_.assign(n, 0);
+  kinds_.assign(n, Kind::kText);
+  nullBits_.assign(n, -1);
+  lengthBits_.assign(n, -1);
 }
 
 void DbfFile::Reset() noexcept {
@@ -64,15 +76,10 @@ void DbfFile::Reset() noexcept {
   for (auto& d : descriptors_) d.fill(0);
   fieldCount_ = 0;
   recordCount_ = 0;
-  offsets_.fill(static_cast<int>(kDbfDeletionFlagSize));
-  lengths_.fill(0);
+  // A vector keeps its memory when assigned again: a DbfFile reused for
+  // file after file allocates its tables once.
+  SizeFieldTables(kDbfAssignableFields + 1);
   read_.clear();
-  for (AnsiString& name : names_) name.clear();
-  types_.fill(0);
-  decimals_.fill(0);
-  kinds_.fill(Kind::kText);
-  nullBits_.fill(-1);
-  lengthBits_.fill(-1);
   nullFlagsOffset_ = -1;
   nullFlagsLength_ = 0;
   dialect_ = DbfDialect::kDbase3;
@@ -284,11 +291,12 @@ void DbfFile::ReadHeader() {
 void DbfFile::ReadDescriptors() {
   const int headerLength = HeaderLength();
   if (headerLength < kDbfMinHeaderLength) ThrowOverflowError();
+  // As many fields as the header holds: other readers read tables of
+  // several hundred.
   const int announced = (headerLength - kDbfMinHeaderLength) / static_cast<int>(kDbfDescriptorSize);
-  if (announced > kDbfMaxFields) ThrowRangeError();
 
   // The announced descriptors and the terminator after them, in one read.
-  std::array<unsigned char, kDbfDescriptorSize * kDbfMaxFields + 1> area;
+  std::vector<unsigned char> area(kDbfDescriptorSize * static_cast<std::size_t>(announced) + 1);
   const std::size_t wanted = kDbfDescriptorSize * static_cast<std::size_t>(announced) + 1;
   const std::size_t got = input_->ReadAt(kDbfDescriptorsOffset, area.data(), wanted);
   int count = 0;
@@ -345,7 +353,6 @@ void DbfFile::ReadLevel7Descriptors() {
   while (true) {
     if (at < area.size() && area[at] == kDbfHeaderTerminator) break;
     if (at + kDbf7DescriptorSize > area.size()) refuse();  // no terminator in the header
-    if (read_.size() == kDbfMaxFields) refuse();
     const unsigned char* d = &area[at];
     const auto* name = reinterpret_cast<const char*>(d);
     read_.push_back({AnsiString(name, strnlen(name, kDbf7NameSize)),
@@ -373,6 +380,9 @@ void DbfFile::LayOutFields() {
   // as this one's: refuse the file rather than garble every record after it.
   if (offset > RecordLength()) ThrowRangeError();
   const bool foxPro = dialect_ == DbfDialect::kVisualFoxPro;
+  if (static_cast<int>(read_.size()) > kDbfAssignableFields) {
+    SizeFieldTables(static_cast<int>(read_.size()) + 1);
+  }
   int bit = 0;
   int k = 0;
   for (const ReadField& f : read_) {
@@ -722,29 +732,50 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
       dbf_values::DateTime(byte_order::GetU32(p), byte_order::GetU32(p + 4), out);
       return;
     case Kind::kLevel7Integer:
-      dbf_values::Integer(dbf_values::Level7Integer(p), out);
-      return;
     case Kind::kLevel7Double:
-      dbf_values::Double(dbf_values::Level7Double(p), out);
+    case Kind::kLevel7Timestamp:
+      Level7Value(kinds_[k], p, out);
       return;
-    case Kind::kLevel7Timestamp: {
-      // Milliseconds since the start of the Julian day count.
-      const double ms = dbf_values::Level7Double(p);
-      constexpr double kDayMs = 86400000.0;
-      if (!(ms >= kDayMs && ms < 5373485.0 * kDayMs)) {
-        out.clear();
-        return;
-      }
-      const double day = std::floor(ms / kDayMs);
-      dbf_values::DateTime(static_cast<std::uint32_t>(day),
-                           static_cast<std::uint32_t>(ms - day * kDayMs), out);
-      return;
-    }
     case Kind::kOther:
       DecodeText(p, length, out);
       BlankControls(out);
       return;
   }
+}
+
+// Level 7 stores numbers so that their bytes sort as the numbers do; a value
+// never given is all bytes 0, which no number sorts to.
+void DbfFile::Level7Value(Kind kind, const unsigned char* p, AnsiString& out) {
+  const std::size_t size = kind == Kind::kLevel7Integer ? 4 : 8;
+  if (std::all_of(p, p + size, [](unsigned char b) { return b == 0; })) {
+    out.clear();
+    return;
+  }
+  if (kind == Kind::kLevel7Integer) {
+    dbf_values::Integer(dbf_values::Level7Integer(p), out);
+    return;
+  }
+  if (kind == Kind::kLevel7Double) {
+    dbf_values::Double(dbf_values::Level7Double(p), out);
+    return;
+  }
+  constexpr double kDayMs = 86400000.0;
+  double ms = 0;
+  if ((p[0] & 0x80) != 0) {
+    // Milliseconds since the start of the Julian day count, sorted as above.
+    ms = dbf_values::Level7Double(p);
+  } else {
+    // Free Pascal's TDbf: a plain double of milliseconds, day 1 being
+    // 0001-01-01 (Julian day 1721426).
+    ms = std::bit_cast<double>(byte_order::GetU64BigEndian(p)) + 1721425.0 * kDayMs;
+  }
+  if (!(ms >= kDayMs && ms < 5373485.0 * kDayMs)) {
+    out.clear();
+    return;
+  }
+  const double day = std::floor(ms / kDayMs);
+  dbf_values::DateTime(static_cast<std::uint32_t>(day),
+                       static_cast<std::uint32_t>(ms - day * kDayMs), out);
 }
 
 void DbfFile::OpenMemo() {

@@ -123,8 +123,11 @@ class DbfFile {
   [[nodiscard]] static bool MemoBlockOf(const unsigned char* ref, std::size_t length,
                                         std::uint32_t& block);
   void ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out);
+  enum class Kind : std::uint8_t;
+  static void Level7Value(Kind kind, const unsigned char* p, AnsiString& out);
   void OpenMemo();
-  [[nodiscard]] static int CheckedFieldNumber(int fieldNo);
+  [[nodiscard]] int CheckedFieldNumber(int fieldNo) const;
+  void SizeFieldTables(int slots);
   void SettlePage();
   void ScanContent(ContentScan& scan);
 
@@ -143,11 +146,13 @@ class DbfFile {
   std::filesystem::path path_;
   std::array<unsigned char, kDbfHeaderSize> header_{};
   std::array<std::array<unsigned char, kDbfDescriptorSize>, kDbfMaxFields + 1> descriptors_{};
+  // The tables below have a slot for every number the assignment can name
+  // and for every field of the file, whichever is more.
   // Where each field starts in a record (after the deletion flag and the
   // fields before it); the same for every field number past FieldCount.
-  std::array<int, kDbfMaxFields + 2> offsets_{};
+  std::vector<int> offsets_;
   // Field lengths by number, 0 past FieldCount.
-  std::array<int, kDbfMaxFields + 1> lengths_{};
+  std::vector<int> lengths_;
 
   // How a field's bytes become text.
   enum class Kind : std::uint8_t {
@@ -177,14 +182,14 @@ class DbfFile {
     int offset = 0;
   };
   std::vector<ReadField> read_;  // every descriptor of the file, hidden ones included
-  std::array<AnsiString, kDbfMaxFields + 1> names_{};
-  std::array<char, kDbfMaxFields + 1> types_{};
-  std::array<int, kDbfMaxFields + 1> decimals_{};
-  std::array<Kind, kDbfMaxFields + 1> kinds_{};
+  std::vector<AnsiString> names_;
+  std::vector<char> types_;
+  std::vector<int> decimals_;
+  std::vector<Kind> kinds_;
   // Bits of the _NullFlags column: the value is null, the value is shorter
   // than its field; -1 where the field has none.
-  std::array<std::int16_t, kDbfMaxFields + 1> nullBits_{};
-  std::array<std::int16_t, kDbfMaxFields + 1> lengthBits_{};
+  std::vector<std::int16_t> nullBits_;
+  std::vector<std::int16_t> lengthBits_;
   int nullFlagsOffset_ = -1;
   int nullFlagsLength_ = 0;
   DbfDialect dialect_ = DbfDialect::kDbase3;

@@ -71,7 +71,10 @@ inline constexpr unsigned char kDbfVersionVfpVarchar = 0x32;
 inline constexpr unsigned char kDbfVersionDbase4SqlTable = 0x43;
 inline constexpr unsigned char kDbfVersionDbase4SqlSystem = 0x63;
 inline constexpr unsigned char kDbfVersionDbase3Memo = 0x83;
+// dBase IV with a memo as Perl's XBase writes its "version 4".
+inline constexpr unsigned char kDbfVersionDbase4MemoXBase = 0x84;
 inline constexpr unsigned char kDbfVersionDbase4Memo = 0x8B;
+inline constexpr unsigned char kDbfVersionDbase7Memo = 0x8C;
 inline constexpr unsigned char kDbfVersionDbase4SqlMemo = 0xCB;
 inline constexpr unsigned char kDbfVersionFoxProMemo = 0xF5;
 inline constexpr unsigned char kDbfVersionFoxBaseMemo = 0xFB;
@@ -96,7 +99,10 @@ inline constexpr std::size_t kFptMemoHeaderSize = 8;
 inline constexpr std::uint32_t kFptMemoText = 1;
 
 // --- sizes and markers
+// The most fields this system writes.
 inline constexpr int kDbfMaxFields = 128;
+// The field numbers the assignment stores (one byte in the settings file).
+inline constexpr int kDbfAssignableFields = 255;
 // Header, no descriptor, terminator: the smallest header length that holds a file.
 inline constexpr int kDbfMinHeaderLength = static_cast<int>(kDbfHeaderSize) + 1;
 inline constexpr unsigned char kDbfVersionWritten = 3;

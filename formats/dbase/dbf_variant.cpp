@@ -15,6 +15,7 @@ std::optional<DbfDialect> DialectOf(unsigned char version) noexcept {
     case kDbfVersionDbase4SqlSystem:
     case kDbfVersionDbase4Memo:
     case kDbfVersionDbase4SqlMemo:
+    case kDbfVersionDbase4MemoXBase:
       return DbfDialect::kDbase4;
     case kDbfVersionFoxBase:
     case kDbfVersionFoxBaseMemo:
@@ -26,6 +27,7 @@ std::optional<DbfDialect> DialectOf(unsigned char version) noexcept {
     case kDbfVersionVfpVarchar:
       return DbfDialect::kVisualFoxPro;
     case kDbfVersionDbase7:
+    case kDbfVersionDbase7Memo:
       return DbfDialect::kDbase7;
     default:
       return std::nullopt;

@@ -306,7 +306,57 @@ const CorpusRow kCorpus[] = {
     {"r-utf8.dbf", "UTF-8", PageOrigin::kContent},
     {"r-latin1.dbf", "CP1252", PageOrigin::kContent},
     {"debian-sids.dbf", "CP1252", PageOrigin::kLanguageDriver},
+    // Files that say nothing of their page, in the other pages users have.
+    {"lo-cp1251.dbf", "CP1251", PageOrigin::kContent},
+    {"lo-cp1253.dbf", "CP1253", PageOrigin::kContent},
+    {"lo-koi8r.dbf", "KOI8-R", PageOrigin::kContent},
+    {"lo-koi8u.dbf", "KOI8-U", PageOrigin::kContent},
+    {"lo-iso8859-15.dbf", "ISO-8859-15", PageOrigin::kContent},
+    {"lo-iso8859-2.dbf", "ISO-8859-2", PageOrigin::kContent},
+    {"lo-cp866.dbf", "CP866", PageOrigin::kContent},
+    {"lo-cp852.dbf", "CP852", PageOrigin::kContent},
+    {"lo-macroman.dbf", "MACINTOSH", PageOrigin::kContent},
+    {"lo-cp1254.dbf", "CP1254", PageOrigin::kContent},
+    {"lo-cp1257.dbf", "CP1257", PageOrigin::kContent},
+    {"lo-cp865.dbf", "CP865", PageOrigin::kContent},
+    {"lo-cp437-greek.dbf", "CP437", PageOrigin::kContent},
+    {"lo-cp1250.dbf", "CP1250", PageOrigin::kContent},
+    {"pyshp-cp1250.dbf", "CP1250", PageOrigin::kContent},
+    {"pyshp-cp1251.dbf", "CP1251", PageOrigin::kContent},
+    {"pyshp-cp1253.dbf", "CP1253", PageOrigin::kContent},
+    {"pyshp-iso885915.dbf", "ISO-8859-15", PageOrigin::kContent},
+    {"pyshp-cp1257.dbf", "CP1257", PageOrigin::kContent},
+    {"pyshp-koi8r.dbf", "KOI8-R", PageOrigin::kContent},
+    {"npm-dbffile-cp1251.dbf", "CP1251", PageOrigin::kContent},
+    {"npm-dbffile-cp1250.dbf", "CP1250", PageOrigin::kContent},
+    {"tdbf-level7.dbf", "CP1252", PageOrigin::kContent},
 };
+
+// Labels that lie: the text wins, and a warning names both pages.
+TEST(DbfPageTest, LabelsTheTextContradicts) {
+  const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
+  const struct {
+    const char* file;
+    const char* page;
+    const char* label;
+  } rows[] = {
+      {"shapelib-utf8-ldid57.dbf", "UTF-8", "CP1252"},
+      {"ogr-cp1250-cpg852.dbf", "CP1250", "CP852"},
+  };
+  for (const auto& row : rows) {
+    DbfFile dbf;
+    dbf.Init(corpus / row.file);
+    dbf.Open();
+    EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
+    EXPECT_EQ(dbf.Page().origin, PageOrigin::kContent) << row.file;
+    ASSERT_EQ(dbf.Page().warnings.size(), 1U) << row.file;
+    const std::string& warning = dbf.Page().warnings[0];
+    EXPECT_NE(warning.find(row.label), std::string::npos) << warning;
+    EXPECT_NE(warning.find(row.page), std::string::npos) << warning;
+    EXPECT_NE(warning.find("--page-source"), std::string::npos) << warning;
+    dbf.Close();
+  }
+}
 
 TEST(DbfPageTest, PagesOfTheCorpus) {
   const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
@@ -328,6 +378,60 @@ TEST(DbfPageTest, PagesOfTheCorpus) {
   EXPECT_EQ(cp437.Page().page.name(), "CP437");
   EXPECT_EQ(cp437.Page().origin, PageOrigin::kDefault);
   cp437.Close();
+}
+
+// Layouts other readers read: more fields than the assignment numbers,
+// Perl XBase's 0x84, TDbf's level 7 with its memo, null integer and time
+// stamps. The values are what their writers were given.
+TEST(DbfPageTest, LayoutsOfOtherWriters) {
+  const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
+  const auto value = [](DbfFile& dbf, std::int32_t rec, int field) {
+    AnsiString out;
+    dbf.GetValue(rec, field, out);
+    out.erase(0, out.find_first_not_of(' '));
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+  };
+  {
+    DbfFile wide;
+    wide.Init(corpus / "ogr-282-fields.dbf");
+    wide.Open();
+    ASSERT_EQ(wide.FieldCount(), 282);
+    EXPECT_EQ(wide.FieldName(282), "W280");
+    // Field k + 2 is Wk, (7n + k) % 1000 in record n.
+    for (const int field : {3, 128, 129, 255, 256, 282}) {
+      EXPECT_EQ(value(wide, 5, field), std::to_string((7 * 5 + field - 2) % 1000)) << field;
+    }
+    EXPECT_EQ(value(wide, 0, 1), "Dupr\xE9");
+    wide.Close();
+  }
+  {
+    DbfFile xbase;
+    xbase.Init(corpus / "perl-xbase-v4.dbf");
+    xbase.Open();
+    EXPECT_EQ(xbase.VersionByte(), 0x84);
+    EXPECT_EQ(value(xbase, 1, 3), "R\xE9union \xE0 14 h, apporter le devis");
+    xbase.Close();
+  }
+  DbfFile level7;
+  level7.Init(corpus / "tdbf-level7.dbf");
+  level7.Open();
+  EXPECT_EQ(level7.VersionByte(), 0x8C);
+  ASSERT_EQ(level7.FieldCount(), 5);
+  const char* const wanted[3][5] = {
+      {"Dupr\xE9", "2", "22/12/2026 08:30:05", "0.50000000",
+       "Pr\xE9"
+       "f\xE8re le matin"},
+      {"Blanc", "", "", "", ""},
+      {"Smith", "-7", "01/01/1970 00:00:00", "-1.25000000", "Plain ASCII"},
+  };
+  for (int rec = 0; rec < 3; ++rec) {
+    for (int field = 1; field <= 5; ++field) {
+      EXPECT_EQ(value(level7, rec, field), wanted[rec][field - 1]) << rec << " " << field;
+    }
+  }
+  EXPECT_FALSE(level7.HasNotes());
+  level7.Close();
 }
 
 }  // namespace

@@ -186,13 +186,16 @@ TEST(DbfWriteTest, FieldNumbersOutsideTheRangeAreErrors) {
   ExpectError(
       kRangeCheck, [&] { dbf.AddField("F129", 'C', 1); }, "field 129");
   EXPECT_EQ(dbf.FieldCount(), 128);
+  // Numbers the assignment can name (up to 255) are fields this file lacks.
+  dbf.PutField(129, "x");
   ExpectError(
-      kRangeCheck, [&] { dbf.PutField(129, "x"); }, "PutField 129");
+      kRangeCheck, [&] { dbf.PutField(256, "x"); }, "PutField 256");
   ExpectError(
       kRangeCheck, [&] { dbf.PutField(-1, "x"); }, "PutField -1");
   dbf.PutField(0, "no field at all");  // nothing to do, no error
+  EXPECT_EQ(dbf.FieldName(255), "");
   ExpectError(
-      kRangeCheck, [&] { (void)dbf.FieldName(129); }, "FieldName 129");
+      kRangeCheck, [&] { (void)dbf.FieldName(256); }, "FieldName 256");
 }
 
 // The replacement question, declined and accepted; the file that cannot be
@@ -375,9 +378,10 @@ TEST(DbfReadTest, FieldsAsTheTransferSeesThem) {
     EXPECT_EQ(dbf.GetField(rec, 0), "");
     EXPECT_EQ(dbf.GetField(rec, 4), "");
     EXPECT_EQ(dbf.GetField(rec, 128), "");
+    EXPECT_EQ(dbf.GetField(rec, 255), "");
   }
   ExpectError(
-      kRangeCheck, [&] { (void)dbf.GetField(0, 129); }, "field 129");
+      kRangeCheck, [&] { (void)dbf.GetField(0, 256); }, "field 256");
   ExpectError(
       kReadBeyondEnd, [&] { (void)dbf.GetField(3, 1); }, "past the last record");
   ExpectError(
@@ -438,8 +442,6 @@ TEST(DbfReadTest, BadAndForeignHeaders) {
   RawDbf oddHeader = good;  // not of the form 32n + 33: n is the integer part
   oddHeader.headerLength = 32 * 2 + 33 + 31;
   oddHeader.fillerAfterTerminator = 31;
-  RawDbf tooMany = good;
-  tooMany.headerLength = 32 * 129 + 33;
   RawDbf justEnough;
   justEnough.headerLength = 32 * 128 + 33;
   RawDbf shortHeader = good;
@@ -466,7 +468,6 @@ TEST(DbfReadTest, BadAndForeignHeaders) {
       {"header length below 33", raw(shortHeader), kIntegerOverflow, 0, 0},
       {"header length 0", damaged([](const fs::path& p) { IncrementByte(p, 8, -97); }),
        kIntegerOverflow, 0, 0},
-      {"more than 128 fields", raw(tooMany), kRangeCheck, 0, 0},
       {"room for 128 fields, none there", raw(justEnough), 0, 0, 0},
       {"fields longer than the record", raw(overrun), kRangeCheck, 0, 0},
       {"records longer than their fields", raw(slack), 0, 2, 2},

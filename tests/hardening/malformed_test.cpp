@@ -118,8 +118,10 @@ std::vector<Case> Cases() {
       {"dBase header of 31 bytes", false, size(31), kBeyondEnd},
       {"dBase header length 0", false, at16(8, 0), kOverflow},
       {"dBase header length 32", false, at16(8, 32), kOverflow},
-      {"dBase header length 65535", false, at16(8, 65535), kRange},
-      {"dBase 129 fields by header length", false, at16(8, 32 * 129 + 33), kRange},
+      // Room for 2046 and 129 fields: the terminator ends the list, and the
+      // records would start past the end of the file.
+      {"dBase header length 65535", false, at16(8, 65535), kBeyondEnd},
+      {"dBase 129 fields by header length", false, at16(8, 32 * 129 + 33), kBeyondEnd},
       {"dBase fields past the record length", false, at16(10, 1 + 30 + 20 + 24), kRange},
       {"dBase record count 2^31 - 1", false, at32(4, 0x7FFFFFFFu), "au plus 65535"},
       {"dBase cut where its 0x0D should be", false, size(terminator), kBeyondEnd},

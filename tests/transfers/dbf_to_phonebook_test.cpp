@@ -324,7 +324,6 @@ TEST_F(DbfToPhonebook, RefusalsComeBeforeTheQuestionAndWriteNothing) {
     std::vector<std::string> expectedInMessage;
   };
   const Case cases[] = {
-      {"field number above 128", "clients.dbf", {}, 21, 129, {"Erreur de vérification d'étendue"}},
       {"too many records", "clients.dbf", 65536u, 2, 1, {"65536", "65535"}},
       {"negative record count", "clients.dbf", 0xFFFFFFFFu, 2, 1, {"4294967295", "65535"}},
       {"source is the phonebook", "clients.DAN", {}, 2, 1, {"clients.DAN", "source"}},

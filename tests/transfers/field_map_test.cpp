@@ -165,22 +165,14 @@ TEST_F(FieldMapSettings, TextThatIsNoNumberKeepsItsReadingAndGetsAWarning) {
   }
 }
 
-TEST_F(FieldMapSettings, NumbersAbove128LoadButAreNoField) {
+TEST_F(FieldMapSettings, NumbersUpTo255AreFieldNumbers) {
   testing::WriteSettings(ini_, {{21, 255}});
   FieldMap map;
   TProfile ini = Profile();
   (void)map.Load(ini);
   EXPECT_EQ(map.Entry(21), 255);
-  try {
-    map.CheckFieldNumbers();
-    ADD_FAILURE() << "no error";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.code(), kRangeCheck);
-    EXPECT_EQ(error.text(),
-              "Erreur de vérification d'étendue (entrée « Notes » : champ 255, au plus 128)");
-    EXPECT_EQ(error.file(), "");
-  }
-  map.SetEntry(21, 128);
+  // A file may have that many fields: whether this one has is told by
+  // AbsentFieldWarnings.
   EXPECT_NO_THROW(map.CheckFieldNumbers());
 }
 
@@ -320,15 +312,17 @@ TEST(FieldMapAssignment, EachNumberBeyondTheSourcesFieldsIsNamed) {
   map.SetEntry(3, 15);    // Société 1: the last field
   map.SetEntry(4, 16);    // Société 2: one past it
   map.SetEntry(21, 128);  // Notes: the highest a dBase file can have
-  map.SetEntry(20, 129);  // Référence 6: a range error, not an absent field
+  map.SetEntry(20, 129);  // Référence 6: a field of wider files only
   EXPECT_EQ(
       map.AbsentFieldWarnings(15),
       (std::vector<std::string>{
           "entrée « Société 2 » : le fichier dBase n'a pas de champ 16, il en a 15 ; ce champ "
           "de l'annuaire restera vide",
+          "entrée « Référence 6 » : le fichier dBase n'a pas de champ 129, il en a 15 ; ce champ "
+          "de l'annuaire restera vide",
           "entrée « Notes » : le fichier dBase n'a pas de champ 128, il en a 15 ; ce champ "
           "de l'annuaire restera vide"}));
-  EXPECT_TRUE(map.AbsentFieldWarnings(128).empty());
+  EXPECT_TRUE(map.AbsentFieldWarnings(129).empty());
 }
 
 TEST(FieldMapSettingsFile, IsMorvilIniInTheCurrentDirectory) {

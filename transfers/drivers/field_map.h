@@ -27,8 +27,10 @@ class FieldMap {
   // kUsedEntries are items.
   static constexpr int kCapacity = 129;
   static constexpr int kUsedEntries = 22;
-  // The highest dBase field number a file can have.
-  static constexpr int kHighestFieldNumber = 128;
+  // The highest dBase field number an entry can name (one byte in the
+  // settings file); files may have more fields, those past it are not
+  // assignable.
+  static constexpr int kHighestFieldNumber = 255;
 
   // The 22 captions in item order, as Windows-1252 bytes ("Qualit\xE9", ...).
   // They are also the entry names of the settings file.
@@ -60,8 +62,7 @@ class FieldMap {
   [[nodiscard]] std::optional<RuntimeError> Save(const TProfile& ini) const;
 
   // Throws the range error, naming the entry, when an item names a number
-  // above 128: the settings file allows up to 255, a dBase file has no such
-  // field.
+  // above kHighestFieldNumber.
   void CheckFieldNumbers() const;
 
   // Refuses (before anything is asked or written) an assignment that takes
@@ -69,8 +70,8 @@ class FieldMap {
   // beyond the source's last field, or a source without fields. Such a
   // transfer would only make empty records.
   void RefuseIfNothingAssigned(int sourceFieldCount) const;
-  // One line per item whose number lies beyond the source's last field (up to
-  // 128): that field of the output stays empty. UTF-8, naming the entry.
+  // One line per item whose number lies beyond the source's last field: that
+  // field of the output stays empty. UTF-8, naming the entry.
   [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(int sourceFieldCount) const;
 
  private:
