@@ -241,7 +241,7 @@ struct BadCase {
 
 // What the vCard transfers write for a source of no record.
 TEST(VcardReaderTest, AnEmptyOrBlankFileHoldsNoCard) {
-  for (const std::string bytes : {std::string(), std::string("\r\n\r\n"), std::string("  \n")}) {
+  for (const std::string& bytes : {std::string(), std::string("\r\n\r\n"), std::string("  \n")}) {
     EXPECT_TRUE(ReadAll(bytes).empty()) << "[" << bytes << "]";
   }
 }
