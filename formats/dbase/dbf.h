@@ -21,6 +21,7 @@
 #include "formats/text/codepage.h"
 #include "formats/text/text_decoder.h"
 #include "formats/text/text_page.h"
+#include "formats/text/utf8_text.h"
 
 namespace morvil {
 
@@ -79,6 +80,10 @@ class DbfFile {
   // written out; a null value is empty. What went wrong on the way (a missing
   // or damaged memo file) is kept for TakeNotes, and the value is empty.
   void GetValue(std::int32_t recNo, int fieldNo, AnsiString& out);
+  // The same for a file read with ChooseUtf8Values(true), whose values are UTF-8.
+  void GetValue(std::int32_t recNo, int fieldNo, Utf8String& out) {
+    GetValue(recNo, fieldNo, out.bytes());
+  }
   // Whether record `recNo` carries the deletion mark.
   [[nodiscard]] bool IsDeleted(std::int32_t recNo);
   // The warnings GetValue gathered since the last call (UTF-8), oldest first.

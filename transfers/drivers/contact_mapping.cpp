@@ -77,7 +77,7 @@ void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBr
 // The same for texts that are UTF-8 already.
 void ConvertAll(const Utf8Record5& record, std::string_view /*lineBreak*/, CardScratch& scratch) {
   for (std::size_t i = 0; i < record.text.size(); ++i) {
-    scratch.text[i].assign(TrimBlanks(record.text[i]));
+    scratch.text[i].assign(TrimBlanks(record.text[i].view()));
   }
 }
 
@@ -391,8 +391,13 @@ void PutIfEmpty(std::string& field, std::string_view utf8) {
 }  // namespace
 
 void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
-  auto& record = utf8Record.text;
-  for (std::string& value : record) value.clear();
+  // Filled as bytes, every text of a card being UTF-8 already, in the
+  // record's own buffers, taken for the while and handed back at the end.
+  std::array<std::string, kPhonebook5ValueCount> record;
+  for (std::size_t v = 0; v < record.size(); ++v) {
+    record[v].swap(utf8Record.text[v].bytes());
+    record[v].clear();
+  }
   if (const VcardProperty* n = card.Find("N")) {
     Assign(record[kV5Nom], Component(*n, 0));
     std::string given(Component(*n, 1));
@@ -494,6 +499,7 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
       PutIfEmpty(record[kV5Notes], property.Joined());
     }
   }
+  for (std::size_t v = 0; v < record.size(); ++v) record[v].swap(utf8Record.text[v].bytes());
 }
 
 void RecordFromRow(const std::vector<Utf8String>& row,
@@ -504,7 +510,7 @@ void RecordFromRow(const std::vector<Utf8String>& row,
     if (field == 0 || field > row.size()) {
       record.text[v].clear();
     } else {
-      record.text[v].assign(row[field - 1].bytes());
+      record.text[v].bytes().assign(row[field - 1].bytes());
     }
   }
 }
@@ -547,7 +553,9 @@ void ContactTextLanding::LandText(std::string_view text, AnsiString& value,
 
 void ContactTextLanding::Land(const Utf8Record5& record, Phonebook5Values& values,
                               std::vector<char32_t>& spelled) {
-  for (std::size_t v = 0; v < values.size(); ++v) LandText(record.text[v], values[v], spelled);
+  for (std::size_t v = 0; v < values.size(); ++v) {
+    LandText(record.text[v].view(), values[v], spelled);
+  }
 }
 
 void ContactTextLanding::LandText(const Utf8String& text, AnsiString& value,

@@ -58,7 +58,7 @@ void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersi
 // A record of the version 5 fields whose texts are UTF-8 already: a dBase
 // source read with every character it holds, which vCard and CSV keep.
 struct Utf8Record5 {
-  std::array<std::string, kPhonebook5ValueCount> text;
+  std::array<Utf8String, kPhonebook5ValueCount> text;
 };
 void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out);
