@@ -7,6 +7,7 @@
 #include "formats/contacts/csv.h"
 #include "formats/contacts/vcard_reader.h"
 #include "formats/text/codepage.h"
+#include "language/translate.h"
 #include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {
@@ -48,16 +49,21 @@ std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem:
 
 std::string AddressBookText(const AddressBookDescription& d) {
   if (d.kind == AddressBookDescription::Kind::kVcard) {
-    return "carnet d'adresses vCard\nfiches " + std::to_string(d.recordCount) + "\n";
+    return std::string(Tr("carnet d'adresses vCard")) + "\n" +
+           Fill(Tr("fiches %1"), {std::to_string(d.recordCount)}) + "\n";
   }
-  std::string text = "fichier CSV\nfiches " + std::to_string(d.recordCount) + "\n";
-  text += "séparateur " + SeparatorName(d.separator) + "\n";
-  text += std::string("codage ") + EncodingName(d) +
-          (d.encodingForced ? " (--page-source)\n" : " (détecté)\n");
-  text += "champs " + std::to_string(d.columns.size()) + "\n";
+  std::string text = std::string(Tr("fichier CSV")) + "\n" +
+                     Fill(Tr("fiches %1"), {std::to_string(d.recordCount)}) + "\n";
+  const std::string separator = d.separator == '\t' ? Tr("tabulation") : SeparatorName(d.separator);
+  text += Fill(Tr("séparateur %1"), {separator}) + "\n";
+  text += Fill(d.encodingForced ? Tr("codage %1 (--page-source)") : Tr("codage %1 (détecté)"),
+               {EncodingName(d)}) +
+          "\n";
+  text += Fill(Tr("champs %1"), {std::to_string(d.columns.size())}) + "\n";
   for (std::size_t k = 0; k < d.columns.size(); ++k) {
-    text += "champ " + std::to_string(k + 1) + " " +
-            (d.columns[k].empty() ? "?" : TerminalText(d.columns[k])) + "\n";
+    text += Fill(Tr("champ %1 %2"),
+                 {std::to_string(k + 1), d.columns[k].empty() ? "?" : TerminalText(d.columns[k])}) +
+            "\n";
   }
   return text;
 }
@@ -100,6 +106,8 @@ std::string AddressBookJson(const AddressBookDescription& d, const std::string& 
   }
   json.Key("separator");
   csv ? json.String(SeparatorName(d.separator)) : json.Null();
+  json.Key("kindId").String(csv ? "csv" : "vcard");
+  json.Key("codePageOriginId").String(!csv ? "default" : d.encodingForced ? "chosen" : "content");
   json.EndObject();
   return json.text() + "\n";
 }

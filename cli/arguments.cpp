@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "language/translate.h"
+
 namespace morvil::cli {
 
 namespace {
@@ -95,7 +97,7 @@ std::int32_t ParseRows(const std::string& value) {
   const bool digitsOnly =
       !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
   if (!digitsOnly || std::from_chars(value.data(), end, rows).ptr != end || rows < 1) {
-    throw UsageError("-n attend un nombre de fiches à partir de 1, pas « " + value + " »");
+    throw UsageError(Fill(Tr("-n attend un nombre de fiches à partir de 1, pas « %1 »"), {value}));
   }
   return rows;
 }
@@ -114,7 +116,7 @@ std::string OptionValue(const std::vector<std::string>& args, std::size_t& i,
                         std::string_view name) {
   const std::string& arg = args[i];
   if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
-  if (i + 1 >= args.size()) Fail("l'option " + std::string(name) + " attend une valeur");
+  if (i + 1 >= args.size()) Fail(Fill(Tr("l'option %1 attend une valeur"), {name}));
   return args[++i];
 }
 
@@ -148,7 +150,7 @@ const char* CommandName(Command command) {
 
 Invocation ParseArguments(const std::vector<std::string>& args) {
   Invocation invocation;
-  if (args.empty()) Fail("commande manquante");
+  if (args.empty()) Fail(Tr("commande manquante"));
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") return invocation;
   if (first == "--version") {
@@ -157,8 +159,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
   }
   const CommandDef* def = FindCommand(first);
   if (def == nullptr) {
-    if (!first.empty() && first[0] == '-') Fail("option inconnue : " + first);
-    Fail("commande inconnue : " + first);
+    if (!first.empty() && first[0] == '-') Fail(Fill(Tr("option inconnue : %1"), {first}));
+    Fail(Fill(Tr("commande inconnue : %1"), {first}));
   }
   // Help wins over everything else on the line, as users type it to learn
   // what they got wrong.
@@ -196,7 +198,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else if (value == "437") {
         invocation.page = OemCodePage::kCp437;
       } else {
-        Fail("--oem attend 850 ou 437, pas « " + value + " »");
+        Fail(Fill(Tr("--oem attend 850 ou 437, pas « %1 »"), {value}));
       }
     } else if (isOption && def->takesVcard3 && arg == "--vcard3") {
       invocation.vcardVersion = VcardVersion::k30;
@@ -207,14 +209,15 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else if (value == "\t" || value == "tab" || value == "tabulation") {
         invocation.separator = '\t';
       } else {
-        Fail("--separateur attend « , », « ; » ou « tab », pas « " + value + " »");
+        Fail(Fill(Tr("--separateur attend « , », « ; » ou « tab », pas « %1 »"), {value}));
       }
     } else if (isOption && def->takesSourcePage && IsOption(arg, "--page-source")) {
       const std::string value = OptionValue(args, i, "--page-source");
       invocation.sourcePage = ParsePageName(value);
       if (!invocation.sourcePage) {
-        Fail("--page-source : page de code inconnue « " + value +
-             " » (par exemple 850, 437, 1252, utf-8, latin-1, 1250, 1251)");
+        Fail(Fill(Tr("--page-source : page de code inconnue « %1 » (par exemple 850, 437, 1252, "
+                     "utf-8, latin-1, 1250, 1251)"),
+                  {value}));
       }
       // A CSV source is read in UTF-8 or Windows-1252 only.
       if (invocation.sourcePage->IsUtf8()) {
@@ -224,15 +227,16 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         invocation.csvEncoding = CsvEncoding::kWindows1252;
       } else if (const Transfer* transfer = TransferFor(def->command);
                  transfer != nullptr && transfer->source == SourceKind::kCsv) {
-        Fail("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « " + value + " »");
+        Fail(Fill(Tr("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « %1 »"),
+                  {value}));
       }
     } else if (isOption && def->takesSettings && IsOption(arg, "--settings")) {
       const std::string value = OptionValue(args, i, "--settings");
-      if (value.empty()) Fail("--settings attend un nom de fichier");
+      if (value.empty()) Fail(Tr("--settings attend un nom de fichier"));
       invocation.settings = value;
     } else if (isOption && def->transfer && (arg == "-o" || IsOption(arg, "--sortie"))) {
       const std::string value = OptionValue(args, i, arg == "-o" ? "-o" : "--sortie");
-      if (value.empty()) Fail(arg + " attend un nom de fichier ou de répertoire");
+      if (value.empty()) Fail(Fill(Tr("%1 attend un nom de fichier ou de répertoire"), {arg}));
       invocation.output = value;
     } else if (isOption && def->transfer && arg == "--essai") {
       invocation.dryRun = true;
@@ -245,25 +249,25 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     } else if (isOption && def->takesJson && arg == "--json") {
       invocation.json = true;
     } else if (isOption) {
-      Fail("option inconnue pour " + command + " : " + arg);
+      Fail(Fill(Tr("option inconnue pour %1 : %2"), {command, arg}));
     } else if (def->command == Command::kMap) {
       invocation.assignments.push_back(arg);
     } else if (arg.empty()) {
-      Fail(command + " : nom de fichier vide");
+      Fail(Fill(Tr("%1 : nom de fichier vide"), {command}));
     } else if (!invocation.sources.empty() && !def->transfer) {
-      Fail(command + " n'accepte qu'un fichier, en trop : " + arg);
+      Fail(Fill(Tr("%1 n'accepte qu'un fichier, en trop : %2"), {command, arg}));
     } else {
       invocation.sources.emplace_back(arg);
     }
   }
-  if (verbose && quiet) Fail("-v et -q s'excluent");
+  if (verbose && quiet) Fail(Tr("-v et -q s'excluent"));
   invocation.verbosity = verbose ? Verbosity::kVerbose
                          : quiet ? Verbosity::kQuiet
                                  : Verbosity::kNormal;
-  if (yes && no) Fail("--yes et --no s'excluent");
+  if (yes && no) Fail(Tr("--yes et --no s'excluent"));
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
   if (def->takesSource) {
-    if (invocation.sources.empty()) Fail(command + " : fichier SOURCE manquant");
+    if (invocation.sources.empty()) Fail(Fill(Tr("%1 : fichier SOURCE manquant"), {command}));
     invocation.source = invocation.sources.front();
   }
   return invocation;

@@ -25,6 +25,8 @@
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/codepage.h"
+#include "language/translate.h"
+#include "transfers/drivers/field_captions.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfers.h"
 
@@ -51,8 +53,8 @@ std::filesystem::path SettingsFile(const Invocation& invocation) {
 // a directory) reads as all 0 and is never written: say so rather than go
 // on as if nothing were assigned.
 std::string ForeignSettingsError(const std::filesystem::path& settings) {
-  return "le fichier de paramètres " + DisplayPath(settings) +
-         " n'est pas un fichier d'initialisation";
+  return Fill(Tr("le fichier de paramètres %1 n'est pas un fichier d'initialisation"),
+              {DisplayPath(settings)});
 }
 
 // As cp says it: the file first, then what went wrong with it.
@@ -167,22 +169,22 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) 
   for (const std::string& text : texts) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-      throw UsageError("affectation sans « = » : " + text + " (attendu « Champ=N »)");
+      throw UsageError(Fill(Tr("affectation sans « = » : %1 (attendu « Champ=N »)"), {text}));
     }
     const std::string caption = text.substr(0, equals);
     const std::string number = text.substr(equals + 1);
-    const int item = FieldMap::FindCaption(Utf8ToAnsi(caption));
+    const int item = FindFieldCaption(caption);
     if (item < 0) {
-      throw UsageError("champ inconnu : « " + caption +
-                       " » (les noms s'écrivent comme dans morvil-cli map)");
+      throw UsageError(Fill(
+          Tr("champ inconnu : « %1 » (les noms s'écrivent comme dans morvil-cli map)"), {caption}));
     }
     unsigned value = 256;
     const char* end = number.data() + number.size();
     const bool digitsOnly =
         !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
     if (!digitsOnly || std::from_chars(number.data(), end, value).ptr != end || value > 255) {
-      throw UsageError("numéro de champ incorrect pour « " + caption + " » : « " + number +
-                       " » (de 0 à 255)");
+      throw UsageError(Fill(Tr("numéro de champ incorrect pour « %1 » : « %2 » (de 0 à 255)"),
+                            {caption, number}));
     }
     assignments.push_back({item, static_cast<std::uint8_t>(value)});
   }
@@ -200,8 +202,7 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   if (assignments.empty()) {
     const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user);
     for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
-      PrintLine(console.out,
-                AnsiToUtf8(FieldMap::Captions()[i]) + "=" + std::to_string(fieldMap.Entry(i)));
+      PrintLine(console.out, ShownFieldCaption(i) + "=" + std::to_string(fieldMap.Entry(i)));
     }
     if (loadError) user.PrintError(*loadError);
     return loadError ? kExitFailed : kExitOk;
@@ -214,7 +215,7 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   if (const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user)) {
     // Saving now would put 0 in the entries after the bad one: the file is
     // left for the user to mend.
-    user.PrintError(*loadError + " ; rien n'a été écrit");
+    user.PrintError(Fill(Tr("%1 ; rien n'a été écrit"), {*loadError}));
     return kExitFailed;
   }
   for (const Assignment& assignment : assignments) {
@@ -229,32 +230,32 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
 
 void PrintDescription(const FileDescription& d, std::FILE* out) {
   if (d.kind == FileDescription::Kind::kPhonebook) {
-    PrintLine(out, "annuaire version " + std::to_string(d.phonebookVersion));
-    PrintLine(out, "fiches " + std::to_string(d.phonebookRecords));
-    PrintLine(out, "début des données " + std::to_string(d.dataOffset));
-    PrintLine(out, "taille d'une fiche " + std::to_string(d.recordSize));
+    PrintLine(out, Fill(Tr("annuaire version %1"), {std::to_string(d.phonebookVersion)}));
+    PrintLine(out, Fill(Tr("fiches %1"), {std::to_string(d.phonebookRecords)}));
+    PrintLine(out, Fill(Tr("début des données %1"), {std::to_string(d.dataOffset)}));
+    PrintLine(out, Fill(Tr("taille d'une fiche %1"), {std::to_string(d.recordSize)}));
     return;
   }
   PrintLine(out,
-            "dBase octet de version " + std::to_string(d.versionByte) + " (" + d.variant + ")");
-  PrintLine(out, "fiches " + std::to_string(d.dbfRecords));
-  PrintLine(out, "fiches supprimées " + std::to_string(d.deletedRecords));
-  PrintLine(out, "longueur d'en-tête " + std::to_string(d.headerLength));
-  PrintLine(out, "longueur de fiche " + std::to_string(d.recordLength));
-  PrintLine(out, "page de code " + d.page + " (" + d.pageOrigin + ")");
+            Fill(Tr("dBase octet de version %1 (%2)"), {std::to_string(d.versionByte), d.variant}));
+  PrintLine(out, Fill(Tr("fiches %1"), {std::to_string(d.dbfRecords)}));
+  PrintLine(out, Fill(Tr("fiches supprimées %1"), {std::to_string(d.deletedRecords)}));
+  PrintLine(out, Fill(Tr("longueur d'en-tête %1"), {std::to_string(d.headerLength)}));
+  PrintLine(out, Fill(Tr("longueur de fiche %1"), {std::to_string(d.recordLength)}));
+  PrintLine(out, Fill(Tr("page de code %1 (%2)"), {d.page, d.pageOriginShown}));
   if (d.hasMemoFields) {
-    PrintLine(out, "fichier mémo " +
-                       (d.memoFile ? d.memoFile->filename().string() : std::string("introuvable")));
+    PrintLine(out, Fill(Tr("fichier mémo %1"), {d.memoFile ? d.memoFile->filename().string()
+                                                           : std::string(Tr("introuvable"))}));
   }
-  PrintLine(out, "champs " + std::to_string(d.fields.size()));
+  PrintLine(out, Fill(Tr("champs %1"), {std::to_string(d.fields.size())}));
   int k = 0;
   for (const FileDescription::Field& field : d.fields) {
     const char type = field.type;
     const std::string typeWord =
         (type > ' ' && static_cast<unsigned char>(type) < 0x7F) ? std::string(1, type) : "?";
     const std::string name = AnsiToUtf8(field.name);
-    PrintLine(out, "champ " + std::to_string(++k) + " " + (name.empty() ? "?" : name) + " " +
-                       typeWord + " " + std::to_string(field.length));
+    PrintLine(out, Fill(Tr("champ %1 %2 %3 %4"), {std::to_string(++k), name.empty() ? "?" : name,
+                                                  typeWord, std::to_string(field.length)}));
   }
 }
 
@@ -270,7 +271,7 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
   }
   const FileDescription description = DescribeFile(file, invocation.page, invocation.sourcePage);
   if (description.kind == FileDescription::Kind::kUnrecognised) {
-    user.PrintError(DisplayPath(file) + " : format non reconnu");
+    user.PrintError(DisplayPath(file) + " : " + Tr("format non reconnu"));
     return kExitFailed;
   }
   if (invocation.json) {

@@ -66,6 +66,10 @@ std::string DescriptionJson(const FileDescription& d, const std::string& file, O
     json.Null();
   }
   json.Key("separator").Null();
+  // "kind" and "codePageOrigin" keep their French values for the scripts that read them;
+  // these say the same in words that never change with the language.
+  json.Key("kindId").String(dbase ? "dbase" : "phonebook");
+  json.Key("codePageOriginId").String(dbase ? d.pageOriginId : "default");
   json.EndObject();
   return json.text() + "\n";
 }

@@ -35,7 +35,7 @@ int CheckStandardOutput(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) err = errno != 0 ? errno : EIO;
   if (std::fclose(stdout) != 0 && err == 0) err = errno != 0 ? errno : EIO;
   if (err == 0) return status;
-  std::fprintf(stderr, "morvil-cli: sortie standard : %s\n",
+  std::fprintf(stderr, "morvil-cli: %s : %s\n", Tr("sortie standard"),
                RuntimeErrorFromErrno(err).text().c_str());
   return status == kExitOk ? kExitFailed : status;
 }
@@ -45,7 +45,10 @@ int CheckStandardOutput(int status) {
 int RunProgram(int argc, char** argv, fileio::FileSystem& fileSystem) {
   OpenMissingStandardDescriptors();
   StartInterfaceLanguage({kCoreCatalog});
-  InstallInterruptionHandlers("morvil-cli: transfert interrompu : rien n'a été écrit\n", false);
+  // Composed before any signal may come: the handler only writes bytes.
+  static const std::string interrupted =
+      std::string("morvil-cli: ") + Tr("transfert interrompu : rien n'a été écrit") + "\n";
+  InstallInterruptionHandlers(interrupted.c_str(), false);
   // Past a file-size limit the write must fail (EFBIG: "Disque plein") and
   // the temporary file go, rather than the process die and leave it behind.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -58,7 +61,8 @@ int RunProgram(int argc, char** argv, fileio::FileSystem& fileSystem) {
   try {
     status = RunCommand(ParseArguments(std::vector<std::string>(argv + 1, argv + argc)), console);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "morvil-cli: %s (morvil-cli --help pour l'aide)\n", error.what());
+    std::fprintf(stderr, "morvil-cli: %s\n",
+                 Fill(Tr("%1 (morvil-cli --help pour l'aide)"), {error.what()}).c_str());
     status = kExitUsage;
   }
   return CheckStandardOutput(status);

@@ -11,6 +11,7 @@
 #include "formats/files/interruption.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 #include "transfers/drivers/report_text.h"
 
 namespace morvil::cli {
@@ -43,7 +44,7 @@ void PrintLine(std::FILE* out, const std::string& line) {
   if (std::fflush(out) != 0) {
     const int err = errno;
     std::clearerr(out);
-    ThrowFromErrno(err, "sortie standard");
+    ThrowFromErrno(err, Tr("sortie standard"));
   }
 }
 
@@ -54,13 +55,13 @@ void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(output, ec);
   if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-    throw UsageError("avec plusieurs fichiers SOURCE, -o doit nommer un répertoire : " +
-                     output.string());
+    throw UsageError(Fill(Tr("avec plusieurs fichiers SOURCE, -o doit nommer un répertoire : %1"),
+                          {output.string()}));
   }
   if (!std::filesystem::exists(status)) {
     const RuntimeError error = RuntimeErrorFromErrno(ENOENT);
-    throw RuntimeError(error.code(),
-                       error.text() + " : répertoire de sortie " + DisplayPath(output));
+    throw RuntimeError(error.code(), Fill(Tr("%1 : répertoire de sortie %2"),
+                                          {error.text(), DisplayPath(output)}));
   }
 }
 
@@ -72,10 +73,11 @@ int StatusOf(const TransferResult& result, const Invocation& invocation, const T
       if (quiet) return kExitOk;
       if (invocation.dryRun) {
         const std::string count = std::to_string(result.records);
-        PrintLine(out, "essai : " +
-                           (result.records > 1 ? count + " fiches seraient transférées"
-                                               : count + " fiche serait transférée") +
-                           " vers " + DisplayPath(result.output) + " ; rien n'a été écrit.");
+        PrintLine(out, Fill(TrN("essai : %1 fiche serait transférée vers %2 ; rien n'a été écrit.",
+                                "essai : %1 fiches seraient transférées vers %2 ; rien n'a été "
+                                "écrit.",
+                                result.records),
+                            {count, DisplayPath(result.output)}));
       } else if (user.closingMessage()) {
         PrintLine(out, *user.closingMessage());
       }

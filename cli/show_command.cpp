@@ -14,6 +14,7 @@
 #include "cli/terminal_text.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 #include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {
@@ -83,6 +84,21 @@ const char* KindName(Preview::Source source) {
   return "annuaire";
 }
 
+const char* KindId(Preview::Source source) {
+  switch (source) {
+    case Preview::Source::kDbf:
+      return "dbase";
+    case Preview::Source::kCsv:
+      return "csv";
+    case Preview::Source::kVcard:
+      return "vcard";
+    case Preview::Source::kPhonebook3:
+    case Preview::Source::kPhonebook5:
+      break;
+  }
+  return "phonebook";
+}
+
 }  // namespace
 
 std::string PreviewTable(const Preview& preview, std::size_t width) {
@@ -92,8 +108,12 @@ std::string PreviewTable(const Preview& preview, std::size_t width) {
     if (preview.fed[c]) shown.push_back(c);
   }
   std::vector<std::vector<Preview::Cell>> lines(preview.rows.size() + 1);
-  lines[0].push_back({"n°"});
-  for (const std::size_t c : shown) lines[0].push_back({TerminalText(preview.columns[c])});
+  lines[0].push_back({Tr("n°")});
+  // The assignment's captions in the interface's language; a dBase file's
+  // field names stay as the file spells them.
+  for (const std::size_t c : shown) {
+    lines[0].push_back({TerminalText(Tr(preview.columns[c]))});
+  }
   bool anyCut = false;
   for (std::size_t r = 0; r < preview.rows.size(); ++r) {
     lines[r + 1].push_back({std::to_string(preview.numbers[r])});
@@ -138,12 +158,15 @@ std::string PreviewTable(const Preview& preview, std::size_t width) {
     table += row + "\n";
   }
   if (leftOut > 0) {
-    table += '(';
-    table += std::to_string(leftOut);
-    table += leftOut > 1 ? " colonnes de plus" : " colonne de plus";
-    table += " : --json les donne toutes)\n";
+    table += Fill(TrN("(%1 colonne de plus : --json les donne toutes)",
+                      "(%1 colonnes de plus : --json les donne toutes)",
+                      static_cast<std::int64_t>(leftOut)),
+                  {std::to_string(leftOut)}) +
+             "\n";
   }
-  if (anyCut) table += std::string(kCutMark) + " : valeur coupée à la largeur du champ\n";
+  if (anyCut) {
+    table += Fill(Tr("%1 : valeur coupée à la largeur du champ"), {kCutMark}) + "\n";
+  }
   return table;
 }
 
@@ -185,6 +208,9 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
     json.EndObject();
   }
   json.EndArray();
+  // "kind" keeps its French word for the scripts that read it; "kindId" says
+  // the same in a word that never changes with the language.
+  json.Key("kindId").String(KindId(preview.source));
   json.EndObject();
   return json.text() + "\n";
 }

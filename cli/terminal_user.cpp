@@ -5,11 +5,11 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "cli/terminal_text.h"
 #include "formats/files/interruption.h"
+#include "language/translate.h"
 
 namespace morvil::cli {
 
@@ -47,11 +47,14 @@ std::optional<bool> ParseAnswer(const std::string& line) {
   std::string word;
   for (const char c : line) {
     if (c != ' ' && c != '\t' && c != '\r') {
-      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      // ASCII only: the locale's case rules have no say in an answer.
+      word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
   }
-  if (word == "o" || word == "oui") return true;
-  if (word == "n" || word == "non") return false;
+  // Both languages' words in every language: a French habit under an English
+  // terminal, or the other way round, must not turn into "ask again".
+  if (word == "o" || word == "oui" || word == "y" || word == "yes") return true;
+  if (word == "n" || word == "non" || word == "no") return false;
   return std::nullopt;
 }
 
@@ -74,7 +77,8 @@ void TerminalUser::PrintError(const std::string& text) {
 
 void TerminalUser::PrintReport(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: bilan : %s\n", TerminalLines(text).c_str());
+  std::fprintf(streams_.err, "morvil-cli: %s\n",
+               Fill(Tr("bilan : %1"), {TerminalLines(text)}).c_str());
   std::fflush(streams_.err);
 }
 
@@ -83,9 +87,9 @@ bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text)
   if (replace_ == Replace::kNo) return false;
   ClearProgress();
   if (!streams_.inIsTerminal) {
-    PrintError(ForTerminal(text, " ") +
-               " Non remplacé : l'entrée standard n'est pas un terminal (--yes pour remplacer, "
-               "--no pour ne pas être questionné).");
+    PrintError(ForTerminal(text, " ") + " " +
+               Tr("Non remplacé : l'entrée standard n'est pas un terminal (--yes pour remplacer, "
+                  "--no pour ne pas être questionné)."));
     return false;
   }
   // The question goes where the person typing sees it, even when standard
@@ -95,7 +99,7 @@ bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text)
   std::fprintf(out, "%s : %s\n", caption.c_str(), ForTerminal(text, "\n").c_str());
   std::optional<bool> answer;
   for (;;) {
-    std::fputs("Répondez o (oui) ou n (non) : ", out);
+    std::fputs(Tr("Répondez o (oui) ou n (non) : "), out);
     std::fflush(out);
     const std::optional<std::string> line = ReadLine(streams_.in);
     if (!line) {
@@ -124,8 +128,10 @@ void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*ca
   if (quiet_) return;
   ClearProgress();
   // A warning may quote a record's value, controls and all.
-  std::fprintf(streams_.err, "morvil-cli: avertissement : fiche %d : %s\n",
-               static_cast<int>(recordNumber), TerminalText(text).c_str());
+  std::fprintf(
+      streams_.err, "morvil-cli: %s\n",
+      Fill(Tr("avertissement : fiche %1 : %2"), {std::to_string(recordNumber), TerminalText(text)})
+          .c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }
@@ -136,7 +142,8 @@ void TerminalUser::NoteRecord(std::int32_t recordNumber, const std::string& text
 
 void TerminalUser::Note(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: avertissement : %s\n", TerminalText(text).c_str());
+  std::fprintf(streams_.err, "morvil-cli: %s\n",
+               Fill(Tr("avertissement : %1"), {TerminalText(text)}).c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }

@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/usage.h"
 
+#include "language/translate.h"
+
 namespace morvil::cli {
 
 namespace {
 
-constexpr char kGeneral[] =
-    R"(Usage : morvil-cli COMMANDE [OPTIONS] [FICHIER...]
+constexpr char kGeneral[] = N_(R"(Usage : morvil-cli COMMANDE [OPTIONS] [FICHIER...]
 
 Transfère des fiches d'adresses entre fichiers dBase et annuaires WinFax, et
 prépare des fichiers dBase pour WinPhone Suite. Les fichiers source ne sont
@@ -34,10 +35,10 @@ Options générales :
 
 Codes de sortie : 0 transfert effectué, 1 échec (rien n'est laissé à moitié
 écrit), 2 ligne de commande incorrecte, 3 remplacement refusé (rien n'est écrit).
-)";
+)");
 
 constexpr char kReplaceOptions[] =
-    R"(  -o, --sortie CHEMIN le fichier de sortie (pour un annuaire, son fichier .DAN),
+    N_(R"(  -o, --sortie CHEMIN le fichier de sortie (pour un annuaire, son fichier .DAN),
                       ou un répertoire où l'écrire sous son nom habituel ; avec
                       plusieurs SOURCE, un répertoire
   --essai             lit tout et n'écrit rien : le bilan de ce que ferait le
@@ -55,19 +56,19 @@ Plusieurs SOURCE sont transférés l'un après l'autre avec les mêmes options ;
 Après le message de fin, le bilan (sur la sortie d'erreur, lignes « morvil-cli:
 bilan : ») compte les valeurs coupées par champ, les caractères écrits en toutes
 lettres, les fiches sans nom ni société, les fiches supprimées transférées ou non.
-)";
+)");
 
 // The page of a dBase source, where the commands that read one take it.
 constexpr char kPageSourceOption[] =
-    R"(  --page-source PAGE  page de code du fichier dBase : 850, 437, 1252, utf-8,
+    N_(R"(  --page-source PAGE  page de code du fichier dBase : 850, 437, 1252, utf-8,
                       latin-1, 1250, 1251... Sans elle : celle du fichier .cpg
                       à côté, sinon celle de l'octet de langue de l'en-tête,
                       sinon UTF-8 ou Windows-1252 si le texte l'est nettement,
                       sinon la page OEM (--oem).
-)";
+)");
 
 constexpr char kDbfToDan[] =
-    R"(Usage : morvil-cli dbf2dan SOURCE... [--settings FICHIER] [--sans-supprimees]
+    N_(R"(Usage : morvil-cli dbf2dan SOURCE... [--settings FICHIER] [--sans-supprimees]
                   [--page-source PAGE] [-o CHEMIN] [--essai] [-v|-q] [--yes|--no]
                   [--oem 850|437]
 
@@ -88,10 +89,10 @@ Options :
   --settings FICHIER  lit l'affectation dans FICHIER (qui doit exister) au lieu
                       de ./morvil.ini
   --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
-)";
+)");
 
 constexpr char kDanToDbf[] =
-    R"(Usage : morvil-cli dan2dbf SOURCE... [-o CHEMIN] [--essai] [-v|-q]
+    N_(R"(Usage : morvil-cli dan2dbf SOURCE... [-o CHEMIN] [--essai] [-v|-q]
                   [--yes|--no] [--oem 850|437]
 
 Copie toutes les fiches de l'annuaire WinFax SOURCE (version 3 ou 5) dans le
@@ -99,10 +100,10 @@ fichier dBase SOURCE.DBF à côté de lui (13 champs pour la version 3, 22 pour
 la version 5).
 
 Options :
-)";
+)");
 
 constexpr char kDanToPkg[] =
-    R"(Usage : morvil-cli dan2pkg SOURCE... [--second-line] [-o CHEMIN] [--essai] [-v|-q]
+    N_(R"(Usage : morvil-cli dan2pkg SOURCE... [--second-line] [-o CHEMIN] [--essai] [-v|-q]
                   [--yes|--no] [--oem 850|437]
 
 Copie toutes les fiches de l'annuaire WinFax SOURCE dans le fichier dBase
@@ -112,36 +113,36 @@ de fax. Une fiche sans nom ni société reçoit l'alias ALIAS et un avertissemen
 
 Options :
   --second-line       seconde ligne d'adresse systématique, même vide
-)";
+)");
 
 constexpr char kFields[] =
-    R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source PAGE]
+    N_(R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source PAGE]
 
 Liste les champs du fichier dBase SOURCE comme l'affectation les numérote :
 « 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
 les champs sont les noms de la ligne d'en-tête, colonne i pour le champ i.
-)";
+)");
 
 constexpr char kVcardOptions[] =
-    R"(  --vcard3            écrit des vCard 3.0 pour les carnets d'adresses anciens
+    N_(R"(  --vcard3            écrit des vCard 3.0 pour les carnets d'adresses anciens
                       (4.0 par défaut)
-)";
+)");
 
 constexpr char kCsvWriteOptions[] =
-    R"(  --separateur SEP    sépare les champs par SEP : « , » (par défaut), « ; » pour
+    N_(R"(  --separateur SEP    sépare les champs par SEP : « , » (par défaut), « ; » pour
                       les tableurs en français, ou « tab »
-)";
+)");
 
 constexpr char kCsvReadOptions[] =
-    R"(  --separateur SEP    « , », « ; » ou « tab » ; sans elle, celui que la ligne
+    N_(R"(  --separateur SEP    « , », « ; » ou « tab » ; sans elle, celui que la ligne
                       d'en-tête emploie le plus
   --page-source utf-8|1252
                       codage du fichier CSV ; sans elle, UTF-8 s'il commence par
                       sa marque ou s'il en est d'un bout à l'autre, sinon Windows-1252
-)";
+)");
 
 constexpr char kDanToVcf[] =
-    R"(Usage : morvil-cli dan2vcf SOURCE [--vcard3] [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dan2vcf SOURCE [--vcard3] [--yes|--no] [--oem 850|437]
 
 Écrit toutes les fiches de l'annuaire WinFax SOURCE (version 3 ou 5) dans le
 carnet d'adresses SOURCE.vcf à côté de lui : une vCard par fiche, en UTF-8,
@@ -149,10 +150,10 @@ chacune avec un UID qui reste le même pour la même fiche du même annuaire.
 Aucun champ rempli n'est perdu (voir docs/vcard_mapping.md).
 
 Options :
-)";
+)");
 
 constexpr char kDanToCsv[] =
-    R"(Usage : morvil-cli dan2csv SOURCE [--separateur SEP] [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dan2csv SOURCE [--separateur SEP] [--yes|--no] [--oem 850|437]
 
 Écrit toutes les fiches de l'annuaire WinFax SOURCE dans le tableau SOURCE.csv
 à côté de lui : une ligne d'en-tête (les 22 champs de l'affectation, ou les
@@ -160,10 +161,10 @@ noms des champs d'un annuaire version 3), puis une ligne par fiche, en UTF-8
 avec sa marque, pour que les tableurs lisent bien les accents.
 
 Options :
-)";
+)");
 
 constexpr char kDbfToVcf[] =
-    R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--sans-supprimees]
+    N_(R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--sans-supprimees]
                         [--page-source PAGE]
                         [--yes|--no] [--oem 850|437]
 
@@ -174,9 +175,9 @@ les coupures de l'annuaire.
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
   --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
-)";
+)");
 
-constexpr char kDbfToCsv[] =
+constexpr char kDbfToCsv[] = N_(
     R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--sans-supprimees]
                         [--page-source PAGE]
                         [--yes|--no] [--oem 850|437]
@@ -188,10 +189,9 @@ l'affectation de morvil.ini comme pour dbf2dan.
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
   --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
-)";
+)");
 
-constexpr char kVcfToDan[] =
-    R"(Usage : morvil-cli vcf2dan SOURCE [--yes|--no] [--oem 850|437]
+constexpr char kVcfToDan[] = N_(R"(Usage : morvil-cli vcf2dan SOURCE [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (version 5) à côté du carnet d'adresses
 vCard SOURCE (versions 2.1, 3.0 et 4.0), une fiche par vCard, selon les règles
@@ -200,9 +200,9 @@ avant toute écriture : s'il n'est pas un fichier vCard, ou s'il contient plus
 de 65535 fiches, rien n'est écrit.
 
 Options :
-)";
+)");
 
-constexpr char kCsvToDan[] =
+constexpr char kCsvToDan[] = N_(
     R"(Usage : morvil-cli csv2dan SOURCE [--settings FICHIER] [--separateur SEP] [--page-source utf-8|1252] [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN à côté du tableau CSV SOURCE, lu comme un
@@ -212,17 +212,17 @@ transfère une fiche par ligne.
 
 Options :
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
-)";
+)");
 
-constexpr char kMap[] =
-    R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ...]
+constexpr char kMap[] = N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ...]
 
 Sans affectation : affiche les 22 champs de l'annuaire et le numéro du champ
 dBase qui remplit chacun (0 pour aucun), une ligne « Champ=N » chacun.
 Avec des affectations (par exemple "Nom=2" "Prénom=1") : les applique aux
 valeurs déjà enregistrées, puis enregistre les 22 champs. Les noms s'écrivent
-exactement comme ci-dessous, accents compris ; N va de 0 à 255. Une
-affectation incorrecte n'écrit rien.
+comme ci-dessous, avec ou sans accents, en majuscules ou en minuscules, ou en
+anglais ("First name=1") ; N va de 0 à 255. Une affectation incorrecte
+n'écrit rien. Le fichier garde toujours les noms français.
 
 Champs : Qualité, Prénom, Nom, Société 1, Société 2, Adresse 1, Adresse 2,
 Code postal, Ville, Pays, Téléphone 1, Téléphone 2, Numéro Fax, Numéro Modem,
@@ -230,10 +230,10 @@ Numéro Minitel, Référence 1 à Référence 6, Notes.
 
 Options :
   --settings FICHIER  utilise FICHIER au lieu de ./morvil.ini
-)";
+)");
 
 constexpr char kShow[] =
-    R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER] [--oem 850|437]
+    N_(R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER] [--oem 850|437]
                        [--page-source PAGE] [--separateur SEP]
        (ou : morvil-cli show ...)
 
@@ -249,10 +249,10 @@ Options :
   -n N                nombre de fiches, à partir de 1
   --json              un objet JSON au lieu du tableau
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
-)";
+)");
 
 constexpr char kInfo[] =
-    R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE] [--separateur SEP]
+    N_(R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE] [--separateur SEP]
 
 Dit ce qu'est FICHIER : un annuaire WinFax (version, nombre de fiches, début
 des données, taille d'une fiche), un fichier dBase (octet de version, nombre
@@ -263,43 +263,45 @@ colonnes). Autre chose : « format non reconnu » et code de sortie 1.
 
 Options :
   --json              un objet JSON de forme stable (voir cli/README.md)
-)";
+)");
 
 }  // namespace
 
 std::string HelpText(Command command) {
   switch (command) {
     case Command::kDbfToDan:
-      return std::string(kDbfToDan) + kPageSourceOption + kReplaceOptions;
+      return std::string(Tr(kDbfToDan)) + Tr(kPageSourceOption) + Tr(kReplaceOptions);
     case Command::kDanToDbf:
-      return std::string(kDanToDbf) + kReplaceOptions;
+      return std::string(Tr(kDanToDbf)) + Tr(kReplaceOptions);
     case Command::kDanToPkg:
-      return std::string(kDanToPkg) + kReplaceOptions;
+      return std::string(Tr(kDanToPkg)) + Tr(kReplaceOptions);
     case Command::kDanToVcf:
-      return std::string(kDanToVcf) + kVcardOptions + kReplaceOptions;
+      return std::string(Tr(kDanToVcf)) + Tr(kVcardOptions) + Tr(kReplaceOptions);
     case Command::kDanToCsv:
-      return std::string(kDanToCsv) + kCsvWriteOptions + kReplaceOptions;
+      return std::string(Tr(kDanToCsv)) + Tr(kCsvWriteOptions) + Tr(kReplaceOptions);
     case Command::kDbfToVcf:
-      return std::string(kDbfToVcf) + kVcardOptions + kPageSourceOption + kReplaceOptions;
+      return std::string(Tr(kDbfToVcf)) + Tr(kVcardOptions) + Tr(kPageSourceOption) +
+             Tr(kReplaceOptions);
     case Command::kDbfToCsv:
-      return std::string(kDbfToCsv) + kCsvWriteOptions + kPageSourceOption + kReplaceOptions;
+      return std::string(Tr(kDbfToCsv)) + Tr(kCsvWriteOptions) + Tr(kPageSourceOption) +
+             Tr(kReplaceOptions);
     case Command::kVcfToDan:
-      return std::string(kVcfToDan) + kReplaceOptions;
+      return std::string(Tr(kVcfToDan)) + Tr(kReplaceOptions);
     case Command::kCsvToDan:
-      return std::string(kCsvToDan) + kCsvReadOptions + kReplaceOptions;
+      return std::string(Tr(kCsvToDan)) + Tr(kCsvReadOptions) + Tr(kReplaceOptions);
     case Command::kFields:
-      return std::string(kFields) + "\nOptions :\n" + kPageSourceOption +
-             "\nOptions, pour un fichier CSV :\n" + kCsvReadOptions;
+      return std::string(Tr(kFields)) + Tr("\nOptions :\n") + Tr(kPageSourceOption) +
+             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions);
     case Command::kMap:
-      return kMap;
+      return Tr(kMap);
     case Command::kInfo:
-      return std::string(kInfo) + kPageSourceOption + "\nOptions, pour un fichier CSV :\n" +
-             kCsvReadOptions;
+      return std::string(Tr(kInfo)) + Tr(kPageSourceOption) +
+             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions;
     case Command::kShow:
-      return std::string(kShow) + kPageSourceOption + "\nOptions, pour un fichier CSV :\n" +
-             kCsvReadOptions;
+      return std::string(Tr(kShow)) + Tr(kPageSourceOption) +
+             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions;
     default:
-      return kGeneral;
+      return Tr(kGeneral);
   }
 }
 

@@ -55,6 +55,8 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
   out.recordLength = dbf.RecordLength();
   out.page = dbf.Page().page.name();
   out.pageOrigin = DescribeOrigin(dbf.Page());
+  out.pageOriginShown = ShownOrigin(dbf.Page());
+  out.pageOriginId = OriginId(dbf.Page().origin);
   out.pageWarnings = dbf.Page().warnings;
   for (int k = 1; k <= dbf.FieldCount(); ++k) {
     out.fields.push_back(

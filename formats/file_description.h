@@ -57,6 +57,8 @@ struct FileDescription {
   // X.cpg"), UTF-8; what the file said that could not be used.
   std::string page;
   std::string pageOrigin;
+  std::string pageOriginShown;  // in the interface's language
+  std::string pageOriginId;     // OriginId(): for scripts
   std::vector<std::string> pageWarnings;
 };
 

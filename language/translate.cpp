@@ -36,6 +36,8 @@ const char* Tr(const char* french) {
   return french;
 }
 
+std::string Tr(const std::string& french) { return Tr(french.c_str()); }
+
 const char* TrN(const char* one, const char* many, std::int64_t n) {
   const Interface& interface = Current();
   if (interface.language == Language::kEnglish) {

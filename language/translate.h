@@ -24,6 +24,9 @@ inline constexpr char kDesktopCatalog[] = "morvil-desktop";
 // The interface's text for `french` (UTF-8), the catalog's key: itself in
 // French, or when the catalog has no translation for it.
 [[nodiscard]] const char* Tr(const char* french);
+// The same for a text built at run time (a caption read from a table): a
+// copy, since the French text is the argument itself.
+[[nodiscard]] std::string Tr(const std::string& french);
 // The form of a text with a count, as the interface's language says it:
 // French puts 0 and 1 in the singular, English only 1.
 [[nodiscard]] const char* TrN(const char* one, const char* many, std::int64_t n);

@@ -7,6 +7,7 @@
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -86,6 +87,38 @@ std::string DescribeOrigin(const PageDecision& decision) {
       break;
   }
   return "par défaut";
+}
+
+std::string ShownOrigin(const PageDecision& decision) {
+  switch (decision.origin) {
+    case PageOrigin::kChosen:
+      return Tr("choisie");
+    case PageOrigin::kCpgFile:
+      return Fill(Tr("fichier %1"), {decision.cpgFile.filename().string()});
+    case PageOrigin::kLanguageDriver:
+      return Fill(Tr("octet de langue %1"), {Hex(decision.languageDriver)});
+    case PageOrigin::kContent:
+      return Tr("d'après le contenu");
+    case PageOrigin::kDefault:
+      break;
+  }
+  return Tr("par défaut");
+}
+
+const char* OriginId(PageOrigin origin) {
+  switch (origin) {
+    case PageOrigin::kChosen:
+      return "chosen";
+    case PageOrigin::kCpgFile:
+      return "cpgFile";
+    case PageOrigin::kLanguageDriver:
+      return "languageDriver";
+    case PageOrigin::kContent:
+      return "content";
+    case PageOrigin::kDefault:
+      break;
+  }
+  return "default";
 }
 
 std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf) {

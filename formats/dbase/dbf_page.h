@@ -38,8 +38,14 @@ struct PageDecision {
   std::vector<std::string> warnings;
 };
 
-// "fichier ABC.cpg", "octet de langue 0x57"...: the origin as `info` says it. UTF-8.
+// "fichier ABC.cpg", "octet de langue 0x57"...: the origin as `info --json`
+// says it, French in every language. UTF-8.
 [[nodiscard]] std::string DescribeOrigin(const PageDecision& decision);
+// The same in the interface's language, as `info` shows it.
+[[nodiscard]] std::string ShownOrigin(const PageDecision& decision);
+// "chosen", "cpgFile", "languageDriver", "content", "default": the origin
+// for scripts, the same in every release.
+[[nodiscard]] const char* OriginId(PageOrigin origin);
 
 // The .cpg file beside `dbf`: the same name with the extension .cpg, each in
 // either case. Nothing when there is none.

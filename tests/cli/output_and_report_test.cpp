@@ -531,9 +531,10 @@ TEST_F(CliOutput, ShowJsonReadsWithPythonsJson) {
   const std::string script = R"(
 import json, sys
 dbf, dan = [json.loads(line) for line in sys.stdin.read().splitlines()]
-keys = {"source", "kind", "version", "recordCount", "columns", "records"}
+keys = {"source", "kind", "kindId", "version", "recordCount", "columns", "records"}
 assert set(dbf) == keys and set(dan) == keys, (set(dbf), set(dan))
 assert dbf["kind"] == "dBase" and dbf["version"] is None and dbf["recordCount"] == 3
+assert dbf["kindId"] == "dbase" and dan["kindId"] == "phonebook"
 assert len(dbf["columns"]) == 22 and all(set(c) == {"name", "fed"} for c in dbf["columns"])
 assert [c["name"] for c in dbf["columns"] if c["fed"]] == ["Nom", "Société 1", "Code postal", "Notes"]
 first = dbf["records"][0]
@@ -584,11 +585,15 @@ assert vcf["kind"] == "vCard" and vcf["recordCount"] == 2 and vcf["fields"] is N
 assert vcf["separator"] is None and vcf["codePage"] == "UTF-8"
 assert csv["kind"] == "CSV" and csv["recordCount"] == 1 and csv["separator"] == ";"
 assert csv["codePage"] == "Windows-1252" and csv["codePageOrigin"] == "détectée"
+assert csv["codePageOriginId"] == "content" and vcf["codePageOriginId"] == "default"
+assert [d["kindId"] for d in (dbf, dan, vcf, csv)] == ["dbase", "phonebook", "vcard", "csv"]
+assert dan["kind"] == "annuaire" and dan["codePageOrigin"] == "par défaut"
+assert dan["codePageOriginId"] == "default" and dbf["codePageOriginId"] == "default"
 assert [f["name"] for f in csv["fields"]] == ["Nom", "Société"]
 assert csv["headerLength"] is None and csv["version"] is None
 keys = {"file", "kind", "version", "versionByte", "variant", "recordCount", "deletedCount",
         "headerLength", "recordLength", "date", "codePage", "codePageOrigin", "memoFile", "fields",
-        "separator"}
+        "separator", "kindId", "codePageOriginId"}
 assert set(dbf) == keys and set(dan) == keys, (set(dbf) ^ keys, set(dan) ^ keys)
 assert dbf["kind"] == "dBase" and dbf["versionByte"] == 3 and dbf["version"] is None
 assert dbf["recordCount"] == 3 and dbf["deletedCount"] == 1

@@ -180,6 +180,9 @@ for source in sources:
         if m.group(3) is not None:
             literal = (literal or "") + unquote(m.group(3))
             continue
+        if m.group(2) is not None:
+            literal = (literal or "") + m.group(2)
+            continue
         if literal is not None:
             texts.append(literal)
             literal = None
