@@ -109,13 +109,19 @@ InterruptionLineOfRun::~InterruptionLineOfRun() {
 
 void InterruptionLineOfRun::Written(const std::filesystem::path& output) {
   written_.push_back(DisplayPath(output));
-  std::string line = "morvil-cli: transfert interrompu : ";
-  line += written_.size() > 1 ? "écrits et gardés : " : "écrit et gardé : ";
+  std::string files;
   for (std::size_t i = 0; i < written_.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += written_[i];
+    if (i > 0) files += ", ";
+    files += written_[i];
   }
-  line += " ; la sortie en cours n'a pas été écrite\n";
+  std::string line = "morvil-cli: ";
+  line += Fill(TrN("transfert interrompu : écrit et gardé : %1 ; la sortie en cours n'a pas été "
+                   "écrite",
+                   "transfert interrompu : écrits et gardés : %1 ; la sortie en cours n'a pas été "
+                   "écrite",
+                   static_cast<std::int64_t>(written_.size())),
+               {files});
+  line += "\n";
   // The handler may read the old line at any moment: it lives until the
   // new one is in place.
   std::string old = std::move(line_);
