@@ -22,11 +22,14 @@ TMsgDlgType ToMsgDlgType(MessageType type) {
   return mtInformation;
 }
 
-DialogTransferUser::DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter)
-    : owner_(owner), services_(services), meter_(std::move(meter)) {}
+DialogTransferUser::DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter,
+                                       QAbstractButton* stop)
+    : owner_(owner), services_(services), meter_(std::move(meter)), stop_(stop) {}
 
 int DialogTransferUser::Show(const MessageRequest& request) {
   int answer = 0;
+  // The box takes its keys and clicks as any box does.
+  if (loop_) loop_->SetPaused(true);
   if (!busy_.empty()) {
     // A question in the middle of a transfer gets the pointer, not the hourglass.
     ArrowCursor arrow;
@@ -34,9 +37,14 @@ int DialogTransferUser::Show(const MessageRequest& request) {
   } else {
     answer = services_.showMessage(owner_, request);
   }
-  // The transfer goes on without letting a paint through: the window is
-  // painted now where the box stood, or the box stays drawn over it.
-  if (owner_ != nullptr) owner_->window()->repaint();
+  // The window is painted now where the box stood, or the box stays drawn
+  // over it while the transfer goes on.
+  if (loop_) {
+    loop_->SetPaused(false);
+    loop_->PumpNow();
+  } else if (owner_ != nullptr) {
+    owner_->window()->repaint();
+  }
   return answer;
 }
 
@@ -53,10 +61,20 @@ void DialogTransferUser::ShowMessage(MessageType type, const std::string& text) 
   Show(MessageDlgRequest(QString::fromStdString(text), ToMsgDlgType(type)));
 }
 
-void DialogTransferUser::WarnRecord(std::int32_t /*recordNumber*/, const std::string& caption,
+void DialogTransferUser::WarnRecord(std::int32_t recordNumber, const std::string& caption,
                                     const std::string& text) {
-  Show(MessageBoxRequest(QString::fromStdString(text), QString::fromStdString(caption),
-                         MB_OK | MB_ICONEXCLAMATION));
+  if (!warningsShown_) {
+    ++warningsSilenced_;
+    NoteRecord(recordNumber, text);
+    return;
+  }
+  // One box per record would be thousands for a large phonebook: the person
+  // may let the rest go to the closing message's details.
+  MessageRequest request = MessageBoxRequest(
+      QStringLiteral("%1\n(fiche %2)").arg(QString::fromStdString(text)).arg(recordNumber),
+      QString::fromStdString(caption), MB_OK | MB_ICONEXCLAMATION);
+  request.checkBox = QStringLiteral("&Ne plus signaler pour ce transfert");
+  if ((Show(request) & kCheckBoxTicked) != 0) warningsShown_ = false;
 }
 
 void DialogTransferUser::NoteRecord(std::int32_t recordNumber, const std::string& text) {
@@ -69,12 +87,18 @@ void DialogTransferUser::NoteRecord(std::int32_t recordNumber, const std::string
 }
 
 void DialogTransferUser::ShowProgress(std::int32_t total) {
+  if (stop_ != nullptr && owner_ != nullptr && !loop_) {
+    loop_ = std::make_unique<RecordLoopEvents>(owner_->window(), stop_);
+  }
   if (meter_.show) meter_.show(total);
 }
 
 void DialogTransferUser::SetProgress(std::int32_t completed) {
   if (meter_.advance) meter_.advance(completed);
+  if (loop_) loop_->Pump();
 }
+
+bool DialogTransferUser::StopRequested() { return loop_ && loop_->StopAsked(); }
 
 void DialogTransferUser::SetBusy(bool busy) {
   if (busy) {

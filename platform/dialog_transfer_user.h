@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,8 +13,10 @@
 
 #include "formats/files/transfer_user.h"
 #include "platform/dialog_services.h"
+#include "platform/record_loop_events.h"
 #include "platform/wait_cursor.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace morvil {
@@ -28,7 +31,10 @@ class DialogTransferUser final : public TransferUser {
     std::function<void(std::int32_t completed)> advance;
   };
 
-  DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter);
+  // `stop`, when given, is the button that stops the record loop; from the
+  // loop's first record to the transfer's end it is the only input taken.
+  DialogTransferUser(QWidget* owner, const DialogServices& services, Meter meter,
+                     QAbstractButton* stop = nullptr);
   // Gives the cursor back if a transfer left it busy.
   ~DialogTransferUser() override = default;
   DialogTransferUser(const DialogTransferUser&) = delete;
@@ -44,6 +50,11 @@ class DialogTransferUser final : public TransferUser {
   [[nodiscard]] const std::vector<QString>& notes() const noexcept { return notes_; }
   [[nodiscard]] std::int32_t notesLeftOut() const noexcept { return notesLeftOut_; }
   static constexpr std::size_t kNotesKept = 200;
+  // The record warnings the person asked not to be shown again ("Ne plus
+  // signaler pour ce transfert"), kept as notes and counted.
+  [[nodiscard]] std::int32_t warningsSilenced() const noexcept { return warningsSilenced_; }
+  // The record loop under way, null before its first record.
+  [[nodiscard]] RecordLoopEvents* recordLoop() const noexcept { return loop_.get(); }
 
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(MessageType type, const std::string& text) override;
@@ -52,6 +63,7 @@ class DialogTransferUser final : public TransferUser {
   void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
+  bool StopRequested() override;
   void SetBusy(bool busy) override;
 
  private:
@@ -60,6 +72,10 @@ class DialogTransferUser final : public TransferUser {
   QWidget* owner_;
   const DialogServices& services_;
   Meter meter_;
+  QAbstractButton* stop_;
+  std::unique_ptr<RecordLoopEvents> loop_;
+  bool warningsShown_ = true;
+  std::int32_t warningsSilenced_ = 0;
   // One hourglass per SetBusy(true) not yet ended.
   std::deque<WaitCursor> busy_;
   std::optional<QString> closingMessage_;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class QFontMetrics;
 class QWidget;
 
 namespace morvil {
@@ -39,7 +41,16 @@ struct MessageRequest {
   // Shown folded under the text, when there is any (the account of what a
   // transfer did to the data).
   QString details;
+  // A check box under the text ("Ne plus signaler pour ce transfert"), when
+  // there is one; its state comes back with the answer (kCheckBoxTicked).
+  QString checkBox;
+  // Paths the text names: the screen keeps each on one line, cut in its
+  // middle when it is wider than the box, the whole path then in the details.
+  QStringList paths;
 };
+
+// Added to a box's answer when its check box was ticked.
+inline constexpr int kCheckBoxTicked = 0x10000;
 
 // MessageDlg(text, type, [mbOK]).
 [[nodiscard]] MessageRequest MessageDlgRequest(const QString& text, TMsgDlgType type);
@@ -52,6 +63,13 @@ struct MessageRequest {
 
 // The caption a message dialog type carries ("Avertissement", ...).
 [[nodiscard]] QString MessageDlgCaption(TMsgDlgType type);
+
+// The text as the box shows it, at most `width` pixels a line in `metrics`:
+// its line breaks as the screen has them, each of its paths on one line, cut
+// in its middle when wider than `width` (the whole path then goes to
+// `wholePaths`).
+[[nodiscard]] QString ScreenText(const MessageRequest& request, const QFontMetrics& metrics,
+                                 int width, QStringList* wholePaths);
 
 // Shows the box modally over `owner` and returns IDOK, IDYES or IDNO. A Yes/No
 // box closed without an answer (Escape, close box) answers No: declining is

@@ -736,7 +736,7 @@ TEST_F(DialogTest, WinPhoneSecondLineAndRecordWithoutNameNorCompany) {
   ASSERT_TRUE(dialog->SecondeLigne->isChecked());
   QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
   ASSERT_EQ(desk.messages.size(), 2u);
-  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Fiche sans nom ni société"));
+  EXPECT_EQ(desk.messages[0].request.text, QStringLiteral("Fiche sans nom ni société\n(fiche 1)"));
   EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Erreur"));
   EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kExclamation);
   EXPECT_EQ(desk.messages[0].cursor, Qt::ArrowCursor);

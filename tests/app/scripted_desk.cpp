@@ -18,7 +18,10 @@ DialogServices ScriptedDesk::Services() {
   DialogServices services;
   services.showMessage = [this](QWidget*, const MessageRequest& request) {
     messages.push_back({request, CurrentCursor()});
-    if (request.buttons == MessageButtons::kOk) return IDOK;
+    // A box with a check box takes its answer from the script when it has one.
+    if (request.buttons == MessageButtons::kOk && (request.checkBox.isEmpty() || answers.empty())) {
+      return IDOK;
+    }
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << request.text.toStdString();
       return IDNO;

@@ -26,7 +26,9 @@ class ScriptedDesk {
 
   // Chosen in turn by the file dialogs; nullopt is a cancel.
   std::deque<std::optional<QString>> files;
-  // Given in turn to Yes/No boxes (IDYES, IDNO); asking past it fails the test.
+  // Given in turn to Yes/No boxes (IDYES, IDNO), and to OK boxes with a check
+  // box while there are any (IDOK | kCheckBoxTicked); asking a Yes/No box
+  // past it fails the test.
   std::deque<int> answers;
 
   std::vector<Shown> messages;

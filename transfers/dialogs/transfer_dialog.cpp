@@ -64,7 +64,7 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   // the default button when the first one is a push button as well.
   Source->setFocus();
 
-  connect(Annuler, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(Annuler, &QPushButton::clicked, this, &TTransferDialog::AnnulerClick);
   connect(Aide, &QPushButton::clicked, this, &TTransferDialog::ShowHelp);
   // F1 asks for the help of the window that has the focus: this one's topic.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -122,7 +122,23 @@ void TTransferDialog::ShowDestination() {
   Destination->SetCaption(QStringLiteral("Sortie : "), where);
 }
 
-void TTransferDialog::reject() { done(mrCancel); }
+void TTransferDialog::AnnulerClick() {
+  if (user_ != nullptr && user_->recordLoop() != nullptr) {
+    user_->recordLoop()->AskStop();
+    return;
+  }
+  done(mrCancel);
+}
+
+void TTransferDialog::reject() {
+  // During the record loop, Escape and the close box stop the transfer: the
+  // dialog closes only once its files are closed.
+  if (user_ != nullptr) {
+    if (user_->recordLoop() != nullptr) user_->recordLoop()->AskStop();
+    return;
+  }
+  done(mrCancel);
+}
 
 void TTransferDialog::SetUpMeter(std::int32_t completed) {
   // In the order the stored form gives the properties, since each write
@@ -169,22 +185,48 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
   TransferResult result;
   std::optional<QString> closing;
   QStringList notes;
+  const QString cancelText = Annuler->text();
   try {
-    DialogTransferUser user(this, services_,
-                            DialogTransferUser::Meter{[this](std::int32_t total) {
-                                                        Progression->SetTotal(total);
-                                                        Progression->setVisible(true);
-                                                      },
-                                                      [this](std::int32_t completed) {
-                                                        Progression->SetCompleted(completed);
-                                                      }});
+    DialogTransferUser user(
+        this, services_,
+        DialogTransferUser::Meter{
+            [this](std::int32_t total) {
+              Progression->SetTotal(total);
+              Progression->setVisible(true);
+              // The one button the record
+              // loop still answers.
+              Annuler->setText(QStringLiteral("&Arrêter"));
+            },
+            [this](std::int32_t completed) { Progression->SetCompleted(completed); }},
+        Annuler);
+    // Whatever ends the transfer gives Annuler its own caption and work back.
+    struct Restore {
+      TTransferDialog& dialog;
+      QString text;
+      ~Restore() {
+        dialog.user_ = nullptr;
+        dialog.Annuler->setText(text);
+      }
+    } restore{*this, cancelText};
+    user_ = &user;
     result = transfer(user);
     closing = user.closingMessage();
     for (const QString& note : user.notes()) notes.append(note);
     if (user.notesLeftOut() > 0) {
       notes.append(QStringLiteral("... et %1 autres notes").arg(user.notesLeftOut()));
     }
+    if (user.warningsSilenced() > 0) {
+      notes.prepend(QStringLiteral("%1 autres fiches sans nom ni société, non signalées :")
+                        .arg(user.warningsSilenced()));
+    }
   } catch (const RuntimeError& error) {
+    if (error.code() == kStopped) {
+      // Asked for, and nothing was written: no error, and the dialog stays for
+      // another try.
+      Progression->setVisible(false);
+      services_.MessageDlg(this, QString::fromStdString(error.text()), mtInformation);
+      return;
+    }
     services_.ShowError(this, error);
     return;
   }
@@ -193,6 +235,7 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     // of what the formats did to the data folded under it.
     MessageRequest request = MessageDlgRequest(*closing, mtInformation);
     request.details = ReportDetails(result.report, notes);
+    request.paths = {PathText(sourcePath_), PathText(result.output)};
     services_.showMessage(this, request);
   }
   if (result.outcome != TransferOutcome::kNoSource) done(mrCancel);

@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace morvil {
 
+class DialogTransferUser;
 class TNeatoMeter;
 class TPanel;
 class TPreviewWindow;
@@ -80,6 +81,9 @@ class TTransferDialog : public QDialog {
 
   void ApercuClick();
   void EnregistrerSousClick();
+  // Closes the dialog; while the records are transferred ("Arrêter"), stops
+  // the transfer instead.
+  void AnnulerClick();
   // Takes `path` as the source, as if it had been chosen with Source (a file
   // opened from the desktop or dropped on the main window). False, and
   // nothing changed, when it is no file.
@@ -124,6 +128,8 @@ class TTransferDialog : public QDialog {
 
  private:
   QString helpTopic_;
+  // The transfer's user while Launch runs one.
+  DialogTransferUser* user_ = nullptr;
   std::filesystem::path sourcePath_;
   std::filesystem::path outputPath_;
 };
