@@ -314,7 +314,7 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
   EXPECT_EQ(ask.icon, MessageIcon::kQuestion);
   const MessageRequest& warn = desk.messages[2].request;
   EXPECT_EQ(warn.caption, QStringLiteral("Erreur"));
-  EXPECT_EQ(warn.text, QStringLiteral("Fiche sans nom ni société"));
+  EXPECT_EQ(warn.text, QStringLiteral("Fiche sans nom ni société\n(fiche 3)"));
   EXPECT_EQ(warn.icon, MessageIcon::kExclamation);
   EXPECT_EQ(warn.buttons, MessageButtons::kOk);
   const MessageRequest& error = desk.messages[3].request;
