@@ -9,6 +9,7 @@
 
 #include "cli/terminal_text.h"
 #include "formats/files/interruption.h"
+#include "formats/text/ascii_case.h"
 #include "language/translate.h"
 
 namespace morvil::cli {
@@ -48,7 +49,7 @@ std::optional<bool> ParseAnswer(const std::string& line) {
   for (const char c : line) {
     if (c != ' ' && c != '\t' && c != '\r') {
       // ASCII only: the locale's case rules have no say in an answer.
-      word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      word += AsciiLower(c);
     }
   }
   // Both languages' words in every language: a French habit under an English

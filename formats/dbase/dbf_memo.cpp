@@ -10,17 +10,14 @@
 #include "formats/dbase/dbf_layout.h"
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
+#include "formats/text/ascii_case.h"
 
 namespace morvil {
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
+  return SameIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

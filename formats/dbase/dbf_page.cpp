@@ -7,6 +7,7 @@
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
+#include "formats/text/ascii_case.h"
 #include "language/translate.h"
 
 namespace morvil {
@@ -15,15 +16,6 @@ namespace {
 
 // A .cpg holds one short line; anything longer is no page name.
 constexpr std::size_t kCpgMaxBytes = 64;
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string Hex(unsigned char byte) {
   char text[8];

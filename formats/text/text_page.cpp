@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "formats/text/ascii_case.h"
 
 namespace morvil {
 
@@ -44,7 +45,7 @@ std::optional<std::string> CanonicalName(std::string_view typed) {
   std::string key;
   for (const char c : typed) {
     if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '\r' || c == '\n') continue;
-    key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    key += AsciiLower(c);
   }
   std::string_view s = key;
   if (s == "utf8" || s == "65001") return "UTF-8";
