@@ -123,8 +123,7 @@ TEST_F(RecordLoop, WithoutAStopTheTransferGoesToItsEnd) {
 // the rest are counted in the closing message's details.
 TEST_F(RecordLoop, NamelessRecordsAreToldOnceWhenThePersonSaysSo) {
   const std::filesystem::path source = dir.path() / "contacts.DAN";
-  testing::WritePhonebook5(source,
-                           {Named(""), Named("Martin"), Named(""), Named(""), Named("")});
+  testing::WritePhonebook5(source, {Named(""), Named("Martin"), Named(""), Named(""), Named("")});
   auto dialog = OpenOn<TDANPKG>(source);
   desk.answers = {IDOK | kCheckBoxTicked};
   dialog->LancerClick();
@@ -152,7 +151,8 @@ TEST_F(RecordLoop, NamelessRecordsAreToldOnceWhenThePersonSaysSo) {
   other.answers = {IDYES};
   again->LancerClick();
   int boxes = 0;
-  for (const auto& shown : other.messages) boxes += shown.request.caption == QStringLiteral("Erreur");
+  for (const auto& shown : other.messages)
+    boxes += shown.request.caption == QStringLiteral("Erreur");
   EXPECT_EQ(boxes, 4);
 }
 

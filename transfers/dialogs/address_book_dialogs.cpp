@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "formats/files/runtime_error.h"
 #include "platform/panel.h"
 #include "transfers/drivers/output_choice.h"
+#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -119,7 +121,6 @@ TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
   OuvrirSource.defaultExt = QStringLiteral("VCF");
   ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer l'annuaire WinFax sous"),
                              QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("DAN"));
-  BoutonApercu->hide();
   connect(Lancer, &QPushButton::clicked, this, &TVCFDAN::LancerClick);
   FormCreate();
 }
@@ -142,6 +143,15 @@ std::filesystem::path TDBFVCF::UsualOutput() const {
 
 std::filesystem::path TDBFCSV::UsualOutput() const {
   return ChooseSingleOutput(SourcePath(), Options(), ".csv").main();
+}
+
+std::optional<Preview> TVCFDAN::MakePreview() {
+  try {
+    return PreviewVcardToPhonebook(SourcePath(), Options(), kPreviewRows);
+  } catch (const RuntimeError& error) {
+    services_.ShowError(this, error);
+    return std::nullopt;
+  }
 }
 
 void TVCFDAN::LancerClick() {

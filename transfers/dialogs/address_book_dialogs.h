@@ -45,8 +45,8 @@ class TVCFDAN : public TDANDBF {
  public:
   TVCFDAN(QWidget* owner, DialogServices services);
   void LancerClick();
-  // No preview for a card file: its button is hidden.
-  [[nodiscard]] std::optional<Preview> MakePreview() override { return std::nullopt; }
+  // The cards as the phonebook will hold them.
+  [[nodiscard]] std::optional<Preview> MakePreview() override;
 
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;

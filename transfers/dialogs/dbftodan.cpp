@@ -184,6 +184,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   connect(ChampsWinfax, &TRadioGroup::Exit, this, &TDBFDAN5::ChampsWinfaxClick);
   connect(ListeChamps, &TListBox::Click, this, &TDBFDAN5::ListeChampsClick);
   connect(PageSource, &QComboBox::currentIndexChanged, this, &TDBFDAN5::PageSourceChange);
+  // The preview shows what the transfer writes: with or without those records.
+  connect(SansSupprimees, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
 
   FormCreate();
 }

@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/dialogs/preview_window.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace morvil {
 
@@ -37,11 +41,50 @@ TPreviewWindow::TPreviewWindow(QWidget* owner) : QDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Table);
   layout->addWidget(Legende);
-  const QFontMetrics metrics(font());
-  resize(metrics.averageCharWidth() * 110, metrics.height() * 20);
+}
+
+QString PreviewLegend(std::size_t shown, std::int32_t recordCount) {
+  if (static_cast<std::int64_t>(shown) >= recordCount) {
+    return recordCount == 1 ? QStringLiteral("1 fiche.")
+                            : QStringLiteral("%1 fiches (toutes).").arg(recordCount);
+  }
+  return QStringLiteral("%1 premières fiches sur %2.").arg(shown).arg(recordCount);
+}
+
+void TPreviewWindow::FitBeside(const QWidget& dialog) {
+  // As wide and tall as the table's cells, within the screen.
+  Table->resizeColumnsToContents();
+  const int frame = 2 * Table->frameWidth();
+  int width = Table->verticalHeader()->width() + frame;
+  for (int c = 0; c < Table->columnCount(); ++c) width += Table->columnWidth(c);
+  int height = Table->horizontalHeader()->height() + frame;
+  for (int r = 0; r < Table->rowCount(); ++r) height += Table->rowHeight(r);
+  const QMargins margins = layout()->contentsMargins();
+  width += margins.left() + margins.right() + Table->verticalScrollBar()->sizeHint().width();
+  height += margins.top() + margins.bottom() + layout()->spacing() +
+            Legende->heightForWidth(width) + Table->horizontalScrollBar()->sizeHint().height();
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+  const QSize size = QSize(width, height).boundedTo(room.size() * 9 / 10);
+  resize(size);
+  // Beside the dialog, on the side with room, so that both stay in view.
+  const QRect owner = dialog.frameGeometry();
+  const int gap = 8;
+  QPoint at(owner.right() + gap, owner.top());
+  if (at.x() + size.width() > room.right()) at.setX(owner.left() - gap - size.width());
+  if (at.x() < room.left()) {
+    at = QPoint(owner.left(), owner.bottom() + gap);
+    if (at.y() + size.height() > room.bottom()) at.setY(room.bottom() - size.height());
+  }
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+  move(at);
 }
 
 void TPreviewWindow::Show(const Preview& preview) {
+  // An assignment changed: the user stays where they were looking.
+  const int across = Table->horizontalScrollBar()->value();
+  const int down = Table->verticalScrollBar()->value();
   std::vector<std::size_t> shown;
   for (std::size_t c = 0; c < preview.columns.size(); ++c) {
     if (preview.fed[c]) shown.push_back(c);
@@ -53,7 +96,13 @@ void TPreviewWindow::Show(const Preview& preview) {
   for (const std::size_t c : shown) captions.append(QString::fromStdString(preview.columns[c]));
   Table->setHorizontalHeaderLabels(captions);
   QStringList numbers;
-  for (const std::int32_t n : preview.numbers) numbers.append(QString::number(n));
+  bool anyDeleted = false;
+  for (std::size_t r = 0; r < preview.numbers.size(); ++r) {
+    const bool deleted = r < preview.deleted.size() && preview.deleted[r];
+    anyDeleted = anyDeleted || deleted;
+    numbers.append(deleted ? QStringLiteral("%1 (supprimée)").arg(preview.numbers[r])
+                           : QString::number(preview.numbers[r]));
+  }
   Table->setVerticalHeaderLabels(numbers);
   const QColor cutColor = CutColor(palette());
   bool anyCut = false;
@@ -62,6 +111,14 @@ void TPreviewWindow::Show(const Preview& preview) {
       const Preview::Cell& cell = preview.rows[r][shown[k]];
       auto* item = new QTableWidgetItem(QString::fromStdString(cell.text));
       item->setData(kCutRole, cell.cut);
+      const bool deleted = r < preview.deleted.size() && preview.deleted[r];
+      item->setData(kDeletedRole, deleted);
+      if (deleted) {
+        QFont italic = item->font();
+        italic.setItalic(true);
+        item->setFont(italic);
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+      }
       if (cell.cut) {
         item->setBackground(cutColor);
         item->setToolTip(QStringLiteral("Valeur coupée à la largeur du champ"));
@@ -70,12 +127,18 @@ void TPreviewWindow::Show(const Preview& preview) {
       Table->setItem(static_cast<int>(r), static_cast<int>(k), item);
     }
   }
-  QString legend = QStringLiteral("%1 premières fiches sur %2.")
-                       .arg(preview.rows.size())
-                       .arg(preview.recordCount);
+  QString legend = PreviewLegend(preview.rows.size(), preview.recordCount);
   if (shown.empty()) legend += QStringLiteral(" Aucun champ n'est affecté.");
   if (anyCut) legend += QStringLiteral(" Les valeurs sur fond coloré seront coupées.");
+  if (anyDeleted) {
+    legend += QStringLiteral(
+        " Les fiches en italique sont marquées supprimées ; elles seront "
+        "transférées.");
+  }
   Legende->setText(legend);
+  Table->resizeColumnsToContents();
+  Table->horizontalScrollBar()->setValue(across);
+  Table->verticalScrollBar()->setValue(down);
 }
 
 }  // namespace morvil

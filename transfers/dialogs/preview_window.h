@@ -23,12 +23,20 @@ class TPreviewWindow : public QDialog {
   explicit TPreviewWindow(QWidget* owner);
 
   void Show(const Preview& preview);
+  // Sized to its cells within the screen, and placed beside `dialog`.
+  void FitBeside(const QWidget& dialog);
 
   QTableWidget* Table;
   QLabel* Legende;
 
   // What a cut cell holds under this role: true.
   static constexpr int kCutRole = Qt::UserRole + 1;
+  // What a cell of a record marked deleted holds under this role: true.
+  static constexpr int kDeletedRole = Qt::UserRole + 2;
 };
+
+// "8 fiches (toutes)." when every record is shown, "10 premières fiches sur
+// 250." otherwise.
+[[nodiscard]] QString PreviewLegend(std::size_t shown, std::int32_t recordCount);
 
 }  // namespace morvil

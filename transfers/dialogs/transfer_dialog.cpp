@@ -81,8 +81,10 @@ void TTransferDialog::ApercuClick() {
   }
   std::optional<Preview> preview = MakePreview();
   if (!preview) return;
-  if (Apercu == nullptr) Apercu = new TPreviewWindow(this);
+  const bool first = Apercu == nullptr;
+  if (first) Apercu = new TPreviewWindow(this);
   Apercu->Show(*preview);
+  if (first) Apercu->FitBeside(*this);
   Apercu->show();
   Apercu->raise();
 }

@@ -80,8 +80,9 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     preview.fed.push_back(fieldMap.Entry(item) != 0);
   }
   // The first records' values by number, as the transfer takes them, from a
-  // dBase file or from the columns of a CSV file.
+  // dBase file or from the columns of a CSV file, and their numbers.
   std::vector<std::vector<AnsiString>> records;
+  std::vector<std::int32_t> numbers;
   if (IsCsvSource(source)) {
     const CsvReadOptions csvOptions{options.csvSeparator, options.csvEncoding};
     CsvReader csv(source, csvOptions, *options.fileSystem);
@@ -93,6 +94,8 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
       if (preview.recordCount < rows) {
         std::vector<AnsiString>& values = records.emplace_back(row.size());
         for (std::size_t k = 0; k < row.size(); ++k) landing.LandText(row[k], values[k], spelled);
+        numbers.push_back(preview.recordCount + 1);
+        preview.deleted.push_back(false);
       }
       ++preview.recordCount;
     }
@@ -101,12 +104,26 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     dbf.Init(source);
     dbf.ChoosePage(options.sourcePage);
     dbf.Open();
-    preview.recordCount = dbf.RecordCount();
-    const std::int32_t shown = std::clamp<std::int32_t>(rows, 0, std::max(preview.recordCount, 0));
-    for (std::int32_t j = 0; j < shown; ++j) {
+    // As the transfer goes: the records marked deleted left out when it
+    // leaves them out, and marked when it writes them.
+    const std::int32_t count = dbf.RecordCount();
+    preview.recordCount = 0;
+    for (std::int32_t j = 0; j < count; ++j) {
+      const bool deleted = dbf.IsDeleted(j);
+      if (deleted && options.skipDeleted) continue;
+      ++preview.recordCount;
+      if (static_cast<std::int32_t>(records.size()) >= rows) {
+        if (!options.skipDeleted) {
+          preview.recordCount = count;
+          break;
+        }
+        continue;
+      }
       std::vector<AnsiString> fields(static_cast<std::size_t>(dbf.FieldCount()));
       for (int k = 1; k <= dbf.FieldCount(); ++k) dbf.GetValue(j, k, fields[k - 1]);
       records.push_back(std::move(fields));
+      numbers.push_back(j + 1);
+      preview.deleted.push_back(deleted);
     }
     dbf.Close();
   }
@@ -124,7 +141,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
       }
       cells.push_back(Landed(v, value, options.page));
     }
-    preview.numbers.push_back(static_cast<std::int32_t>(j) + 1);
+    preview.numbers.push_back(numbers[j]);
     preview.rows.push_back(std::move(cells));
   }
   return preview;

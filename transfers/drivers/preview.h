@@ -30,11 +30,18 @@ struct Preview {
   // Per row: the record number (from 1) and one cell per column.
   std::vector<std::int32_t> numbers;
   std::vector<std::vector<Cell>> rows;
-  // Records in the whole source.
+  // Per row, when the source marks records deleted: whether it is one (the
+  // transfer writes it unless told to leave such records out, and then the
+  // preview leaves it out too). Empty for a source that marks none.
+  std::vector<bool> deleted;
+  // Records the transfer writes, from the whole source.
   std::int32_t recordCount = 0;
 };
 
 // A dBase source (or a CSV file, its columns as fields) through `fieldMap`:
+// the records the transfer writes (those marked deleted left out when
+// options.skipDeleted says so, and then not counted either), numbered as in
+// the source;
 // the 22 phonebook fields in the order of the assignment's items, as the
 // phonebook will hold them (trimmed, cut, company and town in upper case),
 // or, for an address book, whole without the blanks around them. At most
