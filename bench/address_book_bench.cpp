@@ -47,10 +47,9 @@ Phonebook5Values Record(int i) {
 }
 
 void WriteSource(const fs::path& base) {
-  YesUser user;
   morvil::Phonebook5File phonebook;
   (void)phonebook.Init(base);
-  (void)phonebook.Create(user);
+  phonebook.Create();
   for (int i = 0; i < kRecords; ++i) {
     phonebook.FillRecord(Record(i));
     phonebook.AppendRecord();

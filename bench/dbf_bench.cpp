@@ -31,7 +31,6 @@ using morvil::bench::BestMs;
 using morvil::bench::kRuns;
 using morvil::bench::Ms;
 using morvil::bench::PeakRssKb;
-using morvil::bench::YesUser;
 
 struct Field {
   const char* name;
@@ -79,11 +78,10 @@ double g_bestCloseMs = 1e300;
 std::size_t g_checksum = 0;
 
 void WriteFile(const fs::path& base) {
-  YesUser user;
   DbfFile dbf;
   dbf.Init(base);
   for (const Field& f : kFields) dbf.AddField(f.name, 'C', f.length);
-  if (!dbf.Create(user)) std::exit(1);
+  dbf.Create();
   // The texts a transfer hands over, made before the loop as its reader does.
   std::array<AnsiString, kFields.size()> values;
   for (std::size_t k = 0; k < kFields.size(); ++k) values[k] = kFields[k].sample;

@@ -30,7 +30,6 @@ using morvil::bench::BestMs;
 using morvil::bench::kRuns;
 using morvil::bench::Ms;
 using morvil::bench::PeakRssKb;
-using morvil::bench::YesUser;
 
 Phonebook5Values SampleRecord() {
   Phonebook5Values v{};
@@ -59,9 +58,9 @@ long g_readLoopAllocations = 0;
 std::size_t g_checksum = 0;
 
 void WriteSet(const fs::path& base) {
-  YesUser user;
   Phonebook5File book;
-  if (!book.Init(base) || !book.Create(user)) std::exit(1);
+  if (!book.Init(base)) std::exit(1);
+  book.Create();
   const Phonebook5Values values = SampleRecord();
   const long before = Allocations();
   const auto start = std::chrono::steady_clock::now();

@@ -59,8 +59,8 @@ Bytes WrittenPhonebook(int records) {
   ClearScratch();
   const fs::path base = ScratchDir() / "SEED";
   Phonebook5File phonebook;
-  YesUser user;
-  Check(phonebook.Init(base) && phonebook.Create(user), "seed phonebook not created");
+  Check(phonebook.Init(base), "seed phonebook not created");
+  phonebook.Create();
   for (int i = 0; i < records; ++i) {
     phonebook.FillRecord(Contact(i));
     phonebook.AppendRecord();
@@ -124,8 +124,7 @@ Bytes WrittenDbf(std::initializer_list<Field> fields, int records) {
   DbfFile dbf;
   dbf.Init(base);
   for (const Field& f : fields) dbf.AddField(f.name, f.type, f.length);
-  YesUser user;
-  Check(dbf.Create(user), "seed dBase file not created");
+  dbf.Create();
   for (int r = 0; r < records; ++r) {
     int k = 1;
     for (const Field& f : fields) {

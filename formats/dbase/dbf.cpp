@@ -138,16 +138,12 @@ void DbfFile::AddField(AnsiView name, char type, std::uint8_t length) {
   record_.resize(static_cast<std::size_t>(recordLength), 0);
 }
 
-bool DbfFile::Create(TransferUser& user) {
+void DbfFile::Create() {
   input_.reset();
   output_.reset();
   if (!outputNames_) outputNames_ = OutputNames::Dbf(path_);
   const std::filesystem::path& target = outputNames_->main();
-  if (fileio::CheckTarget(target, *fileSystem_) == fileio::TargetState::kReplaceable &&
-      !user.AskYesNo("ATTENTION", "Le fichier " + outputNames_->display() +
-                                      " existe déjà\r\nVoulez-vous l'écraser ?")) {
-    return false;
-  }
+  (void)fileio::CheckTarget(target, *fileSystem_);
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -174,7 +170,6 @@ bool DbfFile::Create(TransferUser& user) {
     throw;
   }
   std::fill(record_.begin(), record_.end(), 0);
-  return true;
 }
 
 void DbfFile::PutField(int fieldNo, AnsiView value) {

@@ -16,7 +16,6 @@
 #include "formats/dbase/dbf_variant.h"
 #include "formats/files/fileio.h"
 #include "formats/files/output_names.h"
-#include "formats/files/transfer_user.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
 #include "formats/text/text_decoder.h"
@@ -46,8 +45,10 @@ class DbfFile {
 
   // --- creation and writing
   void AddField(AnsiView name, char type, std::uint8_t length);
-  // Asks `user` before replacing an existing file; false when declined.
-  [[nodiscard]] bool Create(TransferUser& user);
+  // Starts the new file, replacing an existing one when it is committed: the
+  // transfer has asked the user already. An existing file that cannot be
+  // replaced is "Accès au fichier refusé".
+  void Create();
   void PutField(int fieldNo, AnsiView value);
   void WriteRecord();
 

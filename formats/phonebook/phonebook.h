@@ -11,7 +11,6 @@
 
 #include "formats/files/fileio.h"
 #include "formats/files/output_names.h"
-#include "formats/files/transfer_user.h"
 #include "formats/phonebook/phonebook_layout.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
@@ -112,9 +111,11 @@ class Phonebook5File : public PhonebookFile {
   [[nodiscard]] bool Open();
   void ReadRecord(std::uint16_t n, Phonebook5Values& values);
 
-  // Starts a new set under Name() + ".DAN". Asks `user` before replacing an
-  // existing main file; false when the user declines (nothing written).
-  [[nodiscard]] bool Create(TransferUser& user);
+  // Starts a new set under Name() + ".DAN", replacing an existing one when
+  // it is closed: the transfer has asked the user already. A main file that
+  // cannot be replaced is "Accès au fichier refusé", before anything is
+  // written.
+  void Create();
   void FillRecord(const Phonebook5Values& values);
   // Throws the TooManyRecordsMessage refusal past kPhonebookMaxRecords: the
   // count is 16 bits wide.

@@ -24,25 +24,20 @@ std::string TooManyRecordsMessage(std::uint64_t records) {
          std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
 }
 
-bool Phonebook5File::Create(TransferUser& user) {
+void Phonebook5File::Create() {
   input_.reset();
   output_.reset();
   if (!outputNames_) outputNames_ = OutputNames::PhonebookSet(name_);
   const std::filesystem::path& target = outputNames_->main();
-  // Throws "Accès au fichier refusé" for a main file that could not be
-  // replaced anyway, before anyone is asked about it.
-  if (fileio::CheckTarget(target, *fileSystem_) == fileio::TargetState::kReplaceable) {
-    const std::string question =
-        "Le fichier " + outputNames_->display() + " existe déjà.\r\nVoulez-vous l'écraser ?";
-    if (!user.AskYesNo("ATTENTION", question)) return false;
-  }
+  // "Accès au fichier refusé" for a main file that could not be replaced,
+  // before anything is written.
+  (void)fileio::CheckTarget(target, *fileSystem_);
   fileio::OutputFile out = fileio::OutputFile::Create(target, *fileSystem_);
   header_ = kWrittenHeader;
   out.Append(header_.data(), header_.size());
   output_.emplace(std::move(out));
   // A new set starts empty, whatever this object held before.
   count_ = 0;
-  return true;
 }
 
 void Phonebook5File::EncodeField(RecordField field, AnsiView text, bool upperCase) {

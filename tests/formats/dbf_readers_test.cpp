@@ -51,8 +51,7 @@ fs::path WriteTable(const TempDir& dir, const std::string& name, const Table& ta
   DbfFile dbf;
   dbf.Init(dir / name);
   for (const Field& f : table.fields) dbf.AddField(f.name, f.type, f.length);
-  ScriptedUser user;
-  EXPECT_TRUE(dbf.Create(user));
+  dbf.Create();
   std::ofstream expected(dir / (name + ".expected"), std::ios::binary);
   for (std::size_t k = 0; k < table.fields.size(); ++k) {
     expected << (k ? "\t" : "") << table.fields[k].name;

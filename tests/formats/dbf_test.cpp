@@ -103,7 +103,7 @@ TEST(DbfWriteTest, WritesTheLayoutByteForByte) {
   std::time_t now = std::time(nullptr);
   std::tm before{};
   localtime_r(&now, &before);
-  ASSERT_TRUE(dbf.Create(user));
+  dbf.Create();
   EXPECT_TRUE(user.questions.empty());
 
   dbf.PutField(1, "first value is long");
@@ -165,9 +165,7 @@ TEST(DbfWriteTest, HeaderAndRecordLengthsFollowTheFields) {
     for (std::size_t k = 0; k < row.lengths.size(); ++k) {
       dbf.AddField("F" + std::to_string(k + 1), 'C', static_cast<std::uint8_t>(row.lengths[k]));
     }
-    ScriptedUser user;
-    user.answers = {true};
-    ASSERT_TRUE(dbf.Create(user)) << row.name;
+    dbf.Create();
     dbf.Close();
     const Bytes b = ReadBytes(dir / "t.DBF");
     ASSERT_EQ(b.size(), static_cast<std::size_t>(row.headerLength) + 1) << row.name;
@@ -198,9 +196,9 @@ TEST(DbfWriteTest, FieldNumbersOutsideTheRangeAreErrors) {
       kRangeCheck, [&] { (void)dbf.FieldName(256); }, "FieldName 256");
 }
 
-// The replacement question, declined and accepted; the file that cannot be
-// replaced; a path much longer than the 79 characters of old.
-TEST(DbfWriteTest, AsksBeforeReplacingAndNeverCutsThePath) {
+// The previous file, kept whole until the new one is committed; the file
+// that cannot be replaced; a path much longer than the 79 characters of old.
+TEST(DbfWriteTest, ReplacesAtTheCommitAndNeverCutsThePath) {
   TempDir dir;
   const fs::path deep = dir / std::string(90, 'd');
   fs::create_directory(deep);
@@ -214,40 +212,28 @@ TEST(DbfWriteTest, AsksBeforeReplacingAndNeverCutsThePath) {
   DbfFile dbf;
   dbf.Init(base);
   dbf.AddField("A", 'C', 1);
-  ScriptedUser no;
-  no.answers = {false};
-  EXPECT_FALSE(dbf.Create(no));
-  ASSERT_EQ(no.questions.size(), 1u);
-  EXPECT_EQ(no.questions[0].caption, "ATTENTION");
-  EXPECT_EQ(no.questions[0].text,
-            "Le fichier " + target.string() + " existe déjà\r\nVoulez-vous l'écraser ?");
+  dbf.Create();
+  dbf.PutField(1, "a");
+  dbf.WriteRecord();
   struct stat st2 {};
   ASSERT_EQ(::stat(target.c_str(), &st2), 0);
   EXPECT_EQ(ReadBytes(target), old);
   EXPECT_EQ(st2.st_ino, st.st_ino);
   EXPECT_EQ(st2.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
-
-  ScriptedUser yes;
-  yes.answers = {true};
-  ASSERT_TRUE(dbf.Create(yes));
-  dbf.PutField(1, "a");
-  dbf.WriteRecord();
   dbf.Close();
   EXPECT_EQ(ReadBytes(target).size(), 65u + 2 + 1);
 
   // A target that cannot be written: no question, "Accès au fichier refusé".
   fs::create_directory(dir / "dir.DBF");
   dbf.Init(dir / "dir");
-  ScriptedUser none;
   ExpectError(
-      kFileAccessDenied, [&] { (void)dbf.Create(none); }, "directory as target");
+      kFileAccessDenied, [&] { dbf.Create(); }, "directory as target");
   // Read-only as a user without the rights sees it, root included.
   testing::FaultyFileSystem readOnly({{testing::FileOp::kAccess, 0, EACCES, "/Carnet.DBF"}});
   DbfFile guarded(OemCodePage::kCp850, readOnly);
   guarded.Init(base);
   ExpectError(
-      kFileAccessDenied, [&] { (void)guarded.Create(none); }, "read-only target");
-  EXPECT_TRUE(none.questions.empty());
+      kFileAccessDenied, [&] { guarded.Create(); }, "read-only target");
 }
 
 // Whatever write fails, the previous file stays as it was and no temporary
@@ -264,7 +250,7 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
     dbf.AddField("NOM", 'C', 8);
     ScriptedUser user;
     user.answers = {true};
-    if (!dbf.Create(user)) return;
+    dbf.Create();
     for (int r = 0; r < 5; ++r) {
       dbf.PutField(1, "n" + std::to_string(r));
       dbf.WriteRecord();
@@ -296,7 +282,7 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
     dbf.AddField("NOM", 'C', 8);
     ScriptedUser user;
     user.answers = {true};
-    ASSERT_TRUE(dbf.Create(user));
+    dbf.Create();
     dbf.WriteRecord();
   }
   EXPECT_EQ(ReadBytes(target), old);
@@ -313,8 +299,7 @@ TEST(DbfRoundTripTest, EveryByteComesBackInAnyOrder) {
     DbfFile out(page);
     out.Init(dir / "rt");
     for (int k = 0; k < 4; ++k) out.AddField("F" + std::to_string(k), 'C', lengths[k]);
-    ScriptedUser user;
-    ASSERT_TRUE(out.Create(user));
+    out.Create();
     for (int r = 0; r < 300; ++r) {
       std::vector<AnsiString> row;
       for (int k = 0; k < 4; ++k) {

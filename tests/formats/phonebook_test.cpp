@@ -119,7 +119,7 @@ TEST(PhonebookWriteTest, AnEmptySetIsExactlyTheHeader) {
   ScriptedUser user;
   Phonebook5File book;
   ASSERT_TRUE(book.Init(dir / "Vide"));
-  ASSERT_TRUE(book.Create(user));
+  book.Create();
   book.Close();
   EXPECT_EQ(ReadBytes(dir / "Vide.DAN"), ExpectedEmptyHeader());
   EXPECT_TRUE(user.questions.empty());
@@ -127,10 +127,9 @@ TEST(PhonebookWriteTest, AnEmptySetIsExactlyTheHeader) {
 
 TEST(PhonebookWriteTest, EveryRecordGrowsTheFileAndTheCountAtOffset96) {
   TempDir dir;
-  ScriptedUser user;
   Phonebook5File book;
   ASSERT_TRUE(book.Init(dir / "Trois"));
-  ASSERT_TRUE(book.Create(user));
+  book.Create();
   Phonebook5Values values{};
   for (int i = 0; i < 3; ++i) {
     values[kV5Nom] = "Nom " + std::to_string(i);
@@ -224,10 +223,9 @@ TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
   };
 
   TempDir dir;
-  ScriptedUser user;
   Phonebook5File writer;
   ASSERT_TRUE(writer.Init(dir / "Regles"));
-  ASSERT_TRUE(writer.Create(user));
+  writer.Create();
   for (const Row& row : rows) {
     Phonebook5Values values{};
     values[row.value] = row.input;
@@ -263,10 +261,9 @@ TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
 
 TEST(PhonebookWriteTest, TheObjectsOemCodePageIsTheOneWritten) {
   TempDir dir;
-  ScriptedUser user;
   Phonebook5File writer(OemCodePage::kCp437);
   ASSERT_TRUE(writer.Init(dir / "Dos"));
-  ASSERT_TRUE(writer.Create(user));
+  writer.Create();
   Phonebook5Values values{};
   values[kV5Adresse1] = "\xA5";  // the yen sign: 0x9D in CP437, 0xBE in CP850
   writer.FillRecord(values);
@@ -290,7 +287,7 @@ TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
   ScriptedUser user;
   Phonebook5File book;
   ASSERT_TRUE(book.Init(base));
-  ASSERT_TRUE(book.Create(user));
+  book.Create();
   EXPECT_TRUE(fs::exists(base.string() + ".CRT"));
   EXPECT_FALSE(fs::exists(base.string() + ".DAN"));
   book.Close();
@@ -298,32 +295,12 @@ TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Clients.DAN", "Clients.TXT"}));
 }
 
-TEST(PhonebookCreateTest, ADeclinedReplacementChangesNothing) {
+TEST(PhonebookCreateTest, AReplacementSwapsTheWholeSetAtClose) {
   TempDir dir;
   const ExistingSet set(dir);
-  const auto entries = dir.Entries();
-  ScriptedUser user;
-  user.answers = {false};
   Phonebook5File book;
   ASSERT_TRUE(book.Init(set.base));
-  EXPECT_FALSE(book.Create(user));
-  book.Close();
-  ASSERT_EQ(user.questions.size(), 1u);
-  EXPECT_EQ(user.questions[0].caption, "ATTENTION");
-  EXPECT_EQ(user.questions[0].text,
-            "Le fichier " + set.base.string() + ".DAN existe déjà.\r\nVoulez-vous l'écraser ?");
-  set.ExpectUntouched();
-  EXPECT_EQ(dir.Entries(), entries);
-}
-
-TEST(PhonebookCreateTest, AnAcceptedReplacementSwapsTheWholeSetAtClose) {
-  TempDir dir;
-  const ExistingSet set(dir);
-  ScriptedUser user;
-  user.answers = {true};
-  Phonebook5File book;
-  ASSERT_TRUE(book.Init(set.base));
-  ASSERT_TRUE(book.Create(user));
+  book.Create();
   book.FillRecord(Phonebook5Values{});
   book.AppendRecord();
   set.ExpectUntouched();  // until Close, the previous set is whole
@@ -359,8 +336,7 @@ TEST(PhonebookCreateTest, AMainFileThatCannotBeReplacedIsRefusedWithoutAsking) {
     ScriptedUser user;
     Phonebook5File book(OemCodePage::kCp850, fileSystem);
     ASSERT_TRUE(book.Init(dir / "set" / "Clients"));
-    EXPECT_EQ(ErrorCode([&] { (void)book.Create(user); }), kFileAccessDenied) << c.name;
-    EXPECT_TRUE(user.questions.empty()) << c.name;
+    EXPECT_EQ(ErrorCode([&] { book.Create(); }), kFileAccessDenied) << c.name;
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir / "set")) {
       entries.push_back(entry.path().filename().string());
@@ -374,11 +350,9 @@ TEST(PhonebookCreateTest, AMainFileThatCannotBeReplacedIsRefusedWithoutAsking) {
 TEST(PhonebookCreateTest, AFailureBeforeTheRenameLeavesThePreviousSetWhole) {
   const auto writeSet = [](const fs::path& base, testing::FaultyFileSystem& fileSystem) {
     fileSystem.SetWriteBufferSize(768);  // one write per record
-    ScriptedUser user;
-    user.answers = {true};
     Phonebook5File book(OemCodePage::kCp850, fileSystem);
     ASSERT_TRUE(book.Init(base));
-    ASSERT_TRUE(book.Create(user));
+    book.Create();
     for (int i = 0; i < 3; ++i) {
       book.FillRecord(Phonebook5Values{});
       book.AppendRecord();
@@ -416,11 +390,9 @@ TEST(PhonebookCreateTest, The65536thRecordIsRefusedAndNothingIsCommitted) {
   const auto entries = dir.Entries();
   std::string message;
   {
-    ScriptedUser user;
-    user.answers = {true};
     Phonebook5File book;
     ASSERT_TRUE(book.Init(set.base));
-    ASSERT_TRUE(book.Create(user));
+    book.Create();
     book.FillRecord(Phonebook5Values{});
     for (std::uint32_t i = 0; i < 65535; ++i) book.AppendRecord();
     EXPECT_EQ(book.Count(), 65535);
@@ -444,11 +416,10 @@ TEST(PhonebookCreateTest, NamesAreUsedWholeWithTheExtensionAppended) {
   const fs::path folder = dir / (std::string(90, 'D') + ".Fax Été");
   fs::create_directory(folder);
   const fs::path base = folder / "Annuaire.V2";
-  ScriptedUser user;
   Phonebook5File writer;
   ASSERT_TRUE(writer.Init(base));
   EXPECT_EQ(writer.Name(), base);
-  ASSERT_TRUE(writer.Create(user));
+  writer.Create();
   writer.Close();
   EXPECT_TRUE(fs::exists(folder / "Annuaire.V2.DAN"));
 

@@ -4,6 +4,7 @@
 
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
+#include "transfers/engine/replace_question.h"
 
 namespace morvil {
 
@@ -28,9 +29,8 @@ bool AddressBookOutput::Create(TransferUser& user) {
     CheckOutputWritable(names_, *options_.fileSystem);
     return true;
   }
-  if (fileio::CheckTarget(names_.main(), *options_.fileSystem) ==
-      fileio::TargetState::kReplaceable) {
-    if (!user.AskYesNo(kReplaceCaption, ReplaceQuestion(names_.main()))) return false;
+  if (!MayReplace(names_.main(), ReplaceWording::kWithFullStop, user, *options_.fileSystem)) {
+    return false;
   }
   file_.emplace(fileio::OutputFile::Create(names_.main(), *options_.fileSystem));
   if (format_ == AddressBookFormat::kCsv) buffer_ += kUtf8ByteOrderMark;

@@ -26,6 +26,7 @@
 #include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/source_checks.h"
 #include "transfers/engine/csv_rows.h"
+#include "transfers/engine/replace_question.h"
 
 namespace morvil {
 
@@ -82,7 +83,9 @@ TransferResult WritePhonebook(const std::filesystem::path& source, const OutputN
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
   if (options.dryRun) {
     CheckOutputWritable(outputs, *options.fileSystem);
-  } else if (!phonebook.Create(user)) {
+  } else if (MayReplace(outputs.main(), ReplaceWording::kWithFullStop, user, *options.fileSystem)) {
+    phonebook.Create();
+  } else {
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }

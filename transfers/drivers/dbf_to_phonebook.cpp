@@ -22,6 +22,7 @@
 #include "transfers/drivers/report_builder.h"
 #include "transfers/drivers/source_checks.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/replace_question.h"
 
 namespace morvil {
 
@@ -79,7 +80,9 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
   if (options.dryRun) {
     CheckOutputWritable(outputs, *options.fileSystem);
-  } else if (!phonebook.Create(user)) {
+  } else if (MayReplace(outputs.main(), ReplaceWording::kWithFullStop, user, *options.fileSystem)) {
+    phonebook.Create();
+  } else {
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }

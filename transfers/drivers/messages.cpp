@@ -33,10 +33,6 @@ std::string AddressBookClosingMessage(std::int32_t records, const std::filesyste
          DisplayPath(output) + ".";
 }
 
-std::string ReplaceQuestion(const std::filesystem::path& output) {
-  return "Le fichier " + DisplayPath(output) + " existe déjà.\r\nVoulez-vous l'écraser ?";
-}
-
 std::string TooManyCardsMessage(const char* kind, std::uint64_t records) {
   return std::string("Le fichier ") + kind + " contient " + std::to_string(records) +
          " fiches : un annuaire WinFax en contient au plus " +

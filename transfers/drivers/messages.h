@@ -36,9 +36,6 @@ inline constexpr char kNoAssignmentMessage[] =
 [[nodiscard]] std::string AddressBookClosingMessage(std::int32_t records,
                                                     const std::filesystem::path& source,
                                                     const std::filesystem::path& output);
-// The replacement question's text, as the phonebook asks it.
-[[nodiscard]] std::string ReplaceQuestion(const std::filesystem::path& output);
-inline constexpr char kReplaceCaption[] = "ATTENTION";
 // The note on a record some of whose characters the phonebook's page lacks:
 // `spellings` says each and how it was written ("œ → oe, € → EUR").
 [[nodiscard]] std::string SpelledOutMessage(const std::string& spellings);

@@ -16,6 +16,7 @@
 #include "transfers/drivers/output_guard.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/replace_question.h"
 
 namespace morvil {
 
@@ -69,7 +70,8 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, Db
     CheckOutputWritable(outputs, fileSystem);
     result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, true);
     result.outcome = TransferOutcome::kTransferred;
-  } else if (dbf.Create(user)) {
+  } else if (MayReplace(outputs.main(), ReplaceWording::kDbase, user, fileSystem)) {
+    dbf.Create();
     result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, false);
     dbf.Close();
     result.outcome = TransferOutcome::kTransferred;
