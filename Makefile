@@ -16,7 +16,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
 # tools a distribution checks a package with.
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread python3-vobject gdal-bin \
                  xdotool openbox clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
-                 man-db groff-base bash-completion reuse locales
+                 man-db groff-base bash-completion reuse dpkg-dev lintian locales
 # Only for `make fuzz`, `make bench` and `make deb`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev time
@@ -76,19 +76,19 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	./bench/run-all build-bench
 
-# The Debian package (cpack), checked by lintian: build/morvil_VERSION_ARCH.deb.
+# The two Debian packages (cpack), built with Debian's own flags (fortify,
+# stack protector, relro, bindnow, PIE) and checked by lintian:
+# build-deb/morvil-cli_VERSION_ARCH.deb and build-deb/morvil_VERSION_ARCH.deb.
 deb:
 	@./tools/ensure-packages $(PACKAGES) $(DEB_PACKAGES)
-	cmake -S . -B build-deb -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	cmake -S . -B build-deb -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$CXXFLAGS $$CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" $(CMAKE_ARGS)
 	cmake --build build-deb -j $(JOBS)
+	rm -f build-deb/*.deb
 	cd build-deb && cpack -G DEB
-	lintian --fail-on error build-deb/morvil_*.deb
-
-# After a text of the interface changed: the catalog's template from the
-# sources, merged into every translation (po/LANG.po) for its translator.
-update-po:
-	@./tools/ensure-packages gettext
-	./tools/update-po
+	lintian --pedantic --info --fail-on error,warning,pedantic build-deb/*.deb | tee build-deb/lintian.txt
+	@! grep hardening build-deb/lintian.txt
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -118,7 +118,7 @@ TEST(Interruption, TheDesktopsHandlersSpeakOnlyOfAnOutputUnderWay) {
     const fs::path err = dir / "stderr";
     const pid_t pid = ::fork();
     if (pid == 0) {
-      std::freopen(err.c_str(), "w", stderr);
+      if (std::freopen(err.c_str(), "w", stderr) == nullptr) ::_exit(90);
       InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
       fileio::OutputFile out = fileio::OutputFile::Create(dir / "clients.DAN");
       const unsigned char byte = 1;

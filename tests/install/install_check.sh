@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 MORVIL authors
 # Stages an install (DESTDIR) and checks it as a distribution's tools would:
-# menu entry, software-centre description, file types, manuals, completion.
+# menu entry, software-centre description, file types, manuals, completion;
+# then, where lintian is there, the two Debian packages of the build.
 set -euo pipefail
 build=$1
 stage=$(mktemp -d)
@@ -12,8 +13,13 @@ root=$stage/usr
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -x "$root/bin/morvil-cli" ] || fail "morvil-cli not installed"
-[ -f "$root/share/doc/morvil/copyright" ] || fail "no copyright file"
-grep -q "GNU GENERAL PUBLIC LICENSE" "$root/share/doc/morvil/COPYING" || fail "no licence text"
+[ -f "$root/share/doc/morvil-cli/copyright" ] || fail "no copyright file"
+grep -q "/usr/share/common-licenses/GPL-3" "$root/share/doc/morvil-cli/copyright" ||
+  fail "the copyright file names no licence"
+# What the help and the manual send readers to.
+for doc in README.md.gz NEWS.gz faq.md changelog.gz; do
+  [ -f "$root/share/doc/morvil-cli/$doc" ] || fail "no $doc in share/doc/morvil-cli"
+done
 
 if [ -x "$root/bin/morvil" ]; then
   desktop=$root/share/applications/io.github.morvil.Morvil.desktop
@@ -56,4 +62,19 @@ words=$(PATH=$root/bin:$PATH bash -c '
 for command in dbf2dan dan2dbf dan2pkg; do
   grep -qx "$command" <<<"$words" || fail "completion of d<TAB> lacks $command (got: $words)"
 done
+
+# The packages: built from this build's install (cpack), then read as a
+# distribution reads them.
+if command -v lintian >/dev/null && command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+  debs=$stage/debs
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$debs" >/dev/null || fail "cpack"
+  cli_deb=$(ls "$debs"/morvil-cli_*.deb)
+  depends=$(dpkg-deb -f "$cli_deb" Depends)
+  if grep -qi 'qt' <<<"$depends"; then fail "morvil-cli depends on Qt: $depends"; fi
+  # Every tag but the overridden ones and the plain notes fails: errors,
+  # warnings, the pedantic ones and the hardening ones (notes, for lintian).
+  tags=$(lintian --pedantic --info "$debs"/*.deb 2>&1 | grep -v '^running with root' |
+         grep -E '^[EWP]: |hardening' || true)
+  [ -z "$tags" ] || fail "lintian: $tags"
+fi
 echo "install checks passed"
