@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 #include <QTimer>
@@ -37,6 +38,35 @@ void SayNoDisplay(const char* why) {
                why);
 }
 
+// --help and --version answer on standard output and end, before any
+// display is needed: on a headless machine they are how one learns what the
+// program is. Anything after "--" is a file name.
+bool AnsweredInformationOption(int argc, char* argv[]) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(morvil::Tr("Usage : morvil [FICHIER]\n"
+                            "\n"
+                            "Ouvre la fenêtre principale de MORVIL, qui transfère des fiches\n"
+                            "d'adresses entre fichiers dBase, annuaires WinFax, WinPhone, vCard\n"
+                            "et CSV. Avec FICHIER (un annuaire .DAN, un fichier .DBF, .CSV ou\n"
+                            ".VCF), la fenêtre du transfert qui le prend s'ouvre sur lui.\n"
+                            "\n"
+                            "Options :\n"
+                            "  -h, --help    affiche cette aide\n"
+                            "  --version     affiche la version\n"
+                            "\n"
+                            "Sans affichage graphique : morvil-cli (voir man morvil-cli).\n"),
+                 stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("morvil " MORVIL_VERSION "\n", stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
 QtMessageHandler qtHandler = nullptr;
 
 // A DISPLAY that names a server gone away (an old session, a closed tunnel)
@@ -58,6 +88,7 @@ int main(int argc, char* argv[]) {
   // Interrupted (Ctrl-C in its terminal, the session closing, kill), the
   // program removes the temporary file of a transfer under way and ends.
   morvil::InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
+  if (AnsweredInformationOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   if (!DisplayAvailable()) {
     SayNoDisplay("aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY)");
     return 1;
