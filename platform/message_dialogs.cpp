@@ -169,6 +169,9 @@ QString ScreenText(const MessageRequest& request, const QFontMetrics& metrics, i
   QString text = request.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // French quotes hold their text with blanks that never break.
+  text.replace(QStringLiteral("« "), QStringLiteral("«\u00A0"));
+  text.replace(QStringLiteral(" »"), QStringLiteral("\u00A0»"));
   for (const QString& path : request.paths) {
     if (path.isEmpty() || !text.contains(path)) continue;
     QString shown = path;

@@ -309,8 +309,11 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   // transfers write it for a source of no record.
   if (!NextLogical(first)) return false;
   if (!IsLine(first.text, "BEGIN:VCARD")) {
+    // Said as a person who opened the wrong file reads it, not in the
+    // format's words.
     Fail(first.line, sawCard_ ? "texte hors d'une fiche, BEGIN:VCARD attendu"
-                              : "BEGIN:VCARD attendu, ce n'est pas un fichier vCard");
+                              : "ce fichier n'est pas un carnet vCard : il devrait commencer par "
+                                "BEGIN:VCARD");
   }
   sawCard_ = true;
   card.firstLine = first.line;

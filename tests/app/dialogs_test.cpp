@@ -923,8 +923,8 @@ TEST_F(DialogTest, ClosingMessageFoldsTheReportUnderDetails) {
   EXPECT_EQ(closing.details.toStdString(),
             std::string("Société 1 : 1 valeur coupée à 31 caractères\n"
                         "\n"
-                        "fiche 1 : Société 1 : « Coopérative Laitière des Alpes du Nord » -> "
-                        "« COOPÉRATIVE LAITIÈRE DES ALPES »"));
+                        "fiche 1 : Société 1 : «\u00A0Coopérative Laitière des Alpes du "
+                        "Nord\u00A0» → «\u00A0COOPÉRATIVE LAITIÈRE DES ALPES\u00A0»"));
   // Nothing happened to the data: no details.
   EXPECT_EQ(ReportDetails({}, {}), QString());
 }

@@ -66,8 +66,8 @@ TEST_F(PreviewWindow, DeletedRecordsAreMarkedOrLeftOutAsTheBoxSays) {
   const std::filesystem::path source = dir.path() / "clients.dbf";
   testing::DbfLayout layout;
   layout.deleted = {1};
-  testing::WriteDbf(source, {{"NOM", 'C', 20}},
-                    {{A("Dupont")}, {A("Supprimé")}, {A("Durand")}}, layout);
+  testing::WriteDbf(source, {{"NOM", 'C', 20}}, {{A("Dupont")}, {A("Supprimé")}, {A("Durand")}},
+                    layout);
   testing::WriteSettings(dir.path() / "morvil.ini", {{2, 1}});
   auto dialog = Open<TDBFDAN5>(source);
   QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);

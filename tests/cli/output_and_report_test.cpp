@@ -91,12 +91,12 @@ TEST_F(CliOutput, ReportCountsEachRuleOnceAfterTheClosingMessage) {
 
   const CliRun verbose = RunCli({"dbf2dan", "rapport.dbf", "--yes", "-v"}, data_);
   ASSERT_EQ(verbose.status, 0) << verbose.err;
-  EXPECT_EQ(verbose.err, kReportLines + "morvil-cli: bilan : fiche 1 : Société 1 : « " +
+  EXPECT_EQ(verbose.err, kReportLines + "morvil-cli: bilan : fiche 1 : Société 1 : «\u00A0" +
                              kLongCompany +
-                             " » -> « COOPÉRATIVE LAITIÈRE DES ALPES »\n"
-                             "morvil-cli: bilan : fiche 2 : Notes : « " +
-                             kLongNotes + " » -> « " + std::string(63, 'n') +
-                             " »\n"
+                             "\u00A0» → «\u00A0COOPÉRATIVE LAITIÈRE DES ALPES\u00A0»\n"
+                             "morvil-cli: bilan : fiche 2 : Notes : «\u00A0" +
+                             kLongNotes + "\u00A0» → «\u00A0" + std::string(63, 'n') +
+                             "\u00A0»\n"
                              "morvil-cli: bilan : fiche 3 : marquée supprimée, transférée\n"
                              "morvil-cli: bilan : fiche 3 : sans nom ni société\n");
 
@@ -131,7 +131,7 @@ TEST_F(CliOutput, PhonebookToDbaseReportsThePostcodeItCuts) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "morvil-cli: bilan : POSTAL : 1 valeur coupée à 5 caractères\n"
-            "morvil-cli: bilan : fiche 1 : POSTAL : « B-1000 » -> « B-100 »\n");
+            "morvil-cli: bilan : fiche 1 : POSTAL : «\u00A0B-1000\u00A0» → «\u00A0B-100\u00A0»\n");
   EXPECT_EQ(ReadDbfImage(data_ / "a.DBF").Value(0, "POSTAL"), "B-100");
   // Nothing happened to the data: no report at all.
   WritePhonebook5(data_ / "b.DAN", {Contact("Maes", "Atelier", "1000")});

@@ -249,7 +249,8 @@ TEST(VcardReaderTest, AnEmptyOrBlankFileHoldsNoCard) {
 TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
   const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n";
   const BadCase cases[] = {
-      {"no_begin", "FN:Jean\r\nEND:VCARD\r\n", "ligne 1", "BEGIN:VCARD"},
+      {"no_begin", "FN:Jean\r\nEND:VCARD\r\n", "ligne 1",
+       "ce fichier n'est pas un carnet vCard : il devrait commencer par BEGIN:VCARD"},
       {"text_between_cards", card + "bonjour\r\n" + card, "ligne 5", "hors d'une fiche"},
       {"unterminated", card + "BEGIN:VCARD\r\nFN:B\r\n", "ligne 6", "END:VCARD"},
       {"begin_inside", "BEGIN:VCARD\r\nFN:B\r\n" + card, "ligne 3", "commencée ligne 1"},

@@ -11,7 +11,8 @@ std::string Count(std::int32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n > 1 ? many : one);
 }
 
-std::string Quoted(const std::string& text) { return "« " + text + " »"; }
+// The blanks inside the quotes never break: no line starts with "»".
+std::string Quoted(const std::string& text) { return "«\u00A0" + text + "\u00A0»"; }
 
 }  // namespace
 
@@ -53,7 +54,7 @@ std::vector<std::string> ChangeLines(const TransferReport& report) {
     switch (change.kind) {
       case Kind::kCut:
       case Kind::kSpelledOut:
-        line += change.field + " : " + Quoted(change.before) + " -> " + Quoted(change.after);
+        line += change.field + " : " + Quoted(change.before) + " → " + Quoted(change.after);
         break;
       case Kind::kWithoutName:
         line += "sans nom ni société";
