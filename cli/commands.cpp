@@ -84,7 +84,8 @@ std::optional<std::string> ReadAssignment(FieldMap& fieldMap, const TProfile& in
 
 // The assignment a dBase source goes through, from the settings file; nothing
 // when it cannot be read whole (the error is printed).
-std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUser& user) {
+std::optional<FieldMap> LoadAssignment(const Invocation& invocation, const Console& console,
+                                       TerminalUser& user) {
   const std::filesystem::path settings = SettingsFile(invocation);
   // A file named on purpose must be there; the current directory's may be
   // missing, which is an assignment of nothing.
@@ -95,7 +96,7 @@ std::optional<FieldMap> LoadAssignment(const Invocation& invocation, TerminalUse
     return std::nullopt;
   }
   FieldMap fieldMap;
-  TProfile ini;
+  TProfile ini(*console.fileSystem);
   SetUpProfile(ini, settings);
   if (const std::optional<std::string> error = ReadAssignment(fieldMap, ini, user)) {
     // Unlike the dialog, which opens all the same, a batch run must not
@@ -112,7 +113,7 @@ int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
                        const Console& console, TerminalUser& user) {
   std::optional<FieldMap> fieldMap;
   if (transfer.Takes(kTakesAssignment)) {
-    fieldMap = LoadAssignment(invocation, user);
+    fieldMap = LoadAssignment(invocation, console, user);
     if (!fieldMap) return kExitFailed;
   }
   const bool fromPhonebook = transfer.source == SourceKind::kPhonebook;
@@ -196,7 +197,7 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
   const std::vector<Assignment> assignments = ParseAssignments(invocation.assignments);
   const std::filesystem::path settings = SettingsFile(invocation);
   FieldMap fieldMap;
-  TProfile ini;
+  TProfile ini(*console.fileSystem);
   SetUpProfile(ini, settings);
 
   if (assignments.empty()) {
@@ -269,7 +270,8 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
         console.out);
     return kExitOk;
   }
-  const FileDescription description = DescribeFile(file, invocation.page, invocation.sourcePage);
+  const FileDescription description =
+      DescribeFile(file, invocation.page, invocation.sourcePage, *console.fileSystem);
   if (description.kind == FileDescription::Kind::kUnrecognised) {
     user.PrintError(DisplayPath(file) + " : " + Tr("format non reconnu"));
     return kExitFailed;
@@ -296,7 +298,7 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
       std::fputs(VersionText().c_str(), console.out);
       return kExitOk;
     case Command::kShow:
-      return Show(invocation, console, [&] { return LoadAssignment(invocation, user); });
+      return Show(invocation, console, [&] { return LoadAssignment(invocation, console, user); });
     case Command::kFields:
       return Fields(invocation, console, user);
     case Command::kMap:

@@ -19,13 +19,16 @@ namespace {
 
 template <typename Phonebook>
 bool DescribePhonebook(const std::filesystem::path& file, int version, OemCodePage page,
-                       FileDescription& out) {
-  Phonebook phonebook(page);
+                       fileio::FileSystem& fileSystem, FileDescription& out) {
+  Phonebook phonebook(page, fileSystem);
   (void)phonebook.Init(file);
   try {
     if (!phonebook.Open()) return false;
-  } catch (const RuntimeError&) {
-    return false;  // too short for a header: perhaps a small dBase file
+  } catch (const RuntimeError& error) {
+    // Too short for a header: perhaps a small dBase file. A file that could
+    // not be read is told as such.
+    if (error.systemError() != 0) throw;
+    return false;
   }
   out.kind = FileDescription::Kind::kPhonebook;
   out.phonebookVersion = version;
@@ -37,14 +40,15 @@ bool DescribePhonebook(const std::filesystem::path& file, int version, OemCodePa
 }
 
 bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
-                 const std::optional<TextPage>& sourcePage, FileDescription& out) {
-  DbfFile dbf(page);
+                 const std::optional<TextPage>& sourcePage, fileio::FileSystem& fileSystem,
+                 FileDescription& out) {
+  DbfFile dbf(page, fileSystem);
   dbf.Init(file);
   dbf.ChoosePage(sourcePage);
   try {
     dbf.Open();
   } catch (const RuntimeError& error) {
-    if (error.code() == kUnsupportedDbase) throw;
+    if (error.code() == kUnsupportedDbase || error.systemError() != 0) throw;
     return false;
   }
   out.kind = FileDescription::Kind::kDbase;
@@ -66,7 +70,7 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
   if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect());
   // Deleted records among those there: a header counting more than the file
   // holds is counted up to where the file ends.
-  const fileio::InputFile input = fileio::InputFile::Open(file);
+  const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
   const std::int64_t size = input.Size();
   // The date of the last update, years counted from 1900.
   std::array<unsigned char, 3> date{};
@@ -87,13 +91,14 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
 }  // namespace
 
 FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page,
-                             const std::optional<TextPage>& sourcePage) {
+                             const std::optional<TextPage>& sourcePage,
+                             fileio::FileSystem& fileSystem) {
   // A missing or unreadable file is told as such, not as an unknown format.
-  fileio::InputFile::Open(file).Close();
+  fileio::InputFile::Open(file, fileSystem).Close();
   FileDescription out;
-  if (DescribePhonebook<Phonebook3File>(file, 3, page, out) ||
-      DescribePhonebook<Phonebook5File>(file, 5, page, out) ||
-      DescribeDbf(file, page, sourcePage, out)) {
+  if (DescribePhonebook<Phonebook3File>(file, 3, page, fileSystem, out) ||
+      DescribePhonebook<Phonebook5File>(file, 5, page, fileSystem, out) ||
+      DescribeDbf(file, page, sourcePage, fileSystem, out)) {
     return out;
   }
   return FileDescription{};

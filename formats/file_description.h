@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/files/file_system.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
 #include "formats/text/text_page.h"
@@ -66,8 +67,8 @@ struct FileDescription {
 // is a dBase file of a kind that is not read ("Ce fichier dBase (version N)
 // n'est pas pris en charge."); any other file is kUnrecognised.
 // `sourcePage`: the dBase file's page as the user named it.
-[[nodiscard]] FileDescription DescribeFile(const std::filesystem::path& file,
-                                           OemCodePage page = OemCodePage::kCp850,
-                                           const std::optional<TextPage>& sourcePage = {});
+[[nodiscard]] FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page,
+                                           const std::optional<TextPage>& sourcePage,
+                                           fileio::FileSystem& fileSystem);
 
 }  // namespace morvil

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       morvil::CsvEncoding::kDetect};
   const morvil::CsvReadOptions options{kSeparators[data[0] & 3], kEncodings[(data[0] >> 2) & 3]};
   try {
-    morvil::CsvReader reader(file, options);
+    morvil::CsvReader reader(file, options, morvil::fileio::SystemFileSystem());
     const std::size_t width = reader.Header().size();
     Check(width >= 1, "a header without a column");
     std::vector<morvil::Utf8String> row;

@@ -20,7 +20,7 @@ using morvil::fuzz::Check;
 
 void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfInput& input) {
   const std::size_t fileSize = input.dbf.size();
-  morvil::DbfFile dbf;
+  morvil::DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(file);
   try {
     dbf.Open();

@@ -18,7 +18,7 @@ using morvil::fuzz::Check;
 // True when the object took the file as its own version.
 template <typename Phonebook, typename Values>
 bool ReadAll(const std::filesystem::path& file, Values& values, std::size_t notesIndex) {
-  Phonebook phonebook;
+  Phonebook phonebook(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   (void)phonebook.Init(file);
   bool opened = false;
   try {

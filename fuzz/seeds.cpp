@@ -58,7 +58,7 @@ Phonebook5Values Contact(int i) {
 Bytes WrittenPhonebook(int records) {
   ClearScratch();
   const fs::path base = ScratchDir() / "SEED";
-  Phonebook5File phonebook;
+  Phonebook5File phonebook(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   Check(phonebook.Init(base), "seed phonebook not created");
   phonebook.Create();
   for (int i = 0; i < records; ++i) {
@@ -82,7 +82,7 @@ Bytes HandPhonebook(char version, std::uint16_t recordSize, std::int32_t dataOff
   Put16(b, 98, recordSize);
   b.resize(static_cast<std::size_t>(dataOffset) + static_cast<std::size_t>(recordSize) * records,
            0);
-  const CodePage& oem = CodePage::Oem(OemCodePage::kCp850);
+  const CodePage& oem = CodePage::Oem(morvil::OemCodePage::kCp850);
   for (int r = 0; r < records; ++r) {
     const std::size_t at = static_cast<std::size_t>(dataOffset) + std::size_t{recordSize} * r;
     const char* texts[] = {"DUPONT SA",
@@ -121,7 +121,7 @@ struct Field {
 Bytes WrittenDbf(std::initializer_list<Field> fields, int records) {
   ClearScratch();
   const fs::path base = ScratchDir() / "SEED";
-  DbfFile dbf;
+  DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(base);
   for (const Field& f : fields) dbf.AddField(f.name, f.type, f.length);
   dbf.Create();

@@ -61,7 +61,8 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 AnsiString Read(const Name& name, const std::string& file) {
-  const AnsiString text = morvil::ini::GetPrivateProfileString(name.section, name.entry, "-", file);
+  const AnsiString text = morvil::ini::GetPrivateProfileString(name.section, name.entry, "-", file,
+                                                               morvil::fileio::SystemFileSystem());
   Check(text.size() <= morvil::ini::kMaxProfileText, "an entry longer than 255 characters");
   // A lone carriage return is no line break in these files: it may be data.
   Check(text.find_first_of(std::string_view("\0\n", 2)) == AnsiString::npos,
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   // The field assignment as the dBase-to-phonebook dialog loads it.
-  morvil::TProfile ini;
+  morvil::TProfile ini(morvil::fileio::SystemFileSystem());
   ini.SetDefaultText("0");
   ini.SetFileName(file);
   ini.SetSection("champs annuaire");
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One entry of the file (or a new one) receives a text it did not hold.
   const Name& target = names[size % names.size()];
   const AnsiString written = "v" + std::to_string(size) + (size % 3 == 0 ? " Soci\xE9t\xE9" : "");
-  if (!morvil::ini::WritePrivateProfileString(target.section, target.entry, written, file)) {
+  if (!morvil::ini::WritePrivateProfileString(target.section, target.entry, written, file,
+                                              morvil::fileio::SystemFileSystem())) {
     return 0;  // refused or unreadable: nothing more to hold it to
   }
   Check(Read(target, file) == written, "a written entry does not read back");

@@ -70,7 +70,7 @@ Bytes Marked(const std::string& what) { return Bytes(what.begin(), what.end()); 
 
 // The output our own readers make of it: every record, every field.
 void CheckDbfOutput(const fs::path& file, std::int32_t records) {
-  morvil::DbfFile dbf;
+  morvil::DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(file);
   dbf.Open();
   Check(dbf.RecordCount() == records, "the dBase output does not hold the records transferred");
@@ -86,7 +86,7 @@ void CheckDbfOutput(const fs::path& file, std::int32_t records) {
 }
 
 void CheckPhonebookOutput(const fs::path& file, std::int32_t records) {
-  morvil::Phonebook5File phonebook;
+  morvil::Phonebook5File phonebook(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   Check(phonebook.Init(file), "the phonebook output has no name");
   Check(phonebook.Open(), "the phonebook output is not a version 5 file");
   Check(phonebook.Count() == records, "the phonebook output does not hold the records transferred");

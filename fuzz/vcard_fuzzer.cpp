@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path file = morvil::fuzz::ScratchDir() / "FUZZ.vcf";
   morvil::fuzz::WriteFile(file, data, size);
   try {
-    morvil::VcardReader reader(file);
+    morvil::VcardReader reader(file, morvil::fileio::SystemFileSystem());
     morvil::VcardCard card;
     morvil::ContactTextLanding landing(morvil::OemCodePage::kCp850);
     morvil::Utf8Record5 texts;

@@ -76,7 +76,7 @@ struct IniText {
 
 enum class LoadResult { kLoaded, kMissing, kUnreadable };
 
-LoadResult Load(const fs::path& path, IniText& ini) {
+LoadResult Load(const fs::path& path, IniText& ini, fileio::FileSystem& fileSystem) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) return LoadResult::kMissing;
@@ -90,7 +90,7 @@ LoadResult Load(const fs::path& path, IniText& ini) {
     return LoadResult::kUnreadable;
   }
   try {
-    fileio::InputFile in = fileio::InputFile::Open(path);
+    fileio::InputFile in = fileio::InputFile::Open(path, fileSystem);
     const std::int64_t size = in.Size();
     if (size > kMaxFileSize) {
       ini.unreadable = RuntimeError(kRefused, kNotAnIniFile);
@@ -254,10 +254,10 @@ fs::path ResolveProfilePath(const std::string& fileName) {
   return fs::path(fileName);
 }
 
-bool IsForeignFile(const std::string& fileName) noexcept {
+bool IsForeignFile(const std::string& fileName, fileio::FileSystem& fileSystem) noexcept {
   try {
     IniText ini;
-    const LoadResult loaded = Load(ResolveProfilePath(fileName), ini);
+    const LoadResult loaded = Load(ResolveProfilePath(fileName), ini, fileSystem);
     return loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes);
   } catch (...) {
     return true;
@@ -265,13 +265,14 @@ bool IsForeignFile(const std::string& fileName) noexcept {
 }
 
 AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry, AnsiView defaultText,
-                                   const std::string& fileName) noexcept {
+                                   const std::string& fileName,
+                                   fileio::FileSystem& fileSystem) noexcept {
   try {
     section = Trim(UpToNul(section));
     entry = Trim(UpToNul(entry));
     if (section.empty() || entry.empty() || fileName.empty()) return CutToProfileText(defaultText);
     IniText ini;
-    if (Load(ResolveProfilePath(fileName), ini) != LoadResult::kLoaded) {
+    if (Load(ResolveProfilePath(fileName), ini, fileSystem) != LoadResult::kLoaded) {
       return CutToProfileText(defaultText);
     }
     const Location at = Find(ini, section, entry);
@@ -284,13 +285,14 @@ AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry, AnsiView de
 }
 
 EntriesRead GetPrivateProfileEntries(AnsiView section, const std::vector<AnsiView>& entries,
-                                     AnsiView defaultText, const std::string& fileName) {
+                                     AnsiView defaultText, const std::string& fileName,
+                                     fileio::FileSystem& fileSystem) {
   EntriesRead read;
   read.texts.assign(entries.size(), CutToProfileText(defaultText));
   section = Trim(UpToNul(section));
   if (section.empty() || fileName.empty()) return read;
   IniText ini;
-  const LoadResult loaded = Load(ResolveProfilePath(fileName), ini);
+  const LoadResult loaded = Load(ResolveProfilePath(fileName), ini, fileSystem);
   if (loaded == LoadResult::kMissing) return read;
   if (loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes)) {
     read.file = FileState::kForeign;
@@ -389,7 +391,7 @@ std::optional<RuntimeError> WritePrivateProfileEntries(
 
   const fs::path path = ResolveProfilePath(fileName);
   IniText ini;
-  const LoadResult loaded = Load(path, ini);
+  const LoadResult loaded = Load(path, ini, fileSystem);
   if (loaded == LoadResult::kUnreadable) return ini.unreadable;
   if (HoldsNul(ini.bytes)) return Refusal(kNotAnIniFile);
   const fs::path target = WriteTarget(path);

@@ -29,7 +29,8 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // file: a directory, a device, a file too large or that cannot be read, or one
 // holding a NUL byte (a dBase file named by mistake, a UTF-16 file). Such a
 // file is never written; a missing file is not foreign.
-[[nodiscard]] bool IsForeignFile(const std::string& fileName) noexcept;
+[[nodiscard]] bool IsForeignFile(const std::string& fileName,
+                                 fileio::FileSystem& fileSystem) noexcept;
 
 // Both functions take the file name as a profile names it and resolve it as
 // above, so that they stand where Windows' functions of these names stood.
@@ -40,8 +41,8 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // match whatever their case (Windows-1252 letters). All texts are
 // Windows-1252; a file saved as UTF-8 is converted on the way in.
 [[nodiscard]] AnsiString GetPrivateProfileString(AnsiView section, AnsiView entry,
-                                                 AnsiView defaultText,
-                                                 const std::string& fileName) noexcept;
+                                                 AnsiView defaultText, const std::string& fileName,
+                                                 fileio::FileSystem& fileSystem) noexcept;
 
 // Stores `entry`=`text` in `section`, creating the file (and the
 // configuration directory for a bare name), the section and the entry as needed and keeping every
@@ -50,9 +51,9 @@ inline constexpr std::size_t kMaxProfileText = 255;
 // that would break the file's lines (line breaks, "=" in an entry name, "]" in
 // a section name) is refused, and so are a foreign file (IsForeignFile) and a
 // change that would make a Windows-1252 file read as UTF-8.
-[[nodiscard]] bool WritePrivateProfileString(
-    AnsiView section, AnsiView entry, AnsiView text, const std::string& fileName,
-    fileio::FileSystem& fileSystem = fileio::SystemFileSystem()) noexcept;
+[[nodiscard]] bool WritePrivateProfileString(AnsiView section, AnsiView entry, AnsiView text,
+                                             const std::string& fileName,
+                                             fileio::FileSystem& fileSystem) noexcept;
 
 // Several entries of one section at once, for a caller that reads or writes
 // them together: one read of the file, or one read and one rewrite, so that
@@ -74,7 +75,8 @@ struct EntriesRead {
 [[nodiscard]] EntriesRead GetPrivateProfileEntries(AnsiView section,
                                                    const std::vector<AnsiView>& entries,
                                                    AnsiView defaultText,
-                                                   const std::string& fileName);
+                                                   const std::string& fileName,
+                                                   fileio::FileSystem& fileSystem);
 
 // Stores every (entry, text) pair as WritePrivateProfileString would, with a
 // single rewrite of the file, or none when every text is there already.
@@ -86,6 +88,6 @@ struct EntriesRead {
 // around their read and this write. Throws only std::bad_alloc.
 [[nodiscard]] std::optional<RuntimeError> WritePrivateProfileEntries(
     AnsiView section, const std::vector<std::pair<AnsiView, AnsiView>>& entries,
-    const std::string& fileName, fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+    const std::string& fileName, fileio::FileSystem& fileSystem);
 
 }  // namespace morvil::ini

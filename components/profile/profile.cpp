@@ -116,7 +116,7 @@ AnsiString TProfile::Text() {
     lastText_.clear();
     return AnsiString();
   }
-  lastText_ = ini::GetPrivateProfileString(section_, entry_, defaultText_, fileName_);
+  lastText_ = ini::GetPrivateProfileString(section_, entry_, defaultText_, fileName_, *fileSystem_);
   return lastText_;
 }
 

@@ -23,7 +23,8 @@ namespace morvil {
 // bare name is looked for in the user's configuration directory.
 class TProfile {
  public:
-  TProfile() = default;
+  // Every read and write of the file goes through `fileSystem`.
+  explicit TProfile(fileio::FileSystem& fileSystem) noexcept : fileSystem_(&fileSystem) {}
 
   [[nodiscard]] const AnsiString& DefaultText() const noexcept { return defaultText_; }
   void SetDefaultText(AnsiView text);
@@ -51,7 +52,6 @@ class TProfile {
   // Writes the decimal text.
   void SetValue(std::int32_t value);
 
-  // Where the file is written: the system's own unless a test says otherwise.
   void SetFileSystem(fileio::FileSystem& fileSystem) noexcept { fileSystem_ = &fileSystem; }
   [[nodiscard]] fileio::FileSystem& fileSystem() const noexcept { return *fileSystem_; }
 
@@ -63,7 +63,7 @@ class TProfile {
   std::string fileName_ = "WIN.INI";
   AnsiString section_;
   AnsiString lastText_;
-  fileio::FileSystem* fileSystem_ = &fileio::SystemFileSystem();
+  fileio::FileSystem* fileSystem_;
 };
 
 // The conversions behind State and Value, on their own.

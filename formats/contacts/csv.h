@@ -57,7 +57,7 @@ class CsvReader {
   static constexpr std::size_t kMaxFieldOctets = 1 << 20;
 
   CsvReader(const std::filesystem::path& path, const CsvReadOptions& options,
-            fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+            fileio::FileSystem& fileSystem);
 
   [[nodiscard]] const std::vector<Utf8String>& Header() const noexcept { return header_; }
   // The next record into `fields` (header's size); false after the last.

@@ -61,8 +61,7 @@ class VcardReader {
   static constexpr std::size_t kMaxLineOctets = 1 << 20;
   static constexpr std::size_t kMaxCardOctets = 4 << 20;
 
-  explicit VcardReader(const std::filesystem::path& path,
-                       fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+  VcardReader(const std::filesystem::path& path, fileio::FileSystem& fileSystem);
 
   // The next card into `card` (its storage reused); false after the last.
   [[nodiscard]] bool Next(VcardCard& card);

@@ -479,7 +479,7 @@ void DbfFile::ForgetWindow() noexcept {
 void DbfFile::SettlePage() {
   decision_ = DecidePage(
       chosenPage_, path_, header_[kDbfLanguageDriverOffset],
-      [this](ContentScan& scan) { ScanContent(scan); }, oem_);
+      [this](ContentScan& scan) { ScanContent(scan); }, oem_, *fileSystem_);
   decoder_.reset();
   if (decision_.page.AsOem() != oem_)
     decoder_ = std::make_unique<TextDecoder>(decision_.page, oem_);
@@ -782,7 +782,7 @@ void DbfFile::OpenMemo() {
     return;
   }
   try {
-    memo_ = MemoFile::Open(*found, dialect_);
+    memo_ = MemoFile::Open(*found, dialect_, *fileSystem_);
   } catch (const RuntimeError& error) {
     memoProblem_ = "fichier mémo " + found->filename().string() + " illisible (" + error.text() +
                    ") : les champs mémo restent vides";

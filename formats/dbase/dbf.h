@@ -31,8 +31,7 @@ namespace morvil {
 // in, and the one every text read is made fit for.
 class DbfFile {
  public:
-  explicit DbfFile(OemCodePage page = OemCodePage::kCp850,
-                   fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+  DbfFile(OemCodePage page, fileio::FileSystem& fileSystem);
   ~DbfFile();
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;

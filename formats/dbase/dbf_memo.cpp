@@ -44,8 +44,9 @@ std::optional<std::filesystem::path> MemoFile::Find(const std::filesystem::path&
   return found[1];
 }
 
-MemoFile MemoFile::Open(const std::filesystem::path& path, DbfDialect dialect) {
-  fileio::InputFile file = fileio::InputFile::Open(path);
+MemoFile MemoFile::Open(const std::filesystem::path& path, DbfDialect dialect,
+                        fileio::FileSystem& fileSystem) {
+  fileio::InputFile file = fileio::InputFile::Open(path, fileSystem);
   const std::int64_t size = file.Size();
   unsigned char header[kFptBlockSizeOffset + 2 > kDbt4BlockSizeOffset + 2
                            ? kFptBlockSizeOffset + 2

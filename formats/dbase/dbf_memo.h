@@ -34,7 +34,8 @@ class MemoFile {
   [[nodiscard]] static std::optional<std::filesystem::path> Find(const std::filesystem::path& dbf,
                                                                  DbfDialect dialect);
   // Throws RuntimeError: a missing file, a directory, a header cut short.
-  [[nodiscard]] static MemoFile Open(const std::filesystem::path& path, DbfDialect dialect);
+  [[nodiscard]] static MemoFile Open(const std::filesystem::path& path, DbfDialect dialect,
+                                     fileio::FileSystem& fileSystem);
 
   MemoFile(MemoFile&&) noexcept = default;
   MemoFile& operator=(MemoFile&&) noexcept = default;

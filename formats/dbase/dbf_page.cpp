@@ -29,11 +29,11 @@ struct CpgReading {
   std::optional<std::string> warning;
 };
 
-CpgReading ReadCpg(const std::filesystem::path& cpg) {
+CpgReading ReadCpg(const std::filesystem::path& cpg, fileio::FileSystem& fileSystem) {
   const std::string name = cpg.filename().string();
   std::string text(kCpgMaxBytes + 1, '\0');
   try {
-    fileio::InputFile in = fileio::InputFile::Open(cpg);
+    fileio::InputFile in = fileio::InputFile::Open(cpg, fileSystem);
     text.resize(in.ReadAt(0, text.data(), text.size()));
     in.Close();
   } catch (const RuntimeError& error) {
@@ -136,8 +136,8 @@ std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& db
 }
 
 PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesystem::path& dbf,
-                        unsigned char languageDriver, const ContentReader& content,
-                        OemCodePage oem) {
+                        unsigned char languageDriver, const ContentReader& content, OemCodePage oem,
+                        fileio::FileSystem& fileSystem) {
   PageDecision decision;
   decision.languageDriver = languageDriver;
   if (chosen) {
@@ -147,7 +147,7 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
   }
   std::optional<TextPage> labelled;
   if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf)) {
-    CpgReading reading = ReadCpg(*cpg);
+    CpgReading reading = ReadCpg(*cpg, fileSystem);
     if (reading.warning) decision.warnings.push_back(std::move(*reading.warning));
     if (reading.page) {
       labelled = reading.page;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/files/file_system.h"
 #include "formats/text/codepage.h"
 #include "formats/text/content_guess.h"
 #include "formats/text/text_page.h"
@@ -63,6 +64,6 @@ using ContentReader = std::function<void(ContentScan& scan)>;
 [[nodiscard]] PageDecision DecidePage(const std::optional<TextPage>& chosen,
                                       const std::filesystem::path& dbf,
                                       unsigned char languageDriver, const ContentReader& content,
-                                      OemCodePage oem);
+                                      OemCodePage oem, fileio::FileSystem& fileSystem);
 
 }  // namespace morvil

@@ -14,6 +14,10 @@ int PosixFileSystem::Open(const char* path, int flags) { return ::open(path, fla
 
 int PosixFileSystem::CreateTemporary(char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }
 
+ssize_t PosixFileSystem::ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+  return ::pread(fd, data, size, offset);
+}
+
 ssize_t PosixFileSystem::WriteAt(int fd, const void* data, std::size_t size, off_t offset) {
   return ::pwrite(fd, data, size, offset);
 }

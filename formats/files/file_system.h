@@ -29,6 +29,8 @@ class FileSystem {
   // mkostemp(3): creates a new file from `pattern` (ending in XXXXXX, which
   // is replaced) and returns its descriptor, close-on-exec.
   virtual int CreateTemporary(char* pattern) = 0;
+  // pread(2) of a file Open gave.
+  virtual ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) = 0;
   // pwrite(2).
   virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) = 0;
   virtual int Rename(const char* from, const char* to) = 0;
@@ -39,11 +41,14 @@ class FileSystem {
   [[nodiscard]] virtual std::size_t WriteBufferSize() const { return kFileBufferSize; }
 };
 
-// The system calls themselves.
+// The system calls themselves. The programs make one at their start and hand
+// it down; nothing below them reaches for the system on its own, so that
+// every call a test may fault goes through the one it gave.
 class PosixFileSystem : public FileSystem {
  public:
   int Open(const char* path, int flags) override;
   int CreateTemporary(char* pattern) override;
+  ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
@@ -51,7 +56,7 @@ class PosixFileSystem : public FileSystem {
   int Access(const char* path, int mode) override;
 };
 
-// The one instance the programs use; it holds no state.
+// The one instance the programs hand down; it holds no state.
 [[nodiscard]] FileSystem& SystemFileSystem() noexcept;
 
 }  // namespace morvil::fileio

@@ -107,15 +107,18 @@ InputFile InputFile::Open(const std::filesystem::path& path, FileSystem& fileSys
     ::close(fd);
     ThrowFromErrno(err, std::move(shown));
   }
-  return InputFile(fd, std::move(shown));
+  return InputFile(fd, std::move(shown), fileSystem);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), shownName_(std::move(other.shownName_)) {}
+    : fileSystem_(other.fileSystem_),
+      fd_(std::exchange(other.fd_, -1)),
+      shownName_(std::move(other.shownName_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    fileSystem_ = other.fileSystem_;
     fd_ = std::exchange(other.fd_, -1);
     shownName_ = std::move(other.shownName_);
   }
@@ -131,7 +134,8 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t siz
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        fileSystem_->ReadAt(fd_, out + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFromErrno(errno, shownName_);

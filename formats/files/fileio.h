@@ -20,8 +20,7 @@ class InputFile {
   // Throws RuntimeError ("Fichier non trouvé", "Accès au fichier refusé", ...)
   // naming the file. Only a regular file is a source: a FIFO or a device is
   // "n'est pas un fichier ordinaire", found without waiting for a writer.
-  [[nodiscard]] static InputFile Open(const std::filesystem::path& path,
-                                      FileSystem& fileSystem = SystemFileSystem());
+  [[nodiscard]] static InputFile Open(const std::filesystem::path& path, FileSystem& fileSystem);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -43,7 +42,9 @@ class InputFile {
   void Close();
 
  private:
-  InputFile(int fd, std::string shownName) noexcept : fd_(fd), shownName_(std::move(shownName)) {}
+  InputFile(int fd, std::string shownName, FileSystem& fileSystem) noexcept
+      : fileSystem_(&fileSystem), fd_(fd), shownName_(std::move(shownName)) {}
+  FileSystem* fileSystem_;
   int fd_ = -1;
   std::string shownName_;  // the file as error messages name it
 };
@@ -58,7 +59,7 @@ class OutputFile {
   // of runs on the same target that were killed (older than this program and
   // held by no process). Throws RuntimeError naming the target.
   [[nodiscard]] static OutputFile Create(const std::filesystem::path& target,
-                                         FileSystem& fileSystem = SystemFileSystem());
+                                         FileSystem& fileSystem);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -109,15 +110,13 @@ enum class TargetState { kAbsent, kReplaceable };
 // Tells whether `target` exists, before the replacement question is asked. An
 // existing target that could not be written is "Accès au fichier refusé"
 // (thrown), so the user is never asked about a file that cannot be replaced.
-[[nodiscard]] TargetState CheckTarget(const std::filesystem::path& target,
-                                      FileSystem& fileSystem = SystemFileSystem());
+[[nodiscard]] TargetState CheckTarget(const std::filesystem::path& target, FileSystem& fileSystem);
 
 // Removes a file if it is there; failures are passed over (side files).
-void RemoveQuietly(const std::filesystem::path& path,
-                   FileSystem& fileSystem = SystemFileSystem()) noexcept;
+void RemoveQuietly(const std::filesystem::path& path, FileSystem& fileSystem) noexcept;
 
 // The same file, however it is named (links, ".." and relative names).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b,
-                            FileSystem& fileSystem = SystemFileSystem());
+                            FileSystem& fileSystem);
 
 }  // namespace morvil::fileio

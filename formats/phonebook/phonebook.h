@@ -32,8 +32,7 @@ using Phonebook5Values = std::array<AnsiString, kPhonebook5ValueCount>;
 // it was.
 class PhonebookFile {
  public:
-  explicit PhonebookFile(OemCodePage page = OemCodePage::kCp850,
-                         fileio::FileSystem& fileSystem = fileio::SystemFileSystem());
+  PhonebookFile(OemCodePage page, fileio::FileSystem& fileSystem);
   virtual ~PhonebookFile() = default;
   PhonebookFile(const PhonebookFile&) = delete;
   PhonebookFile& operator=(const PhonebookFile&) = delete;

@@ -63,7 +63,7 @@ std::vector<std::string> Bytes(const std::vector<Utf8String>& texts) {
 ReadResult Read(const std::string& bytes, CsvReadOptions options = {}) {
   TempDir dir;
   WriteText(dir / "in.csv", bytes);
-  CsvReader reader(dir / "in.csv", options);
+  CsvReader reader(dir / "in.csv", options, fileio::SystemFileSystem());
   ReadResult result{Bytes(reader.Header()), {}, {}, reader.Separator(), reader.IsUtf8()};
   std::vector<Utf8String> row;
   while (reader.NextRow(row)) {

@@ -69,7 +69,7 @@ void RunMemoCase(const MemoCase& c) {
     testing::WriteBytes(dir / c.memoName, c.memo);
   }
   const auto before = testing::ReadBytes(path);
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(path);
   ASSERT_NO_THROW(dbf.Open()) << c.name;
   EXPECT_TRUE(dbf.HasMemoFields()) << c.name;
@@ -369,7 +369,7 @@ TEST(DbfCorpusTest, MemosAndTypedValuesOfRealWriters) {
   };
   const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests" / "formats" / "corpus";
   for (const Row& row : rows) {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(corpus / (std::string(row.file) + ".dbf"));
     dbf.Open();
     int k = 1;
@@ -381,7 +381,7 @@ TEST(DbfCorpusTest, MemosAndTypedValuesOfRealWriters) {
   }
   // The hidden null flags of the Visual FoxPro file take no number, and the
   // deleted records are those python-dbf was told to delete.
-  DbfFile vfp;
+  DbfFile vfp(OemCodePage::kCp850, fileio::SystemFileSystem());
   vfp.Init(corpus / "pdbf-vfp-cp1252.dbf");
   vfp.Open();
   EXPECT_EQ(vfp.FieldCount(), 9);
@@ -389,7 +389,7 @@ TEST(DbfCorpusTest, MemosAndTypedValuesOfRealWriters) {
   vfp.Close();
   for (const auto& [file, deleted] :
        {std::pair<const char*, int>{"pdbf-db3-cp850", 1}, {"pdbf-fp-cp850", 3}}) {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(corpus / (std::string(file) + ".dbf"));
     dbf.Open();
     for (std::int32_t r = 0; r < dbf.RecordCount(); ++r) {

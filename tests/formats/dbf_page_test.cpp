@@ -118,7 +118,7 @@ TEST(DbfPageTest, DecisionOrder) {
     TempDir dir;
     WriteBytes(dir / "C.DBF", DbfBytes(row.driver, {"NOM"}, 20, {{row.text}}));
     if (row.cpgName != nullptr) WriteText(dir / row.cpgName, row.cpgText);
-    DbfFile dbf(row.oem);
+    DbfFile dbf(row.oem, fileio::SystemFileSystem());
     dbf.Init(dir / "C.DBF");
     if (row.chosen != nullptr) dbf.ChoosePage(ParsePageName(row.chosen));
     dbf.Open();
@@ -133,7 +133,7 @@ TEST(DbfPageTest, ACpgThatCannotBeReadIsAWarningAndTheNextRule) {
   TempDir dir;
   WriteBytes(dir / "C.DBF", DbfBytes(0x03, {"NOM"}, 10, {{kAnsiHelene}}));
   fs::create_directory(dir / "C.cpg");
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(dir / "C.DBF");
   dbf.Open();
   EXPECT_EQ(dbf.Page().origin, PageOrigin::kLanguageDriver);
@@ -157,7 +157,7 @@ TEST(DbfPageTest, FieldNamesInThePageOfTheValues) {
   for (const Row& row : rows) {
     TempDir dir;
     WriteBytes(dir / "N.DBF", DbfBytes(row.driver, {row.fieldName}, 10, {{"x"}}));
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(dir / "N.DBF");
     dbf.Open();
     EXPECT_EQ(dbf.FieldName(1), "PR\xC9NOM") << row.name;
@@ -175,7 +175,7 @@ TEST(DbfPageTest, SpelledOutCharactersAreCountedPerRecord) {
                                        "d\xC5\xBA"},
                                       {"Dupont", "Paris"},
                                       {"\xC5\x92uvre", "12 \xE2\x82\xAC"}}));
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(dir / "S.DBF");
   dbf.Open();
   ASSERT_EQ(dbf.Page().page, TextPage::Utf8());
@@ -361,7 +361,7 @@ TEST(DbfPageTest, LabelsTheTextContradicts) {
 TEST(DbfPageTest, PagesOfTheCorpus) {
   const fs::path corpus = fs::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
   for (const CorpusRow& row : kCorpus) {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(corpus / row.file);
     dbf.Open();
     EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
@@ -372,7 +372,7 @@ TEST(DbfPageTest, PagesOfTheCorpus) {
     dbf.Close();
   }
   // CP437 cannot be told from CP850 by its text: the run's OEM page decides.
-  DbfFile cp437(OemCodePage::kCp437);
+  DbfFile cp437(OemCodePage::kCp437, fileio::SystemFileSystem());
   cp437.Init(corpus / "lo-cp437.dbf");
   cp437.Open();
   EXPECT_EQ(cp437.Page().page.name(), "CP437");

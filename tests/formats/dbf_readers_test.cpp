@@ -48,7 +48,7 @@ std::string Reported(const Field& field, const char* value) {
 
 // Writes the table as a dBase file, and beside it what a reader should find.
 fs::path WriteTable(const TempDir& dir, const std::string& name, const Table& table) {
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(dir / name);
   for (const Field& f : table.fields) dbf.AddField(f.name, f.type, f.length);
   dbf.Create();

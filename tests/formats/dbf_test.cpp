@@ -94,7 +94,7 @@ void ExpectError(int code, const std::function<void()>& action, const char* what
 
 TEST(DbfWriteTest, WritesTheLayoutByteForByte) {
   TempDir dir;
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(dir / "clients");
   dbf.AddField(" adresse1 ", 'c', 4);
   dbf.AddField("soci\xE9t\xE9_ABCD", 'n', 2);  // 12 characters, accented
@@ -160,7 +160,7 @@ TEST(DbfWriteTest, HeaderAndRecordLengthsFollowTheFields) {
   };
   TempDir dir;
   for (const Row& row : rows) {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(dir / "t");
     for (std::size_t k = 0; k < row.lengths.size(); ++k) {
       dbf.AddField("F" + std::to_string(k + 1), 'C', static_cast<std::uint8_t>(row.lengths[k]));
@@ -178,7 +178,7 @@ TEST(DbfWriteTest, HeaderAndRecordLengthsFollowTheFields) {
 }
 
 TEST(DbfWriteTest, FieldNumbersOutsideTheRangeAreErrors) {
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init("unused");
   for (int k = 1; k <= 128; ++k) dbf.AddField("F", 'C', 1);
   ExpectError(
@@ -209,7 +209,7 @@ TEST(DbfWriteTest, ReplacesAtTheCommitAndNeverCutsThePath) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
 
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(base);
   dbf.AddField("A", 'C', 1);
   dbf.Create();
@@ -277,7 +277,7 @@ TEST(DbfWriteTest, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(ReadBytes(target), old);
 
   {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(dir / "out");
     dbf.AddField("NOM", 'C', 8);
     ScriptedUser user;
@@ -296,7 +296,7 @@ TEST(DbfRoundTripTest, EveryByteComesBackInAnyOrder) {
     TempDir dir;
     const int lengths[] = {1, 10, 254, 255};
     std::vector<std::vector<AnsiString>> values;
-    DbfFile out(page);
+    DbfFile out(page, fileio::SystemFileSystem());
     out.Init(dir / "rt");
     for (int k = 0; k < 4; ++k) out.AddField("F" + std::to_string(k), 'C', lengths[k]);
     out.Create();
@@ -315,7 +315,7 @@ TEST(DbfRoundTripTest, EveryByteComesBackInAnyOrder) {
     }
     out.Close();
 
-    DbfFile in(page);
+    DbfFile in(page, fileio::SystemFileSystem());
     in.Init(dir / "rt.DBF");
     in.Open();
     ASSERT_EQ(in.RecordCount(), 300);
@@ -348,7 +348,7 @@ TEST(DbfReadTest, FieldsAsTheTransferSeesThem) {
                  std::string(" a\0b\x82  wxyz", 11) + notes2};
   WriteBytes(dir / "r.dbf", raw.Build());
 
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(dir / "r.dbf");
   dbf.Open();
   EXPECT_EQ(dbf.FieldName(1), "NOM");
@@ -392,7 +392,7 @@ TEST(DbfReadTest, OpenAndCloseLeaveTheSourceAlone) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
 
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(path);
   dbf.Open();
   EXPECT_EQ(dbf.GetField(0, 1), "abc");
@@ -467,7 +467,7 @@ TEST(DbfReadTest, BadAndForeignHeaders) {
     const fs::path path = dir / "t.dbf";
     row.make(path);
     const Bytes before = fs::exists(path) ? ReadBytes(path) : Bytes{};
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(path);
     if (row.error != 0) {
       ExpectError(
@@ -503,7 +503,7 @@ TEST(DbfReadTest, LongCharacterFieldsOfClipper) {
   raw.recordLength = 303;
   WriteBytes(path, raw.Build());
   IncrementByte(path, 32 + 17, 1);
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(path);
   dbf.Open();
   EXPECT_EQ(dbf.FieldLength(1), 300);
@@ -529,7 +529,7 @@ TEST(DbfReadTest, TruncatedLastRecordReadsUpToTheCut) {
   const RawDbf raw{{{"NOM", 3}, {"VILLE", 2}}, {" abcde", " fghij"}};
   WriteBytes(path, raw.Build());
   ShrinkSize(path, 32 * 2 + 33 + 6 + 4);
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(path);
   dbf.Open();
   EXPECT_EQ(dbf.GetField(1, 1), "fgh");

@@ -106,7 +106,7 @@ TEST(DbfVariantTest, EveryVersionByteUsersMeetReadsOrIsRefused) {
     TempDir dir;
     const fs::path path = dir / "t.dbf";
     testing::WriteBytes(path, row.bytes);
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(path);
     if (row.error != 0) {
       try {
@@ -227,7 +227,7 @@ TEST(DbfValueTest, FieldTypesAsAPersonReadsThem) {
     const fs::path path = dir / "t.dbf";
     testing::WriteBytes(path, row.version == 0x04 ? Level7Table(fields, records)
                                                   : Table(row.version, fields, records));
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(path);
     ASSERT_NO_THROW(dbf.Open()) << row.name;
     EXPECT_EQ(Value(dbf, 0, 1), row.expected) << row.name;
@@ -262,7 +262,7 @@ TEST(DbfValueTest, NullValuesShortVarcharsAndHiddenColumns) {
   TempDir dir;
   const fs::path path = dir / "t.dbf";
   testing::WriteBytes(path, Table(0x32, fields, records, 263));
-  DbfFile dbf;
+  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
   dbf.Init(path);
   dbf.Open();
   ASSERT_EQ(dbf.FieldCount(), 4);

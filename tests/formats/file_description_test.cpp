@@ -56,7 +56,8 @@ TEST(FileDescriptionTest, TellsWhatAFileIs) {
   damaged7[8] = 68 + 48;  // the header ends before the terminator
   testing::WriteBytes(dir / "niveau7.dbf", damaged7);
 
-  const FileDescription vfp = DescribeFile(dir / "vfp.dbf");
+  const FileDescription vfp =
+      DescribeFile(dir / "vfp.dbf", OemCodePage::kCp850, {}, fileio::SystemFileSystem());
   EXPECT_EQ(vfp.kind, FileDescription::Kind::kDbase);
   EXPECT_EQ(vfp.versionByte, 0x30);
   EXPECT_EQ(vfp.variant, "Visual FoxPro");
@@ -73,28 +74,32 @@ TEST(FileDescriptionTest, TellsWhatAFileIs) {
   ASSERT_TRUE(vfp.memoFile);
   EXPECT_EQ(vfp.memoFile->filename(), "VFP.FPT");
 
-  const FileDescription noMemo = DescribeFile(dir / "sans.dbf");
+  const FileDescription noMemo =
+      DescribeFile(dir / "sans.dbf", OemCodePage::kCp850, {}, fileio::SystemFileSystem());
   EXPECT_EQ(noMemo.variant, "dBase III");
   EXPECT_TRUE(noMemo.hasMemoFields);
   EXPECT_FALSE(noMemo.memoFile);
   EXPECT_EQ(noMemo.deletedRecords, 0u);
 
-  const FileDescription phonebook = DescribeFile(dir / "c.DAN");
+  const FileDescription phonebook =
+      DescribeFile(dir / "c.DAN", OemCodePage::kCp850, {}, fileio::SystemFileSystem());
   EXPECT_EQ(phonebook.kind, FileDescription::Kind::kPhonebook);
   EXPECT_EQ(phonebook.phonebookVersion, 5);
   EXPECT_EQ(phonebook.phonebookRecords, 2u);
   EXPECT_EQ(phonebook.dataOffset, 768);
   EXPECT_EQ(phonebook.recordSize, 768);
 
-  EXPECT_EQ(DescribeFile(dir / "lettre.txt").kind, FileDescription::Kind::kUnrecognised);
+  EXPECT_EQ(
+      DescribeFile(dir / "lettre.txt", OemCodePage::kCp850, {}, fileio::SystemFileSystem()).kind,
+      FileDescription::Kind::kUnrecognised);
   try {
-    (void)DescribeFile(dir / "niveau7.dbf");
+    (void)DescribeFile(dir / "niveau7.dbf", OemCodePage::kCp850, {}, fileio::SystemFileSystem());
     ADD_FAILURE() << "a damaged level 7 file described";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.text(), "Ce fichier dBase (version 4) n'est pas pris en charge.");
   }
   try {
-    (void)DescribeFile(dir / "absent.dbf");
+    (void)DescribeFile(dir / "absent.dbf", OemCodePage::kCp850, {}, fileio::SystemFileSystem());
     ADD_FAILURE() << "a missing file described";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), kFileNotFound);

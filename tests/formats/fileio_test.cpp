@@ -70,7 +70,7 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
 TEST(InputFileTest, ReadsAndReportsMissingDirectoryAndShortReads) {
   TempDir dir;
   WriteBytes(dir / "a.bin", Bytes{1, 2, 3, 4});
-  InputFile in = InputFile::Open(dir / "a.bin");
+  InputFile in = InputFile::Open(dir / "a.bin", fileio::SystemFileSystem());
   unsigned char buf[4] = {};
   in.ReadExactAt(1, buf, 3);
   EXPECT_EQ(buf[0], 2);
@@ -86,13 +86,13 @@ TEST(InputFileTest, ReadsAndReportsMissingDirectoryAndShortReads) {
   in.Close();
 
   try {
-    (void)InputFile::Open(dir / "missing.bin");
+    (void)InputFile::Open(dir / "missing.bin", fileio::SystemFileSystem());
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), kFileNotFound);
   }
   try {
-    (void)InputFile::Open(dir.path());
+    (void)InputFile::Open(dir.path(), fileio::SystemFileSystem());
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), kFileAccessDenied);
@@ -119,7 +119,7 @@ TEST(InputFileTest, SourcesOtherThanRegularFilesAreRefusedAtOnce) {
   };
   for (const Case& c : cases) {
     try {
-      (void)InputFile::Open(c.path);
+      (void)InputFile::Open(c.path, fileio::SystemFileSystem());
       ADD_FAILURE() << c.name << ": opened";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code(), c.code) << c.name;
@@ -130,7 +130,7 @@ TEST(InputFileTest, SourcesOtherThanRegularFilesAreRefusedAtOnce) {
   // A regular file is read as before, whatever its name's spelling.
   WriteBytes(dir / "a.bin", Bytes{1, 2, 3});
   fs::create_directory(dir / "sub");
-  InputFile in = InputFile::Open(dir / "sub" / ".." / "a.bin");
+  InputFile in = InputFile::Open(dir / "sub" / ".." / "a.bin", fileio::SystemFileSystem());
   unsigned char buf[3] = {};
   in.ReadExactAt(0, buf, 3);
   EXPECT_EQ(buf[2], 3);
@@ -153,7 +153,7 @@ TEST(OutputFileTest, ReplacementKeepsThePermissionsLessTheSpecialBits) {
     TempDir dir;
     WriteBytes(dir / "out.bin", Bytes{9});
     ASSERT_EQ(::chmod((dir / "out.bin").c_str(), c.before), 0) << c.name;
-    OutputFile out = OutputFile::Create(dir / "out.bin");
+    OutputFile out = OutputFile::Create(dir / "out.bin", fileio::SystemFileSystem());
     const unsigned char byte = 1;
     out.Append(&byte, 1);
     out.Commit();
@@ -185,7 +185,7 @@ TEST(OutputFileTest, LeftoversOfKilledRunsOnTheSameTargetGo) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  OutputFile out = OutputFile::Create(dir / "out.bin");
+  OutputFile out = OutputFile::Create(dir / "out.bin", fileio::SystemFileSystem());
   out.Commit();
   ::close(held);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{
@@ -196,10 +196,12 @@ TEST(OutputFileTest, LeftoversOfKilledRunsOnTheSameTargetGo) {
 TEST(OutputFileTest, CommitReplacesTheTargetWholeAndLeavesNoTemporary) {
   TempDir dir;
   WriteBytes(dir / "out.bin", Bytes{9, 9});
-  EXPECT_EQ(fileio::CheckTarget(dir / "out.bin"), fileio::TargetState::kReplaceable);
-  EXPECT_EQ(fileio::CheckTarget(dir / "none.bin"), fileio::TargetState::kAbsent);
+  EXPECT_EQ(fileio::CheckTarget(dir / "out.bin", fileio::SystemFileSystem()),
+            fileio::TargetState::kReplaceable);
+  EXPECT_EQ(fileio::CheckTarget(dir / "none.bin", fileio::SystemFileSystem()),
+            fileio::TargetState::kAbsent);
   {
-    OutputFile out = OutputFile::Create(dir / "out.bin");
+    OutputFile out = OutputFile::Create(dir / "out.bin", fileio::SystemFileSystem());
     const unsigned char data[] = {1, 2, 3, 4, 5};
     out.Append(data, sizeof data);
     const unsigned char patch = 7;
@@ -232,13 +234,15 @@ TEST(OutputFileTest, ATargetNobodyMayWriteIsRefusedRootIncluded) {
     std::filesystem::permissions(dir / "out.bin", c.mode);
     if (c.refused) {
       try {
-        (void)fileio::CheckTarget(dir / "out.bin");
+        (void)fileio::CheckTarget(dir / "out.bin", fileio::SystemFileSystem());
         ADD_FAILURE() << c.name << ": not refused";
       } catch (const RuntimeError& error) {
         EXPECT_EQ(error.code(), 5) << c.name;
       }
     } else {
-      EXPECT_EQ(fileio::CheckTarget(dir / "out.bin"), fileio::TargetState::kReplaceable) << c.name;
+      EXPECT_EQ(fileio::CheckTarget(dir / "out.bin", fileio::SystemFileSystem()),
+                fileio::TargetState::kReplaceable)
+          << c.name;
     }
     std::filesystem::permissions(dir / "out.bin", P::owner_all);
   }
@@ -248,7 +252,7 @@ TEST(OutputFileTest, AnOutputNeverCommittedLeavesTheTargetAsItWas) {
   TempDir dir;
   WriteBytes(dir / "out.bin", Bytes{9, 9});
   {
-    OutputFile out = OutputFile::Create(dir / "out.bin");
+    OutputFile out = OutputFile::Create(dir / "out.bin", fileio::SystemFileSystem());
     const unsigned char data[] = {1};
     out.Append(data, 1);
   }
@@ -297,7 +301,7 @@ TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
 TEST(OutputFileTest, AMissingDirectoryIsAnErrorBeforeAnythingIsWritten) {
   TempDir dir;
   try {
-    (void)OutputFile::Create(dir / "no" / "out.bin");
+    (void)OutputFile::Create(dir / "no" / "out.bin", fileio::SystemFileSystem());
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), kFileNotFound);

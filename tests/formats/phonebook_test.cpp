@@ -117,7 +117,7 @@ struct ExistingSet {
 TEST(PhonebookWriteTest, AnEmptySetIsExactlyTheHeader) {
   TempDir dir;
   ScriptedUser user;
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(dir / "Vide"));
   book.Create();
   book.Close();
@@ -127,7 +127,7 @@ TEST(PhonebookWriteTest, AnEmptySetIsExactlyTheHeader) {
 
 TEST(PhonebookWriteTest, EveryRecordGrowsTheFileAndTheCountAtOffset96) {
   TempDir dir;
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(dir / "Trois"));
   book.Create();
   Phonebook5Values values{};
@@ -223,7 +223,7 @@ TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
   };
 
   TempDir dir;
-  Phonebook5File writer;
+  Phonebook5File writer(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(writer.Init(dir / "Regles"));
   writer.Create();
   for (const Row& row : rows) {
@@ -235,7 +235,7 @@ TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
   writer.Close();
 
   const Bytes file = ReadBytes(dir / "Regles.DAN");
-  Phonebook5File reader;
+  Phonebook5File reader(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(reader.Init(dir / "Regles.DAN"));
   ASSERT_TRUE(reader.Open());
   ASSERT_EQ(reader.Count(), std::size(rows));
@@ -261,7 +261,7 @@ TEST(PhonebookWriteTest, FieldRulesHoldOnDiskAndOnTheWayBack) {
 
 TEST(PhonebookWriteTest, TheObjectsOemCodePageIsTheOneWritten) {
   TempDir dir;
-  Phonebook5File writer(OemCodePage::kCp437);
+  Phonebook5File writer(OemCodePage::kCp437, fileio::SystemFileSystem());
   ASSERT_TRUE(writer.Init(dir / "Dos"));
   writer.Create();
   Phonebook5Values values{};
@@ -271,7 +271,7 @@ TEST(PhonebookWriteTest, TheObjectsOemCodePageIsTheOneWritten) {
   writer.Close();
   EXPECT_EQ(ReadBytes(dir / "Dos.DAN").at(768 + 64), 0x9D);
 
-  Phonebook5File reader(OemCodePage::kCp437);
+  Phonebook5File reader(OemCodePage::kCp437, fileio::SystemFileSystem());
   ASSERT_TRUE(reader.Init(dir / "Dos.DAN"));
   ASSERT_TRUE(reader.Open());
   reader.ReadRecord(0, values);
@@ -285,7 +285,7 @@ TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
   WriteBytes(base.string() + ".GRP", Bytes{1});
   WriteBytes(base.string() + ".TXT", Bytes{1});  // not part of the set
   ScriptedUser user;
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(base));
   book.Create();
   EXPECT_TRUE(fs::exists(base.string() + ".CRT"));
@@ -298,7 +298,7 @@ TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
 TEST(PhonebookCreateTest, AReplacementSwapsTheWholeSetAtClose) {
   TempDir dir;
   const ExistingSet set(dir);
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(set.base));
   book.Create();
   book.FillRecord(Phonebook5Values{});
@@ -390,7 +390,7 @@ TEST(PhonebookCreateTest, The65536thRecordIsRefusedAndNothingIsCommitted) {
   const auto entries = dir.Entries();
   std::string message;
   {
-    Phonebook5File book;
+    Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
     ASSERT_TRUE(book.Init(set.base));
     book.Create();
     book.FillRecord(Phonebook5Values{});
@@ -416,18 +416,18 @@ TEST(PhonebookCreateTest, NamesAreUsedWholeWithTheExtensionAppended) {
   const fs::path folder = dir / (std::string(90, 'D') + ".Fax Été");
   fs::create_directory(folder);
   const fs::path base = folder / "Annuaire.V2";
-  Phonebook5File writer;
+  Phonebook5File writer(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(writer.Init(base));
   EXPECT_EQ(writer.Name(), base);
   writer.Create();
   writer.Close();
   EXPECT_TRUE(fs::exists(folder / "Annuaire.V2.DAN"));
 
-  Phonebook5File reader;
+  Phonebook5File reader(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(reader.Init(folder / "Annuaire.V2.DAN"));
   EXPECT_TRUE(reader.Open());
   reader.Close();
-  EXPECT_FALSE(Phonebook5File().Init(""));
+  EXPECT_FALSE(Phonebook5File(OemCodePage::kCp850, fileio::SystemFileSystem()).Init(""));
 }
 
 // ------------------------------------------------------------------ reading
@@ -444,7 +444,7 @@ TEST(PhonebookReadTest, DecodesFieldsWithTheirCutsAndThePostcodeRule) {
   PutText(file, r1 + 596, "12345 CEDEX 1");
   WriteBytes(dir / "Lire.DAN", file);
 
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(dir / "Lire.DAN"));
   ASSERT_TRUE(book.Open());
   ASSERT_EQ(book.Count(), 2);
@@ -477,10 +477,10 @@ TEST(PhonebookReadTest, Version3ReadsItsThirteenFieldsAtItsOwnRecordSize) {
   PutText(file, 768 + 580, "SECOND");
   WriteBytes(dir / "V3.DAN", file);
 
-  Phonebook5File five;
+  Phonebook5File five(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(five.Init(dir / "V3.DAN"));
   EXPECT_FALSE(five.Open());
-  Phonebook3File book;
+  Phonebook3File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   book.Init(dir / "V3.DAN");
   ASSERT_TRUE(book.Open());
   Phonebook3Values values{};
@@ -503,7 +503,7 @@ TEST(PhonebookReadTest, RecordsReadInAnyOrderAreTheirOwn) {
     PutText(file, 768 + std::size_t{n} * 700, "Fiche " + std::to_string(n));
   }
   WriteBytes(dir / "Ordre.DAN", file);
-  Phonebook5File book;
+  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(book.Init(dir / "Ordre.DAN"));
   ASSERT_TRUE(book.Open());
   std::vector<std::uint16_t> order;
@@ -535,11 +535,11 @@ TEST(PhonebookReadTest, ReadingLeavesAReadOnlySourceUntouched) {
   const auto mtime = fs::last_write_time(path);
   const std::size_t descriptors = OpenDescriptors();
 
-  Phonebook3File three;
+  Phonebook3File three(OemCodePage::kCp850, fileio::SystemFileSystem());
   three.Init(path);
   EXPECT_FALSE(three.Open());
   EXPECT_EQ(OpenDescriptors(), descriptors);  // the rejecting object closed the file
-  Phonebook5File five;
+  Phonebook5File five(OemCodePage::kCp850, fileio::SystemFileSystem());
   ASSERT_TRUE(five.Init(path));
   ASSERT_TRUE(five.Open());
   Phonebook5Values values{};
@@ -607,7 +607,7 @@ TEST(PhonebookReadTest, BadInputGetsItsErrorAndIsNeverChanged) {
     row.damage(file);
     WriteBytes(path, file);
 
-    Phonebook5File book;
+    Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
     ASSERT_TRUE(book.Init(path));
     Phonebook5Values values{};
     int code = 0;
@@ -644,7 +644,7 @@ TEST(PhonebookReadTest, BadInputGetsItsErrorAndIsNeverChanged) {
 
 TEST(PhonebookReadTest, AMissingOrUnreadableFileIsAnOpenError) {
   TempDir dir;
-  Phonebook3File book;
+  Phonebook3File book(OemCodePage::kCp850, fileio::SystemFileSystem());
   book.Init(dir / "Absent.DAN");
   EXPECT_EQ(ErrorCode([&] { (void)book.Open(); }), kFileNotFound);
   fs::create_directory(dir / "Dossier.DAN");

@@ -138,7 +138,7 @@ TEST(VcardWriterTest, CardsCarryTheirVersion) {
 std::vector<VcardCard> ReadAll(const std::string& bytes) {
   TempDir dir;
   WriteText(dir / "in.vcf", bytes);
-  VcardReader reader(dir / "in.vcf");
+  VcardReader reader(dir / "in.vcf", fileio::SystemFileSystem());
   std::vector<VcardCard> cards;
   VcardCard card;
   while (reader.Next(card)) cards.push_back(card);

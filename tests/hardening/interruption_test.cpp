@@ -120,7 +120,8 @@ TEST(Interruption, TheDesktopsHandlersSpeakOnlyOfAnOutputUnderWay) {
     if (pid == 0) {
       if (std::freopen(err.c_str(), "w", stderr) == nullptr) ::_exit(90);
       InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
-      fileio::OutputFile out = fileio::OutputFile::Create(dir / "clients.DAN");
+      fileio::OutputFile out =
+          fileio::OutputFile::Create(dir / "clients.DAN", fileio::SystemFileSystem());
       const unsigned char byte = 1;
       out.Append(&byte, 1);
       if (!writing) out.Discard();

@@ -186,7 +186,7 @@ TEST(Malformed, SettingsFileOfRandomBytes) {
   WriteSmallDbf(dir / "clients.DBF", 2);
   const Snapshot before = TakeSnapshot(dir.path());
 
-  TProfile ini;
+  TProfile ini(fileio::SystemFileSystem());
   SetUpProfile(ini, dir / "morvil.ini");
   FieldMap map;
   EXPECT_EQ(map.Load(ini).file, ini::FileState::kForeign);

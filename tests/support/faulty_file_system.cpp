@@ -54,9 +54,9 @@ std::optional<FileOp> ParseOp(std::string_view text) {
     FileOp op;
   };
   static constexpr Name kNames[] = {{"open", FileOp::kOpen},     {"create", FileOp::kCreate},
-                                    {"write", FileOp::kWrite},   {"rename", FileOp::kRename},
-                                    {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},
-                                    {"access", FileOp::kAccess}};
+                                    {"read", FileOp::kRead},     {"write", FileOp::kWrite},
+                                    {"rename", FileOp::kRename}, {"unlink", FileOp::kUnlink},
+                                    {"stat", FileOp::kStat},     {"access", FileOp::kAccess}};
   for (const Name& name : kNames) {
     if (text == name.name) return name.op;
   }
@@ -105,7 +105,17 @@ bool FaultyFileSystem::Fails(FileOp op, const char* path) {
 }
 
 int FaultyFileSystem::Open(const char* path, int flags) {
-  return Fails(FileOp::kOpen, path) ? -1 : PosixFileSystem::Open(path, flags);
+  if (Fails(FileOp::kOpen, path)) return -1;
+  const int fd = PosixFileSystem::Open(path, flags);
+  // A descriptor is reused once closed: the latest open names it.
+  if (fd >= 0) openedAs_[fd] = path;
+  return fd;
+}
+
+ssize_t FaultyFileSystem::ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+  const auto opened = openedAs_.find(fd);
+  const char* path = opened == openedAs_.end() ? nullptr : opened->second.c_str();
+  return Fails(FileOp::kRead, path) ? -1 : PosixFileSystem::ReadAt(fd, data, size, offset);
 }
 
 int FaultyFileSystem::CreateTemporary(char* pattern) {

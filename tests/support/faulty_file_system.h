@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,13 @@
 namespace morvil::testing {
 
 // The calls of the file system seam, counted and made to fail one by one.
-enum class FileOp { kOpen, kCreate, kWrite, kRename, kUnlink, kStat, kAccess };
-inline constexpr std::size_t kFileOpCount = 7;
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kRename, kUnlink, kStat, kAccess };
+inline constexpr std::size_t kFileOpCount = 8;
 
 // Makes a failing call of `op`: the `call`-th one (from 1, counted over all
 // calls of that operation), or every call when `call` is 0; only calls about
-// a path ending with `pathEnd` when that is given (writes have no path).
+// a path ending with `pathEnd` when that is given (writes have no path; a
+// read's is the path its file was opened by).
 // `error` is the errno reported, kOutOfMemory to throw std::bad_alloc, or
 // kHang to stop there until a signal ends the process (an interrupted run).
 struct Fault {
@@ -47,6 +49,7 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
 
   int Open(const char* path, int flags) override;
   int CreateTemporary(char* pattern) override;
+  ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
@@ -61,12 +64,13 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
   std::vector<Fault> faults_;
   std::size_t writeBuffer_ = 0;
   std::array<int, kFileOpCount> calls_{};
+  std::map<int, std::string> openedAs_;  // descriptor -> the path Open was given
 };
 
 // The faults of a test program's environment, one per ",":
 // "write:N:ERRNO" (the N-th write), "rename:ERRNO", and "OP:PATHEND:ERRNO"
-// for open, create, unlink, stat and access (every call about a path ending
-// so). ERRNO is a name (ENOSPC, EACCES, ...), a number, "bad_alloc" or
+// for open, create, read, unlink, stat and access (every call about a path
+// ending so). ERRNO is a name (ENOSPC, EACCES, ...), a number, "bad_alloc" or
 // "hang".
 [[nodiscard]] std::optional<std::vector<Fault>> ParseFaults(std::string_view text);
 

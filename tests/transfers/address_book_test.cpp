@@ -512,7 +512,7 @@ TEST_F(AddressBooks, CardsUsersHaveLandInTheirFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(dir_ / "one.vcf", std::string("BEGIN:VCARD\r\n") + c.card + "END:VCARD\r\n");
-    VcardReader reader(dir_ / "one.vcf");
+    VcardReader reader(dir_ / "one.vcf", fileio::SystemFileSystem());
     VcardCard card;
     ASSERT_TRUE(reader.Next(card));
     Utf8Record5 texts;

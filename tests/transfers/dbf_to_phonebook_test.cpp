@@ -214,7 +214,7 @@ TEST_F(DbfToPhonebook, AssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
     FieldMap map;
     for (const auto& [item, field] : c.entries)
       map.SetEntry(item, static_cast<std::uint8_t>(field));
-    TProfile profile;
+    TProfile profile(fileio::SystemFileSystem());
     SetUpProfile(profile, dir / "morvil.ini");
     ScriptedUser user;  // any question would fail the test
 
@@ -240,7 +240,7 @@ TEST_F(DbfToPhonebook, AssignmentThatCannotBeKeptIsToldAndTheTransferGoesOn) {
   const std::filesystem::path ini = dir_ / "morvil.ini";
   testing::WriteText(ini, "[champs annuaire]\nNom=3\n");
   std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
-  TProfile profile;
+  TProfile profile(fileio::SystemFileSystem());
   SetUpProfile(profile, ini);
 
   const TransferResult result =
@@ -295,7 +295,7 @@ TEST_F(DbfToPhonebook, DeclinedReplacementChangesNothingButKeepsTheSavedAssignme
   for (const auto& name : dir_.Entries()) before.push_back(StampOf(dir_ / name));
   const std::vector<std::string> entries = dir_.Entries();
   const std::filesystem::path ini = dir_ / "morvil.ini";
-  TProfile profile;
+  TProfile profile(fileio::SystemFileSystem());
   SetUpProfile(profile, ini);
   user_.answers = {false};
 
@@ -306,7 +306,7 @@ TEST_F(DbfToPhonebook, DeclinedReplacementChangesNothingButKeepsTheSavedAssignme
   EXPECT_TRUE(user_.messages.empty());  // a declined replacement closes silently
   for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir_ / entries[i], before[i]);
   FieldMap saved;
-  TProfile reader;
+  TProfile reader(fileio::SystemFileSystem());
   SetUpProfile(reader, ini);
   saved.Load(reader);
   EXPECT_EQ(saved.Entry(2), 1);

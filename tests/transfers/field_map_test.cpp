@@ -50,7 +50,7 @@ std::string ReadText(const std::filesystem::path& path) {
 class FieldMapSettings : public ::testing::Test {
  protected:
   TProfile Profile() {
-    TProfile ini;
+    TProfile ini(fileio::SystemFileSystem());
     SetUpProfile(ini, ini_);
     return ini;
   }
@@ -252,7 +252,7 @@ TEST_F(FieldMapSettings, SaveThatCannotHoldSaysWhyNamingTheFile) {
     const testing::Bytes before = existed && std::filesystem::is_regular_file(file)
                                       ? testing::ReadBytes(file)
                                       : testing::Bytes{};
-    TProfile ini;
+    TProfile ini(fileio::SystemFileSystem());
     SetUpProfile(ini, file);
     FieldMap map;
     map.SetEntry(2, 2);

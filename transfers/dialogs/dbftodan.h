@@ -37,7 +37,7 @@ class TDBFDAN5 : public TTransferDialog {
   // does), then the pages a user may name.
   QLabel* LibellePage;
   QComboBox* PageSource;
-  TProfile ini;
+  TProfile ini{fileio::SystemFileSystem()};  // the services' own, from FormCreate
 
   [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }
 

@@ -76,8 +76,8 @@ FieldMap::LoadNotes FieldMap::Load(const TProfile& ini) {
   // map held before.
   entries_.fill(0);
   const std::vector<AnsiView> names(kCaptions.begin(), kCaptions.end());
-  const ini::EntriesRead read =
-      ini::GetPrivateProfileEntries(ini.Section(), names, ini.DefaultText(), ini.FileName());
+  const ini::EntriesRead read = ini::GetPrivateProfileEntries(
+      ini.Section(), names, ini.DefaultText(), ini.FileName(), ini.fileSystem());
   LoadNotes notes;
   notes.file = read.file;
   for (int i = 0; i < kUsedEntries; ++i) {

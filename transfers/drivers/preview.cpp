@@ -181,8 +181,8 @@ Preview PreviewVcardToPhonebook(const std::filesystem::path& source, const Trans
 std::optional<Preview> PreviewPhonebook(const std::filesystem::path& source,
                                         const TransferOptions& options, std::int32_t rows,
                                         PhonebookTarget target) {
-  Phonebook3File phonebook3(options.page);
-  Phonebook5File phonebook5(options.page);
+  Phonebook3File phonebook3(options.page, *options.fileSystem);
+  Phonebook5File phonebook5(options.page, *options.fileSystem);
   phonebook3.Init(source);
   if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
   if (phonebook3.Open()) {

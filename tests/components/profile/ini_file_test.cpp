@@ -106,7 +106,8 @@ TEST(IniReadTest, FindsEntriesTheWayWindowsDoes) {
   WriteText(path, file);
   const Stamp before = StampOf(path);
   for (const Row& row : rows) {
-    EXPECT_EQ(GetPrivateProfileString(row.section, row.entry, "default", path.string()),
+    EXPECT_EQ(GetPrivateProfileString(row.section, row.entry, "default", path.string(),
+                                      fileio::SystemFileSystem()),
               row.expected)
         << row.name;
   }
@@ -138,16 +139,22 @@ TEST(IniReadTest, BadFilesReadAsTheDefaultOrAsCutTexts) {
     const fs::path path = dir / "bad.ini";
     WriteText(path, row.file);
     const Stamp before = StampOf(path);
-    EXPECT_EQ(GetPrivateProfileString("s", "k", "default", path.string()), row.expected)
+    EXPECT_EQ(
+        GetPrivateProfileString("s", "k", "default", path.string(), fileio::SystemFileSystem()),
+        row.expected)
         << row.name;
     ExpectUnchanged(path, before);
   }
   // Not a settings file at all: a directory, a missing file, a device.
-  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", dir.path().string()), "d");
-  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", (dir / "missing.ini").string()), "d");
-  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", "/dev/zero"), "d");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", dir.path().string(), fileio::SystemFileSystem()),
+            "d");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", (dir / "missing.ini").string(),
+                                    fileio::SystemFileSystem()),
+            "d");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", "/dev/zero", fileio::SystemFileSystem()), "d");
   // The default itself comes back as a Windows buffer would hold it.
-  EXPECT_EQ(GetPrivateProfileString("s", "k", std::string(300, 'd'), "/dev/zero"),
+  EXPECT_EQ(GetPrivateProfileString("s", "k", std::string(300, 'd'), "/dev/zero",
+                                    fileio::SystemFileSystem()),
             std::string(255, 'd'));
 }
 
@@ -155,11 +162,12 @@ TEST(IniReadTest, Utf8FilesReadAsWindows1252Texts) {
   TempDir dir;
   const fs::path plain = dir / "utf8.ini";
   WriteText(plain, "[champs annuaire]\n" + kQUALITEUtf8 + "=" + kQualiteUtf8 + " \xE2\x82\xAC\n");
-  EXPECT_EQ(GetPrivateProfileString(kSection1252, kQualite1252, "", plain.string()),
+  EXPECT_EQ(GetPrivateProfileString(kSection1252, kQualite1252, "", plain.string(),
+                                    fileio::SystemFileSystem()),
             kQualite1252 + " \x80");
   const fs::path bom = dir / "bom.ini";
   WriteText(bom, "\xEF\xBB\xBF[s]\nk=1\n");
-  EXPECT_EQ(GetPrivateProfileString("s", "k", "", bom.string()), "1");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", bom.string(), fileio::SystemFileSystem()), "1");
 }
 
 TEST(IniWriteTest, ChangesOnlyWhatItMust) {
@@ -213,11 +221,14 @@ TEST(IniWriteTest, ChangesOnlyWhatItMust) {
     const fs::path path = dir / "w.ini";
     fs::remove(path);
     if (!row.before.empty()) WriteText(path, row.before);
-    EXPECT_TRUE(WritePrivateProfileString(row.section, row.entry, row.text, path.string()))
+    EXPECT_TRUE(WritePrivateProfileString(row.section, row.entry, row.text, path.string(),
+                                          fileio::SystemFileSystem()))
         << row.name;
     EXPECT_EQ(ReadText(path), row.after) << row.name;
     // What was written reads back.
-    EXPECT_EQ(GetPrivateProfileString(row.section, row.entry, "?", path.string()), row.text)
+    EXPECT_EQ(GetPrivateProfileString(row.section, row.entry, "?", path.string(),
+                                      fileio::SystemFileSystem()),
+              row.text)
         << row.name;
   }
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"w.ini"}) << "temporary file left";
@@ -228,7 +239,7 @@ TEST(IniWriteTest, SameTextLeavesTheFileAlone) {
   const fs::path path = dir / "w.ini";
   WriteText(path, "[s]\nk=1\n");
   const Stamp before = StampOf(path);
-  EXPECT_TRUE(WritePrivateProfileString("s", "K", "1", path.string()));
+  EXPECT_TRUE(WritePrivateProfileString("s", "K", "1", path.string(), fileio::SystemFileSystem()));
   ExpectUnchanged(path, before);
 }
 
@@ -256,7 +267,8 @@ TEST(IniWriteTest, RefusalsAndFailuresLeaveTheFileAsItWas) {
       {"empty entry", "s", "", "1"},
   };
   for (const Row& row : refused) {
-    EXPECT_FALSE(WritePrivateProfileString(row.section, row.entry, row.text, path.string()))
+    EXPECT_FALSE(WritePrivateProfileString(row.section, row.entry, row.text, path.string(),
+                                           fileio::SystemFileSystem()))
         << row.name;
     ExpectUnchanged(path, before);
   }
@@ -269,9 +281,11 @@ TEST(IniWriteTest, RefusalsAndFailuresLeaveTheFileAsItWas) {
   ExpectUnchanged(path, before);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"w.ini"});
 
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "1", (dir / "no/such/dir.ini").string()));
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "1", dir.path().string()));
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "1", "/dev/null"));
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "1", (dir / "no/such/dir.ini").string(),
+                                         fileio::SystemFileSystem()));
+  EXPECT_FALSE(
+      WritePrivateProfileString("s", "k", "1", dir.path().string(), fileio::SystemFileSystem()));
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "1", "/dev/null", fileio::SystemFileSystem()));
 }
 
 TEST(IniWriteTest, WritesThroughASymbolicLink) {
@@ -279,7 +293,8 @@ TEST(IniWriteTest, WritesThroughASymbolicLink) {
   fs::create_directory(dir / "dotfiles");
   WriteText(dir / "dotfiles/real.ini", "[s]\nk=1\n");
   fs::create_symlink(dir / "dotfiles/real.ini", dir / "link.ini");
-  EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", (dir / "link.ini").string()));
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", (dir / "link.ini").string(),
+                                        fileio::SystemFileSystem()));
   EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
   EXPECT_EQ(ReadText(dir / "dotfiles/real.ini"), "[s]\nk=2\n");
 }
@@ -297,18 +312,23 @@ TEST(IniWriteTest, NeverRewritesAFileIntoSomethingElse) {
   const Stamp binaryBefore = StampOf(binary);
   const Stamp mixedBefore = StampOf(mixed);
 
-  EXPECT_TRUE(IsForeignFile(binary.string()));
-  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", binary.string()), "d");
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", binary.string()));
+  EXPECT_TRUE(IsForeignFile(binary.string(), fileio::SystemFileSystem()));
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", binary.string(), fileio::SystemFileSystem()),
+            "d");
+  EXPECT_FALSE(
+      WritePrivateProfileString("s", "k", "2", binary.string(), fileio::SystemFileSystem()));
   ExpectUnchanged(binary, binaryBefore);
 
-  EXPECT_FALSE(IsForeignFile(mixed.string()));
-  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", mixed.string()));
+  EXPECT_FALSE(IsForeignFile(mixed.string(), fileio::SystemFileSystem()));
+  EXPECT_FALSE(
+      WritePrivateProfileString("s", "k", "2", mixed.string(), fileio::SystemFileSystem()));
   ExpectUnchanged(mixed, mixedBefore);
-  EXPECT_EQ(GetPrivateProfileString("s", "m\xC3\xA9", "d", mixed.string()), "1");
+  EXPECT_EQ(
+      GetPrivateProfileString("s", "m\xC3\xA9", "d", mixed.string(), fileio::SystemFileSystem()),
+      "1");
 
-  EXPECT_FALSE(IsForeignFile((dir / "missing.ini").string()));
-  EXPECT_TRUE(IsForeignFile(dir.path().string()));
+  EXPECT_FALSE(IsForeignFile((dir / "missing.ini").string(), fileio::SystemFileSystem()));
+  EXPECT_TRUE(IsForeignFile(dir.path().string(), fileio::SystemFileSystem()));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"clients.DBF", "mixed.ini"}));
 }
 
@@ -341,9 +361,9 @@ TEST(IniPathTest, BareNamesLiveInTheUserConfigurationDirectory) {
     ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "xdg").c_str());
     EXPECT_EQ(ResolveProfilePath("WIN.INI"), dir / "xdg/morvil/WIN.INI");
     // The directory is made for the first write, never for a read.
-    EXPECT_EQ(GetPrivateProfileString("s", "k", "d", "WIN.INI"), "d");
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "d", "WIN.INI", fileio::SystemFileSystem()), "d");
     EXPECT_FALSE(fs::exists(dir / "xdg"));
-    EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", "WIN.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", "WIN.INI", fileio::SystemFileSystem()));
     EXPECT_EQ(ReadText(dir / "xdg/morvil/WIN.INI"), "[s]\nk=1\n");
   }
   {

@@ -32,7 +32,7 @@ std::string ReadText(const fs::path& path) {
 struct ProfileOnFile {
   TempDir dir;
   fs::path path = dir / "p.ini";
-  TProfile profile;
+  TProfile profile{fileio::SystemFileSystem()};
 
   ProfileOnFile() {
     profile.SetFileName(path.string());
@@ -177,7 +177,7 @@ TEST(ProfileTest, NothingHappensWithoutSectionEntryOrFileName) {
   TempDir dir;
   const fs::path path = dir / "p.ini";
   WriteText(path, "[s]\nk=3\n");
-  TProfile p;
+  TProfile p(fileio::SystemFileSystem());
   p.SetFileName(path.string());
   p.SetSection("s");
   p.SetDefaultText("9");
@@ -199,7 +199,7 @@ TEST(ProfileTest, NothingHappensWithoutSectionEntryOrFileName) {
 TEST(ProfileTest, FreshProfileUsesWinIniInTheConfigurationDirectory) {
   TempDir dir;
   ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  TProfile p;
+  TProfile p(fileio::SystemFileSystem());
   EXPECT_EQ(p.FileName(), "WIN.INI");
   p.SetSection("champs annuaire");
   p.SetEntry("Nom");
@@ -222,7 +222,7 @@ TEST(ProfileTest, TextsAreCutTo255ButFileNamesNever) {
 
   const std::string deep = (f.dir / std::string(200, 'D')).string();
   fs::create_directory(deep);
-  TProfile p;
+  TProfile p(fileio::SystemFileSystem());
   p.SetFileName(deep + "/Morvil.INI");
   EXPECT_EQ(p.FileName(), deep + "/Morvil.INI");
   p.SetSection("s");
