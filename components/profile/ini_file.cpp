@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/files/fileio.h"
+#include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
@@ -292,8 +293,15 @@ EntriesRead GetPrivateProfileEntries(AnsiView section, const std::vector<AnsiVie
   section = Trim(UpToNul(section));
   if (section.empty() || fileName.empty()) return read;
   IniText ini;
-  const LoadResult loaded = Load(ResolveProfilePath(fileName), ini, fileSystem);
+  const fs::path path = ResolveProfilePath(fileName);
+  const LoadResult loaded = Load(path, ini, fileSystem);
   if (loaded == LoadResult::kMissing) return read;
+  // A settings file that is there and that a failed call kept from being read
+  // is told with the call's reason: it is no foreign file.
+  if (loaded == LoadResult::kUnreadable && ini.unreadable && ini.unreadable->systemError() != 0) {
+    RuntimeError error = *ini.unreadable;
+    throw error.AboutFile(DisplayPath(path));
+  }
   if (loaded == LoadResult::kUnreadable || HoldsNul(ini.bytes)) {
     read.file = FileState::kForeign;
     return read;

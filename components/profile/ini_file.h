@@ -71,7 +71,8 @@ struct EntriesRead {
   std::vector<AnsiString> texts;
 };
 
-// Throws only std::bad_alloc.
+// Throws std::bad_alloc, and RuntimeError naming the file when it is there and
+// a failed system call kept it from being read (not a foreign file then).
 [[nodiscard]] EntriesRead GetPrivateProfileEntries(AnsiView section,
                                                    const std::vector<AnsiView>& entries,
                                                    AnsiView defaultText,

@@ -71,6 +71,32 @@ void WriteClientSettings(const std::filesystem::path& path) {
   WriteSettings(path, {{2, 1}, {3, 2}, {8, 3}, {7, 4}});  // Nom, Société 1, Ville, Code postal
 }
 
+// A dBase III file whose NOTES memo lives in CLIENTS.DBT: block 1 holds a
+// memo, the second record points past the end of the memo file.
+void WriteClientsWithMemo(const std::filesystem::path& dir) {
+  Bytes dbf = {0x83, 126, 12, 22, 2, 0, 0, 0, 97, 0, 21, 0};
+  dbf.resize(32, 0);
+  for (const auto& [name, type, length] :
+       {std::tuple<std::string, char, int>{"NOM", 'C', 10}, {"NOTES", 'M', 10}}) {
+    Bytes d(32, 0);
+    std::copy(name.begin(), name.end(), d.begin());
+    d[11] = static_cast<unsigned char>(type);
+    d[16] = static_cast<unsigned char>(length);
+    dbf.insert(dbf.end(), d.begin(), d.end());
+  }
+  dbf.push_back(0x0D);
+  for (const std::string record : {" Dupont             1", " Martin            77"}) {
+    dbf.insert(dbf.end(), record.begin(), record.end());
+  }
+  dbf.push_back(0x1A);
+  WriteBytes(dir / "clients.dbf", dbf);
+  Bytes dbt(512, 0);
+  dbt[0] = 2;
+  for (const char c : std::string("Appeler avant 10 h\r\n\x1A\x1A")) dbt.push_back(c);
+  dbt.resize(1024, 0);
+  WriteBytes(dir / "CLIENTS.DBT", dbt);
+}
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directory(data_); }
@@ -123,29 +149,7 @@ TEST_F(Cli, DbfToDanReadsTheAssignmentOfTheCurrentDirectory) {
 }
 
 TEST_F(Cli, MemoFieldsAndTheirWarnings) {
-  // A dBase III file whose NOTES memo lives in clients.dbt: block 1 holds a
-  // memo, the second record points past the end of the memo file.
-  Bytes dbf = {0x83, 126, 12, 22, 2, 0, 0, 0, 97, 0, 21, 0};
-  dbf.resize(32, 0);
-  for (const auto& [name, type, length] :
-       {std::tuple<std::string, char, int>{"NOM", 'C', 10}, {"NOTES", 'M', 10}}) {
-    Bytes d(32, 0);
-    std::copy(name.begin(), name.end(), d.begin());
-    d[11] = static_cast<unsigned char>(type);
-    d[16] = static_cast<unsigned char>(length);
-    dbf.insert(dbf.end(), d.begin(), d.end());
-  }
-  dbf.push_back(0x0D);
-  for (const std::string record : {" Dupont             1", " Martin            77"}) {
-    dbf.insert(dbf.end(), record.begin(), record.end());
-  }
-  dbf.push_back(0x1A);
-  WriteBytes(data_ / "clients.dbf", dbf);
-  Bytes dbt(512, 0);
-  dbt[0] = 2;
-  for (const char c : std::string("Appeler avant 10 h\r\n\x1A\x1A")) dbt.push_back(c);
-  dbt.resize(1024, 0);
-  WriteBytes(data_ / "CLIENTS.DBT", dbt);
+  WriteClientsWithMemo(data_);
   WriteSettings(data_ / "morvil.ini", {{2, 1}, {21, 2}});  // Nom, Notes
 
   const CliRun fields = RunCli({"fields", "clients.dbf"}, data_);
@@ -650,6 +654,92 @@ TEST_F(Cli, FaultSwitchOfTheTestBuildLeavesThePreviousSetWhole) {
   CliOptions plain;
   plain.env = {{"MORVIL_TEST_FAULT", "write:1:ENOSPC"}};
   EXPECT_EQ(RunCli({"dbf2dan", "clients.dbf", "--yes"}, data_, plain).status, 0);
+}
+#endif
+
+#ifdef MORVIL_CLI_TESTHOOKS
+TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
+  WriteClientsWithMemo(data_);
+  WriteSettings(data_ / "morvil.ini", {{2, 1}, {21, 2}});  // Nom, Notes
+  WriteClients(data_ / "paged.dbf");
+  WriteText(data_ / "paged.cpg", "1252\n");
+  WritePhonebook5(data_ / "contacts.DAN", {Contact("Martin")});
+  WriteText(data_ / "carnet.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\xC3\xA9\r\nEND:VCARD\r\n");
+  WriteText(data_ / "table.csv", "NOM,NOTES\r\nMartin,x\r\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* fault;
+    std::string error;  // the one error line holds it
+  };
+  const std::string eio = "Erreur E/S 5";
+  const Case cases[] = {
+      {"dBase source",
+       {"dbf2dan", "clients.dbf"},
+       "read:clients.dbf:EIO",
+       (data_ / "clients.dbf").string() + " : " + eio},
+      {"settings file",
+       {"dbf2dan", "clients.dbf"},
+       "read:morvil.ini:EACCES",
+       (data_ / "morvil.ini").string() + " : Accès au fichier refusé"},
+      {"phonebook source",
+       {"dan2dbf", "contacts.DAN"},
+       "read:contacts.DAN:EIO",
+       (data_ / "contacts.DAN").string() + " : " + eio},
+      {"vCard source",
+       {"vcf2dan", "carnet.vcf"},
+       "read:carnet.vcf:EIO",
+       (data_ / "carnet.vcf").string() + " : " + eio},
+      {"CSV source",
+       {"csv2dan", "table.csv"},
+       "read:table.csv:EIO",
+       (data_ / "table.csv").string() + " : " + eio},
+      {"info of a phonebook",
+       {"info", "contacts.DAN"},
+       "read:contacts.DAN:EIO",
+       (data_ / "contacts.DAN").string() + " : " + eio},
+      {"info of a dBase file",
+       {"info", "clients.dbf"},
+       "read:clients.dbf:EIO",
+       (data_ / "clients.dbf").string() + " : " + eio},
+      {"montrer of a phonebook",
+       {"montrer", "contacts.DAN"},
+       "read:contacts.DAN:EIO",
+       (data_ / "contacts.DAN").string() + " : " + eio},
+  };
+  const auto before = Snapshot(data_);
+  for (const Case& c : cases) {
+    CliOptions options;
+    options.program = MORVIL_CLI_TESTHOOKS;
+    options.env = {{"MORVIL_TEST_FAULT", c.fault}};
+    const CliRun run = RunCli(c.args, data_, options);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    ExpectOneErrorLine(run, c.error, c.name);
+    EXPECT_EQ(Snapshot(data_), before) << c.name;
+  }
+  // A .cpg or a memo file that cannot be read is what a .cpg naming no page
+  // and a damaged memo file are: the page is looked for elsewhere, the memos
+  // stay empty, and the user is told why.
+  const Case warned[] = {
+      {"code-page file",
+       {"fields", "paged.dbf"},
+       "read:paged.cpg:EIO",
+       "le fichier paged.cpg n'a pas pu être lu (" + eio + ")"},
+      {"memo file",
+       {"dbf2dan", "clients.dbf", "--essai"},
+       "read:CLIENTS.DBT:EIO",
+       "fichier mémo CLIENTS.DBT illisible (" + eio + ")"},
+  };
+  for (const Case& c : warned) {
+    CliOptions options;
+    options.program = MORVIL_CLI_TESTHOOKS;
+    options.env = {{"MORVIL_TEST_FAULT", c.fault}};
+    const CliRun run = RunCli(c.args, data_, options);
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(Snapshot(data_), before) << c.name;
+  }
 }
 #endif
 
