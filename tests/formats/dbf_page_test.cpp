@@ -344,7 +344,7 @@ TEST(DbfPageTest, LabelsTheTextContradicts) {
       {"ogr-cp1250-cpg852.dbf", "CP1250", "CP852"},
   };
   for (const auto& row : rows) {
-    DbfFile dbf;
+    DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
     dbf.Init(corpus / row.file);
     dbf.Open();
     EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
@@ -393,7 +393,7 @@ TEST(DbfPageTest, LayoutsOfOtherWriters) {
     return out;
   };
   {
-    DbfFile wide;
+    DbfFile wide(OemCodePage::kCp850, fileio::SystemFileSystem());
     wide.Init(corpus / "ogr-282-fields.dbf");
     wide.Open();
     ASSERT_EQ(wide.FieldCount(), 282);
@@ -406,14 +406,14 @@ TEST(DbfPageTest, LayoutsOfOtherWriters) {
     wide.Close();
   }
   {
-    DbfFile xbase;
+    DbfFile xbase(OemCodePage::kCp850, fileio::SystemFileSystem());
     xbase.Init(corpus / "perl-xbase-v4.dbf");
     xbase.Open();
     EXPECT_EQ(xbase.VersionByte(), 0x84);
     EXPECT_EQ(value(xbase, 1, 3), "R\xE9union \xE0 14 h, apporter le devis");
     xbase.Close();
   }
-  DbfFile level7;
+  DbfFile level7(OemCodePage::kCp850, fileio::SystemFileSystem());
   level7.Init(corpus / "tdbf-level7.dbf");
   level7.Open();
   EXPECT_EQ(level7.VersionByte(), 0x8C);
