@@ -384,7 +384,7 @@ std::vector<Seed> VcardSeeds() {
   std::vector<Seed> seeds;
   for (const VcardVersion version : {VcardVersion::k40, VcardVersion::k30}) {
     std::string out;
-    CardScratch scratch;
+    CardScratch scratch(OemCodePage::kCp850);
     for (int i = 0; i < 3; ++i) AppendCard(SeedRecord(i), "urn:uuid:0", version, scratch, out);
     seeds.push_back({version == VcardVersion::k40 ? "written-4.0" : "written-3.0", FromText(out)});
   }
@@ -407,7 +407,7 @@ std::vector<Seed> CsvSeeds() {
   for (const char separator : {',', ';', '\t'}) {
     std::string out(kUtf8ByteOrderMark);
     CsvWriter csv(out, separator);
-    CardScratch scratch;
+    CardScratch scratch(OemCodePage::kCp850);
     AppendCsvHeader5(csv);
     for (int i = 0; i < 3; ++i) AppendCsvRow(SeedRecord(i), scratch, csv);
     // Control byte: detect the separator and the encoding.

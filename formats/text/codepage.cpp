@@ -226,6 +226,25 @@ UpperCaseOfByte UpperCaseFor(const CodePage& page, unsigned char ansi) {
   return {ansi, true};
 }
 
+void CodePage::AppendAsUtf8(AnsiView text, std::string& out) const {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    utf8::Append(OemChar(ansiToOem_[static_cast<unsigned char>(text[run])]), out);
+    i = run + 1;
+  }
+}
+
+std::string CodePage::ToUtf8(AnsiView text) const {
+  std::string out;
+  out.reserve(text.size() * 2);
+  AppendAsUtf8(text, out);
+  return out;
+}
+
 AnsiString UpperCaseFor(const CodePage& page, AnsiView text) {
   AnsiString out(text);
   for (char& c : out) c = static_cast<char>(UpperCaseFor(page, static_cast<unsigned char>(c)).ansi);

@@ -41,6 +41,15 @@ class CodePage {
   // Converts exactly `size` bytes (src and dst may be the same).
   void AnsiToOem(const unsigned char* src, unsigned char* dst, std::size_t size) const;
 
+  // A record text read from a phonebook of this page, or bound for one, as
+  // the characters the phonebook holds, in UTF-8: each byte through its OEM
+  // byte to that byte's character. For the characters both pages share that
+  // is the Windows-1252 character, as AnsiToUtf8 gives it; the others (box
+  // drawing, blocks, ‗) only borrow Windows-1252 slots, which AnsiToUtf8
+  // would show as Š, œ or € where the phonebook holds ┌, ▄ or ░.
+  void AppendAsUtf8(AnsiView text, std::string& out) const;
+  [[nodiscard]] std::string ToUtf8(AnsiView text) const;
+
   // The Unicode character an OEM byte stands for.
   [[nodiscard]] char32_t OemChar(unsigned char c) const {
     return c < 0x80 ? char32_t{c} : char32_t{upper_[c - 0x80]};

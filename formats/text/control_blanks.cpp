@@ -73,6 +73,19 @@ bool IsControlOrUndefinedAnsi(unsigned char c) {
   return IsControl(c) || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
 }
 
+bool HoldsControls(AnsiView text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if (HasControl(w)) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (IsControl(static_cast<unsigned char>(text[i]))) return true;
+  }
+  return false;
+}
+
 bool HasControlOrUndefinedAnsi(AnsiView text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {

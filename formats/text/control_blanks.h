@@ -24,6 +24,9 @@ void BlankControlsBeforeNul(AnsiString& text);
 // page would show as box drawing.
 void BlankControlsOfUnicodeText(AnsiString& text);
 
+// Whether `text` holds a byte that BlankControls blanks.
+[[nodiscard]] bool HoldsControls(AnsiView text);
+
 // Whether `text` holds a byte that BlankControlsOfUnicodeText blanks.
 [[nodiscard]] bool HasControlOrUndefinedAnsi(AnsiView text);
 [[nodiscard]] bool IsControlOrUndefinedAnsi(unsigned char c);

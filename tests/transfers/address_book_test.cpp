@@ -223,7 +223,7 @@ std::vector<Phonebook5Values> RoundTripRecords() {
   Phonebook5Values awkward;
   awkward[kV5Nom] = A("O'Brien \\ fils; \"le jeune\"");
   awkward[kV5Prenom] = A("Zoé, Anaïs");
-  awkward[kV5Societe2] = A("Ôuvres: ça, là");
+  awkward[kV5Societe2] = A("Œuvres: ça, là");
   awkward[kV5Ville] = A("SAINT-ÉTIENNE");
   awkward[kV5Postal] = "42000 CEDEX 1";
   awkward[kV5Telephone2] = "+33 4 77 00 00 00";

@@ -6,6 +6,7 @@
 // letters and the record noted, each control a blank.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
+#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -187,6 +189,53 @@ TEST_F(TextPath, UpperCasingLeavesWhatIsNoLetter) {
     EXPECT_EQ(PhonebookText(dan, 0, kPhonebook5Fields[kV5Ville].offset, 32), c.expected);
     EXPECT_EQ(result.report.recordsSpelledOut, 0);
     EXPECT_TRUE(user.notes.empty());
+  }
+}
+
+// The other way, the characters a phonebook holds reach a vCard, a CSV file
+// and the preview as themselves, not as the Windows-1252 characters whose
+// slots the lossless pairing lends them: a phonebook written from a vCard
+// and written back as one gives the same card.
+TEST_F(TextPath, PhonebookCharactersReachVcardCsvAndPreviewAsTheyAre) {
+  struct Case {
+    OemCodePage page;
+    std::string oem;   // the phonebook's bytes
+    const char* utf8;  // the characters they are
+  };
+  const Case cases[] = {
+      {OemCodePage::kCp850, "\xDA\xC4\xBF \xDC\xB0 \xF2 Dupr\x82", "┌─┐ ▄░ ‗ Dupré"},
+      {OemCodePage::kCp437, "\xC7\xCB \xF5\xF7\xFB Dupr\x82", "╟╦ ⌡≈√ Dupré"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const CodePage& page = CodePage::Oem(c.page);
+    Phonebook5Values v;
+    for (const char b : c.oem) {
+      v[kV5Nom] += static_cast<char>(page.OemToAnsiChar(static_cast<unsigned char>(b)));
+    }
+    testing::WritePhonebook5(dir_ / "BOX.DAN", {v}, {}, c.page);
+    const TransferOptions options = TransferOptions::ForPage(c.page);
+    for (const AddressBookFormat format : {AddressBookFormat::kVcard, AddressBookFormat::kCsv}) {
+      ScriptedUser user;
+      user.answers = {true};
+      ASSERT_EQ(RunPhonebookToAddressBook(dir_ / "BOX.DAN", format, user, options).records, 1);
+      const fs::path written = dir_ / (format == AddressBookFormat::kVcard ? "BOX.vcf" : "BOX.csv");
+      const testing::Bytes bytes = testing::ReadBytes(written);
+      EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.utf8), std::string::npos) << written;
+    }
+    const std::optional<Preview> preview =
+        PreviewPhonebook(dir_ / "BOX.DAN", options, 1, PhonebookTarget::kDbf);
+    ASSERT_TRUE(preview.has_value());
+    bool shown = false;
+    for (const Preview::Cell& cell : preview->rows.at(0)) shown = shown || cell.text == c.utf8;
+    EXPECT_TRUE(shown);
+
+    // And back: the phonebook from the card holds the very bytes.
+    ScriptedUser user;
+    user.answers = {true};
+    ASSERT_EQ(RunVcardToPhonebook(dir_ / "BOX.vcf", user, options).records, 1);
+    EXPECT_EQ(PhonebookText(dir_ / "BOX.DAN", 0, kPhonebook5Fields[kV5Nom].offset, 32), c.oem);
+    EXPECT_EQ(user.notes.size(), 0u);
   }
 }
 

@@ -19,7 +19,8 @@ AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOpt
                             format == AddressBookFormat::kVcard ? SinkKind::kVcard : SinkKind::kCsv,
                             options, settingsFile)
               .names),
-      uid_(DisplayPath(source)) {
+      uid_(DisplayPath(source)),
+      scratch_(options.page) {
   buffer_.reserve(4096);
 }
 

@@ -28,19 +28,20 @@ std::uint64_t Fnv(std::uint64_t hash, std::string_view bytes) {
 constexpr std::string_view kCardLineBreak = "\n";
 constexpr std::string_view kCsvLineBreak = "\r\n";
 
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
 // A record text holding controls, as UTF-8 into `out`: each line break (CR
 // LF, CR or LF) as `lineBreak`, each other control or run of them a blank.
-void AppendWithoutControls(AnsiView text, std::string_view lineBreak, std::string& out) {
+// No byte of the upper half is one: each is a character of the page.
+void AppendWithoutControls(const CodePage& page, AnsiView text, std::string_view lineBreak,
+                           std::string& out) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t run = i;
-    while (run < text.size() && !IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[run]))) {
-      ++run;
-    }
-    AppendAnsiAsUtf8(text.substr(i, run - i), out);
+    while (run < text.size() && !IsControl(static_cast<unsigned char>(text[run]))) ++run;
+    page.AppendAsUtf8(text.substr(i, run - i), out);
     bool blank = false;
-    for (i = run; i < text.size() && IsControlOrUndefinedAnsi(static_cast<unsigned char>(text[i]));
-         ++i) {
+    for (i = run; i < text.size() && IsControl(static_cast<unsigned char>(text[i])); ++i) {
       if (text[i] == '\r' || text[i] == '\n') {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         out += lineBreak;
@@ -53,15 +54,16 @@ void AppendWithoutControls(AnsiView text, std::string_view lineBreak, std::strin
   }
 }
 
-// The UTF-8 of a record text, without the blanks around it.
-const std::string& Utf8Of(AnsiView text, std::string_view lineBreak, std::string& out) {
+// The UTF-8 of a phonebook's record text, without the blanks around it.
+const std::string& Utf8Of(const CodePage& page, AnsiView text, std::string_view lineBreak,
+                          std::string& out) {
   out.clear();
   text = TrimBlanks(text);
-  if (!HasControlOrUndefinedAnsi(text)) {
-    AppendAnsiAsUtf8(text, out);
+  if (!HoldsControls(text)) {
+    page.AppendAsUtf8(text, out);
     return out;
   }
-  AppendWithoutControls(text, lineBreak, out);
+  AppendWithoutControls(page, text, lineBreak, out);
   out.assign(TrimBlanks(out));
   return out;
 }
@@ -71,7 +73,8 @@ template <std::size_t N>
 void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBreak,
                 CardScratch& scratch) {
   static_assert(N <= kStreet);
-  for (std::size_t i = 0; i < N; ++i) Utf8Of(record[i], lineBreak, scratch.text[i]);
+  const CodePage& page = CodePage::Oem(scratch.page);
+  for (std::size_t i = 0; i < N; ++i) Utf8Of(page, record[i], lineBreak, scratch.text[i]);
 }
 
 // The same for texts that are UTF-8 already.

@@ -46,8 +46,12 @@ class CardUid {
   std::uint64_t low_;
 };
 
-// Scratch space kept across records so that a record loop allocates nothing.
+// Scratch space kept across records so that a record loop allocates nothing,
+// and the page of the phonebook the records come from, which says what
+// character each byte of their texts is.
 struct CardScratch {
+  explicit CardScratch(OemCodePage phonebookPage) : page(phonebookPage) {}
+  OemCodePage page;
   std::array<std::string, 24> text;
   std::string uid;
   std::string line;

@@ -34,13 +34,13 @@ std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
 // Value `v` (FillRecord order) as the phonebook will give it back.
 Preview::Cell Landed(std::size_t v, AnsiView value, OemCodePage page) {
   const PhonebookLanding landing = LandInPhonebook5(v, value);
-  return {AnsiToUtf8(ShownInPhonebook5(v, landing, page)), landing.cut};
+  return {CodePage::Oem(page).ToUtf8(ShownInPhonebook5(v, landing, page)), landing.cut};
 }
 
 template <typename Values, typename Phonebook>
 Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
                       std::span<const DbfFieldDef> fields, std::int32_t rows,
-                      PhonebookTarget target) {
+                      PhonebookTarget target, OemCodePage page) {
   Preview preview;
   preview.source = kind;
   preview.recordCount = phonebook.Count();
@@ -57,7 +57,8 @@ Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
       const AnsiView value = values[field.value];
       const bool cut = target == PhonebookTarget::kDbf && value.size() > field.length &&
                        LostCharacters(value, value.substr(0, field.length));
-      cells.push_back({AnsiToUtf8(cut ? value.substr(0, field.length) : value), cut});
+      cells.push_back(
+          {CodePage::Oem(page).ToUtf8(cut ? value.substr(0, field.length) : value), cut});
     }
     preview.numbers.push_back(i + 1);
     preview.rows.push_back(std::move(cells));
@@ -136,7 +137,7 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
       const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];
       if (target == AssignedTarget::kAddressBook) {
         // Written whole, without the blanks around it.
-        cells.push_back({AnsiToUtf8(TrimBlanks(value)), false});
+        cells.push_back({CodePage::Oem(options.page).ToUtf8(TrimBlanks(value)), false});
         continue;
       }
       cells.push_back(Landed(v, value, options.page));
@@ -187,11 +188,11 @@ std::optional<Preview> PreviewPhonebook(const std::filesystem::path& source,
   if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
   if (phonebook3.Open()) {
     return ReadPhonebook<Phonebook3Values>(phonebook3, Preview::Source::kPhonebook3,
-                                           kPhonebook3DbfFields, rows, target);
+                                           kPhonebook3DbfFields, rows, target, options.page);
   }
   if (phonebook5.Open()) {
     return ReadPhonebook<Phonebook5Values>(phonebook5, Preview::Source::kPhonebook5,
-                                           kPhonebook5DbfFields, rows, target);
+                                           kPhonebook5DbfFields, rows, target, options.page);
   }
   return std::nullopt;
 }
