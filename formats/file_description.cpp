@@ -11,27 +11,29 @@
 #include "formats/dbase/dbf_variant.h"
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
 
 namespace morvil {
 
 namespace {
 
-template <typename Phonebook>
-bool DescribePhonebook(const std::filesystem::path& file, int version, OemCodePage page,
+bool DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
                        fileio::FileSystem& fileSystem, FileDescription& out) {
-  Phonebook phonebook(page, fileSystem);
-  (void)phonebook.Init(file);
+  OpenedPhonebook opened;
   try {
-    if (!phonebook.Open()) return false;
+    opened = OpenPhonebook(file, page, fileSystem);
   } catch (const RuntimeError& error) {
     // Too short for a header: perhaps a small dBase file. A file that could
     // not be read is told as such.
     if (error.systemError() != 0) throw;
     return false;
   }
+  if (!opened.Recognised()) return false;
+  PhonebookFile& phonebook =
+      opened.v3 ? static_cast<PhonebookFile&>(*opened.v3) : static_cast<PhonebookFile&>(*opened.v5);
   out.kind = FileDescription::Kind::kPhonebook;
-  out.phonebookVersion = version;
+  out.phonebookVersion = opened.v3 ? 3 : 5;
   out.phonebookRecords = phonebook.Count();
   out.dataOffset = phonebook.DataOffset();
   out.recordSize = phonebook.RecordSize();
@@ -96,8 +98,7 @@ FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page
   // A missing or unreadable file is told as such, not as an unknown format.
   fileio::InputFile::Open(file, fileSystem).Close();
   FileDescription out;
-  if (DescribePhonebook<Phonebook3File>(file, 3, page, fileSystem, out) ||
-      DescribePhonebook<Phonebook5File>(file, 5, page, fileSystem, out) ||
+  if (DescribePhonebook(file, page, fileSystem, out) ||
       DescribeDbf(file, page, sourcePage, fileSystem, out)) {
     return out;
   }

@@ -35,15 +35,24 @@ void PhonebookFile::InitState(const std::filesystem::path& name) {
 }
 
 bool PhonebookFile::OpenVersion(char version) {
+  fileio::InputFile file = fileio::InputFile::Open(name_, *fileSystem_);
+  std::array<unsigned char, kPhonebookHeaderSize> header{};
+  file.ReadExactAt(0, header.data(), header.size());
+  if (Take(file, header, version)) return true;
+  file.Close();
+  return false;
+}
+
+bool PhonebookFile::Take(fileio::InputFile& file,
+                         const std::array<unsigned char, kPhonebookHeaderSize>& header,
+                         char version) {
   input_.reset();
   output_.reset();
-  fileio::InputFile file = fileio::InputFile::Open(name_, *fileSystem_);
-  file.ReadExactAt(0, header_.data(), header_.size());
+  header_ = header;
   count_ = byte_order::GetU16(header_.data() + kHeaderCountOffset);
   // A record size of 0 would make every record the same zero bytes: a header
   // that says so belongs to no phonebook, whatever its version byte.
   if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version) || RecordSize() == 0) {
-    file.Close();
     return false;
   }
   input_.emplace(std::move(file));

@@ -48,6 +48,14 @@ class PhonebookFile {
   [[nodiscard]] std::int32_t DataOffset() const noexcept;
   [[nodiscard]] std::uint16_t RecordSize() const noexcept;
 
+  // Takes `file`, already open, whose first bytes are `header`, as this
+  // phonebook's main file when the header is one of `version`; otherwise
+  // false, and `file` stays with the caller. OpenPhonebook reads the header
+  // once for both versions.
+  [[nodiscard]] bool Take(fileio::InputFile& file,
+                          const std::array<unsigned char, kPhonebookHeaderSize>& header,
+                          char version);
+
   // Releases the file. After reading it writes nothing: a source is never
   // changed. After Create it writes the record count, puts the new main file
   // in place and then deletes the side files of the set.

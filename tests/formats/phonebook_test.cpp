@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/files/runtime_error.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
@@ -656,6 +657,43 @@ TEST(PhonebookReadTest, AMissingOrUnreadableFileIsAnOpenError) {
   Phonebook3File closed(OemCodePage::kCp850, fileSystem);
   closed.Init(dir / "Ferme.DAN");
   EXPECT_EQ(ErrorCode([&] { (void)closed.Open(); }), kFileAccessDenied);
+}
+
+// Every reader starts here: the file is opened and its header read once,
+// whichever version it is.
+TEST(OpenPhonebookTest, OpensTheVersionItsHeaderSaysInOneOpening) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int version;  // 0: no phonebook
+  };
+  Bytes zeroSize = MakePhonebook('5', 1);
+  zeroSize[kHeaderRecordSizeOffset] = 0;
+  zeroSize[kHeaderRecordSizeOffset + 1] = 0;
+  const Case cases[] = {
+      {"version 3", MakePhonebook('3', 2), 3},
+      {"version 5", MakePhonebook('5', 2), 5},
+      {"version 4", MakePhonebook('4', 2), 0},
+      {"records of no size", zeroSize, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "a.DAN", c.bytes);
+    testing::FaultyFileSystem fileSystem(std::vector<testing::Fault>{});
+    const OpenedPhonebook opened = OpenPhonebook(dir / "a.DAN", OemCodePage::kCp850, fileSystem);
+    EXPECT_EQ(opened.Recognised(), c.version != 0);
+    EXPECT_EQ(opened.v3 != nullptr, c.version == 3);
+    EXPECT_EQ(opened.v5 != nullptr, c.version == 5);
+    if (opened.v3) EXPECT_EQ(opened.v3->Count(), 2);
+    if (opened.v5) EXPECT_EQ(opened.v5->Count(), 2);
+    EXPECT_EQ(fileSystem.Calls(testing::FileOp::kOpen), 1);
+  }
+  TempDir dir;
+  WriteBytes(dir / "short.DAN", Bytes(100, '5'));
+  EXPECT_THROW(
+      (void)OpenPhonebook(dir / "short.DAN", OemCodePage::kCp850, fileio::SystemFileSystem()),
+      RuntimeError);
 }
 
 }  // namespace

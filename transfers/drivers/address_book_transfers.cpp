@@ -13,6 +13,7 @@
 #include "formats/dbase/dbf.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
@@ -158,14 +159,11 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
   {
     BusyScope busy(user);
     fileio::FileSystem& fileSystem = *options.fileSystem;
-    Phonebook3File phonebook3(options.page, fileSystem);
-    Phonebook5File phonebook5(options.page, fileSystem);
-    phonebook3.Init(source);
-    if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
-    if (phonebook3.Open()) {
-      CopyPhonebook<Phonebook3Values>(source, phonebook3, output, user, result, fileSystem);
-    } else if (phonebook5.Open()) {
-      CopyPhonebook<Phonebook5Values>(source, phonebook5, output, user, result, fileSystem);
+    const OpenedPhonebook phonebook = OpenPhonebook(source, options.page, fileSystem);
+    if (phonebook.v3) {
+      CopyPhonebook<Phonebook3Values>(source, *phonebook.v3, output, user, result, fileSystem);
+    } else if (phonebook.v5) {
+      CopyPhonebook<Phonebook5Values>(source, *phonebook.v5, output, user, result, fileSystem);
     } else {
       user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
       result.outcome = TransferOutcome::kUnrecognised;

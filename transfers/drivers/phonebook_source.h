@@ -10,6 +10,7 @@
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/files/transfer_user.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
@@ -96,18 +97,15 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source, const Outpu
   BusyScope busy(user);
   const OemCodePage page = options.page;
   fileio::FileSystem& fileSystem = *options.fileSystem;
-  Phonebook3File phonebook3(page, fileSystem);
-  Phonebook5File phonebook5(page, fileSystem);
-  phonebook3.Init(source);
-  if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
+  const OpenedPhonebook phonebook = OpenPhonebook(source, page, fileSystem);
   DbfFile dbf(page, fileSystem);
   dbf.Init(outputs);
 
-  if (phonebook3.Open()) {
-    CopyPhonebook<Phonebook3Values>(source, phonebook3, dbf, user, fields3, put3, outputs,
+  if (phonebook.v3) {
+    CopyPhonebook<Phonebook3Values>(source, *phonebook.v3, dbf, user, fields3, put3, outputs,
                                     options.dryRun, result, fileSystem);
-  } else if (phonebook5.Open()) {
-    CopyPhonebook<Phonebook5Values>(source, phonebook5, dbf, user, fields5, put5, outputs,
+  } else if (phonebook.v5) {
+    CopyPhonebook<Phonebook5Values>(source, *phonebook.v5, dbf, user, fields5, put5, outputs,
                                     options.dryRun, result, fileSystem);
   } else {
     user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);

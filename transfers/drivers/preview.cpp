@@ -9,6 +9,7 @@
 #include "formats/contacts/vcard_reader.h"
 #include "formats/dbase/dbf.h"
 #include "formats/files/runtime_error.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/codepage.h"
 #include "transfers/drivers/address_book_transfers.h"
@@ -182,16 +183,13 @@ Preview PreviewVcardToPhonebook(const std::filesystem::path& source, const Trans
 std::optional<Preview> PreviewPhonebook(const std::filesystem::path& source,
                                         const TransferOptions& options, std::int32_t rows,
                                         PhonebookTarget target) {
-  Phonebook3File phonebook3(options.page, *options.fileSystem);
-  Phonebook5File phonebook5(options.page, *options.fileSystem);
-  phonebook3.Init(source);
-  if (!phonebook5.Init(source)) throw RuntimeError(kFileNotFound);
-  if (phonebook3.Open()) {
-    return ReadPhonebook<Phonebook3Values>(phonebook3, Preview::Source::kPhonebook3,
+  const OpenedPhonebook phonebook = OpenPhonebook(source, options.page, *options.fileSystem);
+  if (phonebook.v3) {
+    return ReadPhonebook<Phonebook3Values>(*phonebook.v3, Preview::Source::kPhonebook3,
                                            kPhonebook3DbfFields, rows, target, options.page);
   }
-  if (phonebook5.Open()) {
-    return ReadPhonebook<Phonebook5Values>(phonebook5, Preview::Source::kPhonebook5,
+  if (phonebook.v5) {
+    return ReadPhonebook<Phonebook5Values>(*phonebook.v5, Preview::Source::kPhonebook5,
                                            kPhonebook5DbfFields, rows, target, options.page);
   }
   return std::nullopt;

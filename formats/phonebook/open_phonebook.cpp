@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/phonebook/open_phonebook.h"
+
+#include <array>
+
+#include "formats/files/fileio.h"
+#include "formats/files/runtime_error.h"
+#include "formats/phonebook/phonebook_layout.h"
+
+namespace morvil {
+
+OpenedPhonebook OpenPhonebook(const std::filesystem::path& source, OemCodePage page,
+                              fileio::FileSystem& fileSystem) {
+  if (source.empty()) throw RuntimeError(kFileNotFound);
+  fileio::InputFile file = fileio::InputFile::Open(source, fileSystem);
+  std::array<unsigned char, kPhonebookHeaderSize> header{};
+  file.ReadExactAt(0, header.data(), header.size());
+  OpenedPhonebook opened;
+  auto v3 = std::make_unique<Phonebook3File>(page, fileSystem);
+  v3->Init(source);
+  if (v3->Take(file, header, kPhonebookVersion3)) {
+    opened.v3 = std::move(v3);
+    return opened;
+  }
+  auto v5 = std::make_unique<Phonebook5File>(page, fileSystem);
+  (void)v5->Init(source);
+  if (v5->Take(file, header, kPhonebookVersion5)) {
+    opened.v5 = std::move(v5);
+    return opened;
+  }
+  file.Close();
+  return opened;
+}
+
+}  // namespace morvil
