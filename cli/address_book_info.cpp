@@ -108,6 +108,10 @@ std::string AddressBookJson(const AddressBookDescription& d, const std::string& 
   csv ? json.String(SeparatorName(d.separator)) : json.Null();
   json.Key("kindId").String(csv ? "csv" : "vcard");
   json.Key("codePageOriginId").String(!csv ? "default" : d.encodingForced ? "chosen" : "content");
+  // The guess of a dBase file's page has no counterpart here.
+  json.Key("codePageRunnerUp").Null();
+  json.Key("codePageSureness").Null();
+  json.Key("codePageOverruled").Null();
   json.EndObject();
   return json.text() + "\n";
 }

@@ -70,6 +70,14 @@ std::string DescriptionJson(const FileDescription& d, const std::string& file, O
   // these say the same in words that never change with the language.
   json.Key("kindId").String(dbase ? "dbase" : "phonebook");
   json.Key("codePageOriginId").String(dbase ? d.pageOriginId : "default");
+  // When the text decided the page: what read second best and how sure the
+  // guess is, and the page the file named that its text does not read in.
+  json.Key("codePageRunnerUp");
+  dbase && !d.pageRunnerUp.empty() ? json.String(d.pageRunnerUp) : json.Null();
+  json.Key("codePageSureness");
+  dbase && !d.pageRunnerUp.empty() ? json.Number(d.pageSureness) : json.Null();
+  json.Key("codePageOverruled");
+  dbase && !d.pageOverruled.empty() ? json.String(d.pageOverruled) : json.Null();
   json.EndObject();
   return json.text() + "\n";
 }

@@ -63,6 +63,9 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
   out.pageOrigin = DescribeOrigin(dbf.Page());
   out.pageOriginShown = ShownOrigin(dbf.Page());
   out.pageOriginId = OriginId(dbf.Page().origin);
+  if (dbf.Page().runnerUp) out.pageRunnerUp = dbf.Page().runnerUp->name();
+  out.pageSureness = dbf.Page().sureness;
+  if (dbf.Page().overruled) out.pageOverruled = dbf.Page().overruled->name();
   out.pageWarnings = dbf.Page().warnings;
   for (int k = 1; k <= dbf.FieldCount(); ++k) {
     out.fields.push_back(

@@ -60,6 +60,12 @@ struct FileDescription {
   std::string pageOrigin;
   std::string pageOriginShown;  // in the interface's language
   std::string pageOriginId;     // OriginId(): for scripts
+  // When the text decided: the page that read second best (empty when
+  // none), how sure the guess is (0-100), and the page the file named in
+  // vain (empty when none).
+  std::string pageRunnerUp;
+  int pageSureness = 0;
+  std::string pageOverruled;
   std::vector<std::string> pageWarnings;
 };
 

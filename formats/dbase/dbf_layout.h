@@ -91,6 +91,7 @@ inline constexpr std::size_t kDbt4BlockSizeOffset = 20;
 inline constexpr unsigned char kDbt4MemoMark[4] = {0xFF, 0xFF, 0x08, 0x00};
 inline constexpr std::size_t kDbt4MemoHeaderSize = 8;
 inline constexpr std::size_t kDbt4MemoLengthOffset = 4;  // 4 bytes
+inline constexpr std::uint32_t kDbt4MinBlockSize = 64;
 // FoxPro: big-endian numbers; the block size at offset 6 (16 bits), and each
 // memo starts with its type (1 = text) and its length, 4 bytes each.
 inline constexpr std::size_t kFptBlockSizeOffset = 6;

@@ -64,6 +64,12 @@ MemoFile MemoFile::Open(const std::filesystem::path& path, DbfDialect dialect,
   const std::uint32_t stated = byte_order::GetU16(&header[kDbt4BlockSizeOffset]);
   const bool level3 = dialect == DbfDialect::kDbase3 || dialect == DbfDialect::kFoxBase;
   const std::uint32_t blockSize = !level3 && stated != 0 ? stated : kDbtBlockSize;
+  // dBase IV and level 7 write blocks of 64 bytes or more; a smaller block
+  // would put the first memos inside the header, and its bytes would read as
+  // memo text.
+  if (blockSize < kDbt4MinBlockSize) {
+    throw RuntimeError(kRefused, "taille de bloc " + std::to_string(blockSize) + " incorrecte");
+  }
   return MemoFile(std::move(file), Form::kDbt, blockSize, size);
 }
 

@@ -89,8 +89,15 @@ std::string ShownOrigin(const PageDecision& decision) {
       return Fill(Tr("fichier %1"), {decision.cpgFile.filename().string()});
     case PageOrigin::kLanguageDriver:
       return Fill(Tr("octet de langue %1"), {Hex(decision.languageDriver)});
-    case PageOrigin::kContent:
-      return Tr("d'après le contenu");
+    case PageOrigin::kContent: {
+      std::string text = Tr("d'après le contenu");
+      if (decision.overruled) text += Fill(Tr(", et non %1"), {decision.overruled->name()});
+      if (decision.runnerUp) {
+        text += Fill(Tr(" ; ensuite %1, sûre à %2 %"),
+                     {decision.runnerUp->name(), std::to_string(decision.sureness)});
+      }
+      return text;
+    }
     case PageOrigin::kDefault:
       break;
   }

@@ -593,7 +593,8 @@ assert [f["name"] for f in csv["fields"]] == ["Nom", "Société"]
 assert csv["headerLength"] is None and csv["version"] is None
 keys = {"file", "kind", "version", "versionByte", "variant", "recordCount", "deletedCount",
         "headerLength", "recordLength", "date", "codePage", "codePageOrigin", "memoFile", "fields",
-        "separator", "kindId", "codePageOriginId"}
+        "separator", "kindId", "codePageOriginId", "codePageRunnerUp", "codePageSureness",
+        "codePageOverruled"}
 assert set(dbf) == keys and set(dan) == keys, (set(dbf) ^ keys, set(dan) ^ keys)
 assert dbf["kind"] == "dBase" and dbf["versionByte"] == 3 and dbf["version"] is None
 assert dbf["recordCount"] == 3 and dbf["deletedCount"] == 1

@@ -198,7 +198,20 @@ TEST(DbfMemoTest, MissingOrDamagedMemoFileGivesAWarningAndAnEmptyValue) {
   fptLengthPast[512 + 6] = 0x7F;
   RawBytes dbt4LengthBelowItsHeader = Dbt4(512, {"court"});
   dbt4LengthBelowItsHeader[512 + 4] = 3;
+  RawBytes dbt4BlockSize1 = Dbt4(512, {"court"});
+  dbt4BlockSize1[20] = 1;  // the header's block size, 16 bits
+  dbt4BlockSize1[21] = 0;
   const MemoCase cases[] = {
+      {"dBase IV block size 1: one warning, no header bytes as text",
+       0x8B,
+       'M',
+       10,
+       "t.dbf",
+       "t.dbt",
+       dbt4BlockSize1,
+       {Ref(1), Ref(2), Ref(1)},
+       {"", "", ""},
+       {"taille de bloc 1 incorrecte"}},
       {"no memo file: one warning for the file",
        0x83,
        'M',
