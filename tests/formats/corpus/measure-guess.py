@@ -7,7 +7,11 @@ corpus file with its labels taken away (no .cpg, language byte 0), read by
 `uchardet` command) over the same text: the field names and the character
 values, one per line.
 
-    /usr/bin/python3 measure-guess.py MORVIL-CLI [--uchardet]
+    /usr/bin/python3 measure-guess.py MORVIL-CLI [--uchardet] [--labelled]
+
+With --labelled the files keep their .cpg and language byte, as users bring
+them: the count is then of files whose page MORVIL reads right, by whatever
+rule (a file it refuses to open is wrong).
 
 A guess is right when it decodes every byte of that text as the writer's
 own encoding does (ISO-8859-1 text read as Windows-1252 is right), wrong
@@ -71,19 +75,22 @@ def reads_alike(chunks, guess, truth):
     return all(c.decode(guess, "replace") == c.decode(truth, "replace") for c in chunks)
 
 
-def morvil(cli, entry, work):
+def morvil(cli, entry, work, labelled):
     for name in entry["files"]:
-        if name.endswith(".cpg"):
+        if name.endswith(".cpg") and not labelled:
             continue
         shutil.copyfile(os.path.join(HERE, name), os.path.join(work, "SOURCE" + name[name.rindex("."):]))
     source = os.path.join(work, "SOURCE.dbf")
-    with open(source, "r+b") as f:
-        f.seek(29)
-        f.write(b"\0")
+    if not labelled:
+        with open(source, "r+b") as f:
+            f.seek(29)
+            f.write(b"\0")
     done = subprocess.run([cli, "info", "--json", source], capture_output=True, text=True)
     if done.returncode != 0:
         return None, done.stderr.strip()
     info = json.loads(done.stdout)
+    if labelled:
+        return codec(info["codePage"]), info["codePage"]
     if "contenu" not in info["codePageOrigin"]:
         return None, info["codePage"]
     return codec(info["codePage"]), info["codePage"]
@@ -102,6 +109,7 @@ def uchardet(chunks, work):
 def main():
     cli = os.path.abspath(sys.argv[1])
     with_uchardet = "--uchardet" in sys.argv
+    labelled = "--labelled" in sys.argv
     manifest = json.load(open(os.path.join(HERE, "corpus.json"), encoding="utf-8"))
     tally = {"morvil": collections.defaultdict(collections.Counter),
              "uchardet": collections.defaultdict(collections.Counter)}
@@ -110,9 +118,9 @@ def main():
         work = tempfile.mkdtemp(prefix="morvil-guess-")
         try:
             chunks = texts(os.path.join(HERE, entry["name"] + ".dbf"))
-            if all(c.isascii() for c in chunks):
+            if all(c.isascii() for c in chunks) and not labelled:
                 continue
-            results = {"morvil": morvil(cli, entry, work)}
+            results = {"morvil": morvil(cli, entry, work, labelled)}
             if with_uchardet:
                 results["uchardet"] = uchardet(chunks, work)
             line = [f"{entry['name']:24} {entry['encoding']:12}"]
