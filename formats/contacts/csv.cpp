@@ -69,6 +69,12 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
     DetectSeparator();
   }
   if (!ReadRow(header_)) Fail(1, "fichier vide, la ligne d'en-tête manque");
+  if (!options.header) {
+    firstRow_.swap(header_);
+    firstRowPending_ = true;
+    header_.resize(firstRow_.size());
+    for (std::size_t k = 0; k < header_.size(); ++k) header_[k] = Utf8String(std::to_string(k + 1));
+  }
 }
 
 void CsvReader::Fail(int line, const std::string& problem) const {
@@ -260,6 +266,11 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
 }
 
 bool CsvReader::NextRow(std::vector<Utf8String>& fields) {
+  if (firstRowPending_) {
+    firstRowPending_ = false;
+    fields = firstRow_;
+    return true;
+  }
   if (!ReadRow(fields)) return false;
   if (fields.size() != header_.size()) {
     Fail(rowLine_, std::to_string(fields.size()) + (fields.size() > 1 ? " champs" : " champ") +

@@ -39,6 +39,9 @@ struct CsvReadOptions {
   // Detected: UTF-8 when the file starts with its byte-order mark or is valid
   // UTF-8 throughout, else Windows-1252.
   CsvEncoding encoding = CsvEncoding::kDetect;
+  // False: the file has no header row (abook writes none); its columns are
+  // named "1" to "n" and its first row is a record.
+  bool header = true;
 };
 
 // Reads a CSV file as a table: the first row names the columns, each later
@@ -90,6 +93,10 @@ class CsvReader {
   int line_ = 1;
   int rowLine_ = 0;
   std::vector<Utf8String> header_;
+  // Without a header row: the first row, read to count the columns, given
+  // back as the first record.
+  std::vector<Utf8String> firstRow_;
+  bool firstRowPending_ = false;
   std::string raw_;
 };
 

@@ -423,20 +423,20 @@ TEST(PhonesByType, EachRowPlacesItsNumbersByTheirType) {
   };
   for (const PhoneCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<AnsiString> row;
+    std::vector<Utf8String> row;
     std::vector<PhoneColumns> phones;
     for (std::size_t k = 0; k + 1 < c.cells.size(); k += 2) {
       phones.push_back({row.size(), row.size() + 1});
-      row.push_back(Utf8ToAnsi(c.cells[k]));
-      row.push_back(Utf8ToAnsi(c.cells[k + 1]));
+      row.emplace_back(c.cells[k]);
+      row.emplace_back(c.cells[k + 1]);
     }
-    Phonebook5Values values;
-    values[kV5Telephone1] = "left over from the row before";
-    PlacePhonesByType(row, phones, values);
-    EXPECT_EQ(values[kV5Telephone1], c.telephone1);
-    EXPECT_EQ(values[kV5Telephone2], c.telephone2);
-    EXPECT_EQ(values[kV5Telecopie], c.fax);
-    EXPECT_EQ(values[kV5Modem], c.modem);
+    Utf8Record5 record;
+    record.text[kV5Telephone1] = "left over from the row before";
+    PlacePhonesByType(row, phones, record);
+    EXPECT_EQ(record.text[kV5Telephone1], c.telephone1);
+    EXPECT_EQ(record.text[kV5Telephone2], c.telephone2);
+    EXPECT_EQ(record.text[kV5Telecopie], c.fax);
+    EXPECT_EQ(record.text[kV5Modem], c.modem);
   }
 }
 

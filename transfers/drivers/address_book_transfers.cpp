@@ -63,7 +63,7 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook,
 }
 
 CsvReadOptions CsvOptionsOf(const TransferOptions& options) {
-  return CsvReadOptions{options.csvSeparator, options.csvEncoding};
+  return CsvReadOptionsOf(options);
 }
 
 // A phonebook can hold no more: refused before anything is asked or written.
@@ -253,7 +253,8 @@ TransferResult RunVcardToPhonebook(const std::filesystem::path& source, Transfer
 
 TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
                                  TransferUser& user, const TransferOptions& options,
-                                 const TProfile* saveAssignmentTo) {
+                                 const TProfile* saveAssignmentTo,
+                                 const std::vector<PhoneColumns>* phonesByType) {
   if (source.empty()) {
     user.ShowMessage(MessageType::kError, kNoSourceMessage);
     return {};
@@ -282,6 +283,9 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
                                              throw RuntimeError(kReadBeyondEnd);
                                            }
                                            RecordFromRow(row, fieldOf, texts);
+                                           if (phonesByType != nullptr && !phonesByType->empty()) {
+                                             PlacePhonesByType(row, *phonesByType, texts);
+                                           }
                                          });
   result.report.blankRowsPassedOver = blankRows;
   return result;

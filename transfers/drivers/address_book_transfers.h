@@ -7,6 +7,7 @@
 #include "formats/files/transfer_user.h"
 #include "transfers/drivers/address_book_output.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 
@@ -45,11 +46,14 @@ class TProfile;
                                                  const TransferOptions& options);
 
 // CSV file to BASE.DAN, as if it were a dBase file whose fields are its
-// columns (field i is column i), through the field assignment.
-[[nodiscard]] TransferResult RunCsvToPhonebook(const std::filesystem::path& source,
-                                               const FieldMap& fieldMap, TransferUser& user,
-                                               const TransferOptions& options,
-                                               const TProfile* saveAssignmentTo = nullptr);
+// columns (field i is column i), through the field assignment. With
+// `phonesByType` (a recognised export that writes each telephone's type
+// beside it), the telephone fields are placed row by row by those types
+// instead.
+[[nodiscard]] TransferResult RunCsvToPhonebook(
+    const std::filesystem::path& source, const FieldMap& fieldMap, TransferUser& user,
+    const TransferOptions& options, const TProfile* saveAssignmentTo = nullptr,
+    const std::vector<PhoneColumns>* phonesByType = nullptr);
 
 // Whether a source is read as CSV: by its extension, in any case.
 [[nodiscard]] bool IsCsvSource(const std::filesystem::path& source);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/text/codepage.h"
+#include "formats/text/utf8.h"
 #include "transfers/drivers/known_layouts.h"
 
 namespace morvil {
@@ -361,6 +362,31 @@ std::size_t NameKeyInto(AnsiView name, char* out, std::size_t capacity) {
   std::size_t length = 0;
   for (const char c : name) {
     for (const char* f = Folded(static_cast<unsigned char>(c)); *f != '\0'; ++f) {
+      if (length == capacity) return length;
+      out[length++] = *f;
+    }
+  }
+  return length;
+}
+
+std::size_t Utf8NameKeyInto(std::string_view utf8, char* out, std::size_t capacity) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> c = utf8::Next(utf8, i);
+    if (!c) continue;
+    unsigned char ansi = 0;
+    if (*c < 0x80 || (*c >= 0xA0 && *c <= 0xFF)) {
+      ansi = static_cast<unsigned char>(*c);
+    } else if (*c == 0x152 || *c == 0x153) {
+      ansi = 0x9C;
+    } else if (*c == 0x160 || *c == 0x161) {
+      ansi = 0x9A;
+    } else if (*c == 0x17D || *c == 0x17E) {
+      ansi = 0x9E;
+    } else if (*c == 0x178) {
+      ansi = 0xFF;
+    }
+    for (const char* f = Folded(ansi); *f != '\0'; ++f) {
       if (length == capacity) return length;
       out[length++] = *f;
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/text/ansi_text.h"
@@ -19,6 +20,9 @@ namespace morvil {
 // The same into `out`, cut at `capacity` characters, for a record loop that
 // may not allocate; returns the length.
 std::size_t NameKeyInto(AnsiView name, char* out, std::size_t capacity);
+// The same of a UTF-8 text (a CSV cell); characters Windows-1252 lacks are
+// no letter.
+std::size_t Utf8NameKeyInto(std::string_view utf8, char* out, std::size_t capacity);
 
 // What the names of a source's columns (a dBase file's fields, a CSV
 // header) say about which feeds each phonebook field.

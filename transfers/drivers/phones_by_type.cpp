@@ -20,9 +20,9 @@ bool Has(std::string_view key, std::string_view word) {
 
 // Google writes its own words ("Work Fax", "* Mobile"); a user's own labels
 // may be French.
-Kind KindOf(AnsiView type) {
+Kind KindOf(std::string_view utf8Type) {
   char buffer[64];
-  const std::string_view key(buffer, NameKeyInto(type, buffer, sizeof buffer));
+  const std::string_view key(buffer, Utf8NameKeyInto(utf8Type, buffer, sizeof buffer));
   if (Has(key, "fax") || Has(key, "telecopie")) return Kind::kFax;
   if (Has(key, "modem")) return Kind::kModem;
   if (Has(key, "mobile") || Has(key, "cell") || Has(key, "portable") || Has(key, "gsm")) {
@@ -38,7 +38,7 @@ Kind KindOf(AnsiView type) {
   return Kind::kOther;
 }
 
-AnsiView Trimmed(AnsiView text) {
+std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -46,7 +46,7 @@ AnsiView Trimmed(AnsiView text) {
 
 struct Number {
   Kind kind;
-  AnsiView text;
+  std::string_view text;
   bool placed = false;
 };
 
@@ -56,32 +56,32 @@ constexpr std::size_t kMostNumbers = 64;
 
 }  // namespace
 
-void PlacePhonesByType(const std::vector<AnsiString>& row, const std::vector<PhoneColumns>& phones,
-                       Phonebook5Values& values) {
+void PlacePhonesByType(const std::vector<Utf8String>& row, const std::vector<PhoneColumns>& phones,
+                       Utf8Record5& record) {
   std::array<Number, kMostNumbers> numbers{};
   std::size_t count = 0;
   for (const PhoneColumns& phone : phones) {
     if (phone.value >= row.size()) continue;
-    const Kind kind = phone.type < row.size() ? KindOf(row[phone.type]) : Kind::kOther;
-    AnsiView rest = row[phone.value];
+    const Kind kind = phone.type < row.size() ? KindOf(row[phone.type].view()) : Kind::kOther;
+    std::string_view rest = row[phone.value].view();
     while (count < kMostNumbers) {
       const std::size_t separator = rest.find(":::");
-      const AnsiView one = Trimmed(rest.substr(0, separator));
+      const std::string_view one = Trimmed(rest.substr(0, separator));
       if (!one.empty()) numbers[count++] = Number{kind, one};
-      if (separator == AnsiView::npos) break;
+      if (separator == std::string_view::npos) break;
       rest.remove_prefix(separator + 3);
     }
   }
 
-  AnsiString& first = values[kV5Telephone1];
-  AnsiString& second = values[kV5Telephone2];
-  AnsiString& fax = values[kV5Telecopie];
-  AnsiString& modem = values[kV5Modem];
+  std::string& first = record.text[kV5Telephone1];
+  std::string& second = record.text[kV5Telephone2];
+  std::string& fax = record.text[kV5Telecopie];
+  std::string& modem = record.text[kV5Modem];
   first.clear();
   second.clear();
   fax.clear();
   modem.clear();
-  const auto placeFirstOf = [&](Kind kind, AnsiString& field) {
+  const auto placeFirstOf = [&](Kind kind, std::string& field) {
     for (std::size_t i = 0; i < count; ++i) {
       if (numbers[i].kind != kind) continue;
       field.assign(numbers[i].text);

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "formats/phonebook/phonebook.h"
-#include "formats/text/ansi_text.h"
+#include "formats/text/utf8_text.h"
+#include "transfers/drivers/contact_mapping.h"
 
 namespace morvil {
 
@@ -25,7 +25,7 @@ struct PhoneColumns {
 // that finds its place taken goes to Téléphone 1 or 2 when one is still
 // free. A value may hold several numbers (Google separates them by
 // " ::: "). The four fields are set, emptied first.
-void PlacePhonesByType(const std::vector<AnsiString>& row, const std::vector<PhoneColumns>& phones,
-                       Phonebook5Values& values);
+void PlacePhonesByType(const std::vector<Utf8String>& row, const std::vector<PhoneColumns>& phones,
+                       Utf8Record5& record);
 
 }  // namespace morvil

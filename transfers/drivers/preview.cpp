@@ -32,6 +32,10 @@ std::array<std::size_t, FieldMap::kUsedEntries> ValueOfItem() {
   return valueOf;
 }
 
+// The values a row's telephone types decide.
+constexpr std::array<std::size_t, 4> kPhoneValues = {kV5Telephone1, kV5Telephone2, kV5Telecopie,
+                                                     kV5Modem};
+
 // Value `v` (FillRecord order) as the phonebook will give it back.
 Preview::Cell Landed(std::size_t v, AnsiView value, OemCodePage page) {
   const PhonebookLanding landing = LandInPhonebook5(v, value);
@@ -72,7 +76,8 @@ Preview ReadPhonebook(Phonebook& phonebook, Preview::Source kind,
 
 Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMap& fieldMap,
                               const TransferOptions& options, std::int32_t rows,
-                              AssignedTarget target) {
+                              AssignedTarget target,
+                              const std::vector<PhoneColumns>* phonesByType) {
   static const std::array<std::size_t, FieldMap::kUsedEntries> kValueOfItem = ValueOfItem();
   fieldMap.CheckFieldNumbers();
   Preview preview;
@@ -86,16 +91,25 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
   std::vector<std::vector<AnsiString>> records;
   std::vector<std::int32_t> numbers;
   if (IsCsvSource(source)) {
-    const CsvReadOptions csvOptions{options.csvSeparator, options.csvEncoding};
+    const CsvReadOptions csvOptions = CsvReadOptionsOf(options);
     CsvReader csv(source, csvOptions, *options.fileSystem);
     ContactTextLanding landing(options.page);
     std::vector<Utf8String> row;
     std::vector<char32_t> spelled;
     std::int32_t blankRows = 0;
+    const bool byType = phonesByType != nullptr && !phonesByType->empty();
+    Utf8Record5 phones;
     while (NextFilledRow(csv, row, blankRows)) {
       if (preview.recordCount < rows) {
         std::vector<AnsiString>& values = records.emplace_back(row.size());
         for (std::size_t k = 0; k < row.size(); ++k) landing.LandText(row[k], values[k], spelled);
+        if (byType) {
+          // The telephones as the row's types place them, after its columns.
+          PlacePhonesByType(row, *phonesByType, phones);
+          for (const std::size_t v : kPhoneValues) {
+            landing.LandText(phones.text[v], values.emplace_back(), spelled);
+          }
+        }
         numbers.push_back(preview.recordCount + 1);
         preview.deleted.push_back(false);
       }
@@ -129,10 +143,21 @@ Preview PreviewDbfToPhonebook(const std::filesystem::path& source, const FieldMa
     }
     dbf.Close();
   }
+  // Where the telephones go by their type, the row's last values.
+  std::array<std::size_t, FieldMap::kUsedEntries> fromEnd{};
+  if (IsCsvSource(source) && phonesByType != nullptr && !phonesByType->empty()) {
+    for (std::size_t p = 0; p < kPhoneValues.size(); ++p) {
+      const auto item = static_cast<std::size_t>(kFillRecordItem[kPhoneValues[p]]);
+      fromEnd[item] = kPhoneValues.size() - p;
+      preview.fed[item] = true;
+    }
+  }
   for (std::size_t j = 0; j < records.size(); ++j) {
     std::vector<Preview::Cell> cells;
     for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
-      const std::size_t field = fieldMap.Entry(item);
+      const std::size_t back = fromEnd[static_cast<std::size_t>(item)];
+      const std::size_t field =
+          back != 0 ? records[j].size() - back + 1 : std::size_t{fieldMap.Entry(item)};
       const AnsiString value =
           field == 0 || field > records[j].size() ? AnsiString() : records[j][field - 1];
       const std::size_t v = kValueOfItem[static_cast<std::size_t>(item)];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
 
 namespace morvil {
@@ -47,10 +48,12 @@ struct Preview {
 // or, for an address book, whole without the blanks around them. At most
 // `rows` records.
 enum class AssignedTarget { kPhonebook, kAddressBook };
-[[nodiscard]] Preview PreviewDbfToPhonebook(const std::filesystem::path& source,
-                                            const FieldMap& fieldMap,
-                                            const TransferOptions& options, std::int32_t rows,
-                                            AssignedTarget target = AssignedTarget::kPhonebook);
+// `phonesByType`: a CSV source's telephones placed by their type, as the
+// transfer places them.
+[[nodiscard]] Preview PreviewDbfToPhonebook(
+    const std::filesystem::path& source, const FieldMap& fieldMap, const TransferOptions& options,
+    std::int32_t rows, AssignedTarget target = AssignedTarget::kPhonebook,
+    const std::vector<PhoneColumns>* phonesByType = nullptr);
 
 // A vCard file as vcf2dan would land it: the 22 phonebook fields in the
 // order of the assignment's items, every one fed, cut and upper-cased as

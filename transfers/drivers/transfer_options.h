@@ -36,6 +36,9 @@ struct TransferOptions {
   char csvSeparator = 0;
   // A CSV source's encoding, detected unless forced.
   CsvEncoding csvEncoding = CsvEncoding::kDetect;
+  // False: a CSV source has no header row; its columns are numbered 1 to n
+  // and its first row is a record.
+  bool csvHeader = true;
   // Where the output goes. Empty: beside the source, under its usual name.
   // An existing directory: the usual name inside it. Anything else: the
   // output file itself (for a phonebook, its main file; the side files
@@ -64,5 +67,14 @@ struct TransferOptions {
   // say it: its .cpg, its language driver byte, then its text.
   std::optional<TextPage> sourcePage;
 };
+
+// How a CSV source is read under these options.
+[[nodiscard]] inline CsvReadOptions CsvReadOptionsOf(const TransferOptions& options) {
+  CsvReadOptions csv;
+  csv.separator = options.csvSeparator;
+  csv.encoding = options.csvEncoding;
+  csv.header = options.csvHeader;
+  return csv;
+}
 
 }  // namespace morvil
