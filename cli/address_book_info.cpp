@@ -36,8 +36,7 @@ std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem:
   }
   if (!IsCsvSource(file)) return std::nullopt;
   d.kind = AddressBookDescription::Kind::kCsv;
-  CsvReader reader(file, CsvReadOptionsOf(options),
-                   *options.fileSystem);
+  CsvReader reader(file, CsvReadOptionsOf(options), *options.fileSystem);
   d.separator = reader.Separator();
   d.utf8 = reader.IsUtf8();
   d.encodingForced = options.csvEncoding != CsvEncoding::kDetect;

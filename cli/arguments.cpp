@@ -28,6 +28,8 @@ struct CommandDef {
   bool transfer = false;         // several sources, -o, --essai, -v, -q
   bool takesRows = false;        // -n
   bool takesJson = false;
+  bool takesNoHeader = false;  // --sans-en-tete: a CSV source without header row
+  bool takesAuto = false;      // map --auto SOURCE
 };
 
 // A transfer as the table has it: one or more sources, the replacement rule,
@@ -44,7 +46,8 @@ constexpr CommandDef FromTransfer(const Transfer& transfer) {
           .takesVcard3 = transfer.Takes(kTakesVcard3),
           .takesSeparator = transfer.Takes(kTakesSeparator),
           .takesSourcePage = transfer.Takes(kTakesSourcePage),
-          .transfer = true};
+          .transfer = true,
+          .takesNoHeader = transfer.source == SourceKind::kCsv};
 }
 
 constexpr CommandDef Named(CommandDef def, const char* name) {
@@ -60,15 +63,17 @@ constexpr CommandDef kShow = {.command = Command::kShow,
                               .takesSeparator = true,
                               .takesSourcePage = true,
                               .takesRows = true,
-                              .takesJson = true};
+                              .takesJson = true,
+                              .takesNoHeader = true};
 
 constexpr CommandDef kOtherCommands[] = {
     {.command = Command::kFields,
      .name = "fields",
      .takesSource = true,
      .takesSeparator = true,
-     .takesSourcePage = true},
-    {.command = Command::kMap, .name = "map", .takesSettings = true},
+     .takesSourcePage = true,
+     .takesNoHeader = true},
+    {.command = Command::kMap, .name = "map", .takesSettings = true, .takesAuto = true},
     {.command = Command::kInfo,
      .name = "info",
      .takesSource = true,
@@ -248,6 +253,12 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       invocation.rows = ParseRows(OptionValue(args, i, "-n"));
     } else if (isOption && def->takesJson && arg == "--json") {
       invocation.json = true;
+    } else if (isOption && def->takesNoHeader && arg == "--sans-en-tete") {
+      invocation.noHeader = true;
+    } else if (isOption && def->takesAuto && IsOption(arg, "--auto")) {
+      const std::string value = OptionValue(args, i, "--auto");
+      if (value.empty()) Fail("--auto attend un fichier SOURCE");
+      invocation.autoSource = value;
     } else if (isOption) {
       Fail(Fill(Tr("option inconnue pour %1 : %2"), {command, arg}));
     } else if (def->command == Command::kMap) {
@@ -265,6 +276,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                          : quiet ? Verbosity::kQuiet
                                  : Verbosity::kNormal;
   if (yes && no) Fail(Tr("--yes et --no s'excluent"));
+  if (!invocation.autoSource.empty() && !invocation.assignments.empty()) {
+    Fail("map --auto ne se combine pas avec des affectations « Champ=N »");
+  }
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
   if (def->takesSource) {
     if (invocation.sources.empty()) Fail(Fill(Tr("%1 : fichier SOURCE manquant"), {command}));

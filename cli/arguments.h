@@ -65,6 +65,8 @@ struct Invocation {
   char separator = 0;  // --separateur; 0: ',' written, detected when read
   CsvEncoding csvEncoding = CsvEncoding::kDetect;
   std::vector<std::string> assignments;  // map: "Caption=N", as typed (UTF-8)
+  std::filesystem::path autoSource;      // map --auto SOURCE: propose from its names
+  bool noHeader = false;                 // --sans-en-tete: a CSV source without header row
 };
 
 // A command line that does not say what to do; exit status 2.

@@ -26,8 +26,11 @@
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/codepage.h"
 #include "language/translate.h"
+#include "transfers/drivers/assignment_choice.h"
+#include "transfers/drivers/assignment_from_names.h"
 #include "transfers/drivers/field_captions.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil::cli {
@@ -107,6 +110,33 @@ std::optional<FieldMap> LoadAssignment(const Invocation& invocation, const Conso
   return fieldMap;
 }
 
+// The assignment `source` goes through (the one rule of assignment_choice.h),
+// refused when it takes nothing; the user is told when the names decided it.
+SourceAssignment AssignmentOf(const std::filesystem::path& source, const TransferOptions& options,
+                              const Invocation& invocation, const FieldMap& settings,
+                              TerminalUser& user) {
+  const bool named = !invocation.settings.empty();
+  SourceAssignment assignment;
+  try {
+    assignment = ChooseAssignmentFor(source, options, named ? &settings : nullptr, settings);
+  } catch (const RuntimeError&) {
+    // A source that cannot be read is the transfer's to refuse, after the
+    // checks that come before reading it (the output's place first).
+    assignment.fields = settings;
+    assignment.origin = AssignmentOrigin::kSettingsFile;
+    return assignment;
+  }
+  if (assignment.FromNames()) {
+    user.Inform(AssignmentFromNamesLine(assignment));
+    for (const std::string& note : assignment.notes) user.Inform(note);
+  }
+  return assignment;
+}
+
+TransferResult RunOne(const Transfer& transfer, const Invocation& invocation,
+                      const std::filesystem::path& source, const SourceAssignment& assignment,
+                      const TransferOptions& options, TerminalUser& sourceUser);
+
 // A transfer of the table, each source in turn. The ones reading a dBase or
 // CSV file go through the assignment, which must be read whole first.
 int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
@@ -122,31 +152,47 @@ int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
       [&transfer, &fieldMap, &invocation](const std::filesystem::path& source,
                                           const TransferOptions& options,
                                           TerminalUser& sourceUser) -> TransferResult {
-        switch (transfer.id) {
-          case TransferId::kDbfToDan:
-            return RunDbfToPhonebook(source, *fieldMap, sourceUser, options);
-          case TransferId::kDanToDbf:
-            return RunPhonebookToDbf(source, sourceUser, options);
-          case TransferId::kDanToPkg:
-            return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser, options);
-          case TransferId::kDanToVcf:
-            return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, sourceUser,
-                                             options);
-          case TransferId::kDanToCsv:
-            return RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, sourceUser, options);
-          case TransferId::kDbfToVcf:
-            return RunDbfToAddressBook(source, *fieldMap, AddressBookFormat::kVcard, sourceUser,
-                                       options);
-          case TransferId::kDbfToCsv:
-            return RunDbfToAddressBook(source, *fieldMap, AddressBookFormat::kCsv, sourceUser,
-                                       options);
-          case TransferId::kVcfToDan:
-            return RunVcardToPhonebook(source, sourceUser, options);
-          case TransferId::kCsvToDan:
-            return RunCsvToPhonebook(source, *fieldMap, sourceUser, options);
+        SourceAssignment assignment;
+        if (fieldMap) assignment = AssignmentOf(source, options, invocation, *fieldMap, sourceUser);
+        try {
+          return RunOne(transfer, invocation, source, assignment, options, sourceUser);
+        } catch (const RuntimeError& error) {
+          // The transfer refuses an assignment that takes nothing where it
+          // checks it, after the source's own checks; from here the refusal
+          // says what to do about it.
+          if (error.text() == kNoAssignmentMessage) RefuseIfUnassigned(assignment, source);
+          throw;
         }
-        return {};
       });
+}
+
+TransferResult RunOne(const Transfer& transfer, const Invocation& invocation,
+                      const std::filesystem::path& source, const SourceAssignment& assignment,
+                      const TransferOptions& options, TerminalUser& sourceUser) {
+  switch (transfer.id) {
+    case TransferId::kDbfToDan:
+      return RunDbfToPhonebook(source, assignment.fields, sourceUser, options);
+    case TransferId::kDanToDbf:
+      return RunPhonebookToDbf(source, sourceUser, options);
+    case TransferId::kDanToPkg:
+      return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser, options);
+    case TransferId::kDanToVcf:
+      return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, sourceUser, options);
+    case TransferId::kDanToCsv:
+      return RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, sourceUser, options);
+    case TransferId::kDbfToVcf:
+      return RunDbfToAddressBook(source, assignment.fields, AddressBookFormat::kVcard, sourceUser,
+                                 options);
+    case TransferId::kDbfToCsv:
+      return RunDbfToAddressBook(source, assignment.fields, AddressBookFormat::kCsv, sourceUser,
+                                 options);
+    case TransferId::kVcfToDan:
+      return RunVcardToPhonebook(source, sourceUser, options);
+    case TransferId::kCsvToDan:
+      return RunCsvToPhonebook(source, assignment.fields, sourceUser, options, nullptr,
+                               &assignment.phonesByType);
+  }
+  return {};
 }
 
 int Fields(const Invocation& invocation, const Console& console, TerminalUser& user) {
@@ -192,7 +238,47 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) 
   return assignments;
 }
 
+void PrintAssignment(const FieldMap& fieldMap, std::FILE* out) {
+  for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
+    PrintLine(out, ShownFieldCaption(i) + "=" + std::to_string(fieldMap.Entry(i)));
+  }
+}
+
+// map --auto SOURCE: the proposal from the source's names, all 22 entries
+// (0 for what it does not assign) written at once, whatever the file held.
+int MapFromNames(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  const std::filesystem::path source = Absolute(invocation.autoSource);
+  std::vector<AnsiString> names = ListDbfFields(source, TransferOptionsFor(invocation, console));
+  names.erase(names.begin());  // "< Aucun >"
+  const NameProposal fromNames = ProposeFromNames(names);
+  SourceAssignment proposal;
+  proposal.fields = fromNames.fields;
+  proposal.layout = fromNames.layout;
+  for (const std::string& note : fromNames.notes) user.Inform(note);
+
+  TProfile ini;
+  SetUpProfile(ini, SettingsFile(invocation));
+  const ini::ProfileLock lock(ini.FileName());
+  FieldMap held;
+  try {
+    if (held.Load(ini).file == ini::FileState::kForeign) {
+      user.PrintError(ForeignSettingsError(ini.FileName()) + " ; rien n'a été écrit");
+      return kExitFailed;
+    }
+  } catch (const RuntimeError&) {
+    // An entry out of range: every entry is written again below.
+  }
+  if (const std::optional<RuntimeError> failed = proposal.fields.Save(ini)) {
+    user.PrintError(ErrorLine(*failed));
+    return kExitFailed;
+  }
+  user.Inform(AssignmentFromNamesLine(proposal));
+  PrintAssignment(proposal.fields, console.out);
+  return kExitOk;
+}
+
 int Map(const Invocation& invocation, const Console& console, TerminalUser& user) {
+  if (!invocation.autoSource.empty()) return MapFromNames(invocation, console, user);
   // Every assignment is checked before the file is read or written.
   const std::vector<Assignment> assignments = ParseAssignments(invocation.assignments);
   const std::filesystem::path settings = SettingsFile(invocation);
@@ -202,9 +288,7 @@ int Map(const Invocation& invocation, const Console& console, TerminalUser& user
 
   if (assignments.empty()) {
     const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user);
-    for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
-      PrintLine(console.out, ShownFieldCaption(i) + "=" + std::to_string(fieldMap.Entry(i)));
-    }
+    PrintAssignment(fieldMap, console.out);
     if (loadError) user.PrintError(*loadError);
     return loadError ? kExitFailed : kExitOk;
   }
@@ -298,7 +382,14 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
       std::fputs(VersionText().c_str(), console.out);
       return kExitOk;
     case Command::kShow:
-      return Show(invocation, console, [&] { return LoadAssignment(invocation, console, user); });
+      return Show(invocation, console,
+                  [&](const std::filesystem::path& source,
+                      const TransferOptions& options) -> std::optional<SourceAssignment> {
+                    const std::optional<FieldMap> settings =
+                        LoadAssignment(invocation, console, user);
+                    if (!settings) return std::nullopt;
+                    return AssignmentOf(source, options, invocation, *settings, user);
+                  });
     case Command::kFields:
       return Fields(invocation, console, user);
     case Command::kMap:
@@ -322,6 +413,7 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
   options.csvSeparator = invocation.separator;
   options.csvEncoding = invocation.csvEncoding;
   options.sourcePage = invocation.sourcePage;
+  options.csvHeader = !invocation.noHeader;
   if (const Transfer* transfer = TransferFor(invocation.command);
       transfer != nullptr && transfer->Takes(kTakesAssignment)) {
     options.settingsFile = SettingsFile(invocation);

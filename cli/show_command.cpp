@@ -215,8 +215,7 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
   return json.text() + "\n";
 }
 
-int Show(const Invocation& invocation, const Console& console,
-         const std::function<std::optional<FieldMap>()>& loadAssignment) {
+int Show(const Invocation& invocation, const Console& console, const AssignmentOf& assignmentOf) {
   const std::filesystem::path source = Absolute(invocation.source);
   const TransferOptions options = TransferOptionsFor(invocation, console);
   std::optional<Preview> preview;
@@ -232,9 +231,10 @@ int Show(const Invocation& invocation, const Console& console,
     }
   }
   if (!preview) {
-    const std::optional<FieldMap> fieldMap = loadAssignment();
-    if (!fieldMap) return kExitFailed;
-    preview = PreviewDbfToPhonebook(source, *fieldMap, options, invocation.rows);
+    const std::optional<SourceAssignment> assignment = assignmentOf(source, options);
+    if (!assignment) return kExitFailed;
+    preview = PreviewDbfToPhonebook(source, assignment->fields, options, invocation.rows,
+                                    AssignedTarget::kPhonebook, &assignment->phonesByType);
   }
   const std::string text = invocation.json ? PreviewJson(*preview, DisplayPath(source))
                                            : PreviewTable(*preview, TerminalWidth(console));

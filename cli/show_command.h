@@ -9,17 +9,21 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "transfers/drivers/assignment_choice.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/preview.h"
 
 namespace morvil::cli {
 
 // montrer SOURCE: the first records as the source's transfer would write
-// them, as a table fitted to `width` columns or as JSON. `loadAssignment`
-// gives the field assignment a dBase source goes through (nothing: it could
-// not be read, and the error was printed).
+// them, as a table fitted to `width` columns or as JSON. `assignmentOf`
+// gives the field assignment a dBase or CSV source goes through, as its
+// transfer would choose it (nothing: the settings could not be read, and the
+// error was printed).
+using AssignmentOf = std::function<std::optional<SourceAssignment>(
+    const std::filesystem::path& source, const TransferOptions& options)>;
 [[nodiscard]] int Show(const Invocation& invocation, const Console& console,
-                       const std::function<std::optional<FieldMap>()>& loadAssignment);
+                       const AssignmentOf& assignmentOf);
 
 // The table of a preview, its columns narrowed until a line fits in `width`
 // characters; cut values end with "*". One string, lines ended by "\n".

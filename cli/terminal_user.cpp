@@ -83,6 +83,14 @@ void TerminalUser::PrintReport(const std::string& text) {
   std::fflush(streams_.err);
 }
 
+void TerminalUser::Inform(const std::string& text) {
+  if (quiet_) return;
+  ClearProgress();
+  std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+  std::fflush(streams_.err);
+  DrawProgress();
+}
+
 bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text) {
   if (replace_ == Replace::kYes) return true;
   if (replace_ == Replace::kNo) return false;

@@ -53,6 +53,9 @@ class TerminalUser : public TransferUser {
   void SetErrorContext(std::string context) { errorContext_ = std::move(context); }
   // One line of the report: "morvil-cli: bilan : " and the text.
   void PrintReport(const std::string& text);
+  // A line that says how the command goes about its work ("morvil-cli: " and
+  // the text), left out with -q.
+  void Inform(const std::string& text);
 
  private:
   void DrawProgress();

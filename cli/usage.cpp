@@ -27,6 +27,7 @@ Commandes :
   fields SOURCE       liste les champs d'un fichier dBase ou les colonnes d'un CSV
   montrer SOURCE      les premières fiches telles que le transfert les écrirait
   map [CHAMP=N ...]   affiche ou modifie l'affectation des champs (morvil.ini)
+  map --auto SOURCE   l'affectation que proposent les noms des champs de SOURCE
   info FICHIER        dit ce qu'est un fichier : annuaire ou dBase
 
 Options générales :
@@ -78,8 +79,10 @@ enregistrements marqués supprimés (sauf avec --sans-supprimees). Les champs
 mémo sont lus dans le fichier mémo voisin (.DBT ou .FPT), les dates écrites
 JJ/MM/AAAA et les champs logiques Oui ou Non. Les champs de l'annuaire
 reçoivent les champs dBase que leur donne l'affectation de morvil.ini (voir
-« map »), qui est seulement lue ; si elle ne prend aucun champ du fichier
-dBase, rien n'est écrit. Les fichiers annexes de l'ancien annuaire (.CRT .ADR
+« map »), qui est seulement lue ; quand elle ne prend aucun champ du fichier,
+celle que proposent les noms de ses champs (NOM, PRENOM, VILLE...), si elle
+donne un nom ou une société et un autre champ, et une ligne le dit ; sinon
+rien n'est écrit. Les fichiers annexes de l'ancien annuaire (.CRT .ADR
 .I01 .I02 .GRP) sont supprimés une fois le nouvel annuaire en place. Une
 lettre que la page de code de l'annuaire ne contient pas est transcrite (œ en
 oe, € en EUR, cyrillique et grec en lettres latines), avec un avertissement
@@ -208,13 +211,23 @@ constexpr char kCsvToDan[] = N_(
 Crée l'annuaire WinFax SOURCE.DAN à côté du tableau CSV SOURCE, lu comme un
 fichier dBase dont les champs sont les colonnes : « fields SOURCE » les
 numérote d'après la ligne d'en-tête, « map » les affecte, puis csv2dan
-transfère une fiche par ligne.
+transfère une fiche par ligne. Sans --settings, un export reconnu (la sortie de
+dan2csv, Google Contacts, Outlook, Thunderbird) prend ses colonnes de
+lui-même, avant morvil.ini ; les téléphones de Google vont à leur place
+d'après leur type. Sinon morvil.ini, s'il prend une colonne du fichier, puis
+l'affectation que proposent les noms des colonnes ; une ligne dit laquelle.
 
 Options :
-  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini ;
+                      elle passe avant tout le reste
 )");
 
-constexpr char kMap[] = N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ...]
+constexpr char kNoHeaderOption[] =
+    N_(R"(  --sans-en-tete      le fichier CSV n'a pas de ligne d'en-tête : ses colonnes
+                      sont numérotées de 1 à n et sa première ligne est une fiche
+)");
+
+constexpr char kMap[] = N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ... | --auto SOURCE]
 
 Sans affectation : affiche les 22 champs de l'annuaire et le numéro du champ
 dBase qui remplit chacun (0 pour aucun), une ligne « Champ=N » chacun.
@@ -222,7 +235,10 @@ Avec des affectations (par exemple "Nom=2" "Prénom=1") : les applique aux
 valeurs déjà enregistrées, puis enregistre les 22 champs. Les noms s'écrivent
 comme ci-dessous, avec ou sans accents, en majuscules ou en minuscules, ou en
 anglais ("First name=1") ; N va de 0 à 255. Une affectation incorrecte
-n'écrit rien. Le fichier garde toujours les noms français.
+n'écrit rien. Le fichier garde toujours les noms français. Avec --auto
+SOURCE : enregistre les 22 champs de l'affectation que proposent les noms des
+champs ou des colonnes de SOURCE (0 pour ceux qu'ils ne donnent pas), puis
+les affiche.
 
 Champs : Qualité, Prénom, Nom, Société 1, Société 2, Adresse 1, Adresse 2,
 Code postal, Ville, Pays, Téléphone 1, Téléphone 2, Numéro Fax, Numéro Modem,
@@ -239,7 +255,9 @@ constexpr char kShow[] =
 
 Montre les N premières fiches (10 par défaut) telles que le transfert de SOURCE
 les écrirait : pour un fichier dBase ou CSV, les champs de l'annuaire que
-remplit l'affectation de morvil.ini (majuscules, coupes et blancs compris) ;
+remplit l'affectation que prendrait le transfert (--settings, un export
+reconnu, morvil.ini ou les noms des colonnes ; majuscules, coupes et blancs
+compris) ;
 pour un carnet vCard (.vcf), tous les champs de l'annuaire comme vcf2dan les
 remplit ; pour un annuaire, ses champs sous les noms du fichier dBase de
 dan2dbf. Une valeur que la cible couperait est suivie de « * ». Le tableau
@@ -288,10 +306,12 @@ std::string HelpText(Command command) {
     case Command::kVcfToDan:
       return std::string(Tr(kVcfToDan)) + Tr(kReplaceOptions);
     case Command::kCsvToDan:
-      return std::string(Tr(kCsvToDan)) + Tr(kCsvReadOptions) + Tr(kReplaceOptions);
+      return std::string(Tr(kCsvToDan)) + Tr(kCsvReadOptions) + Tr(kNoHeaderOption) +
+             Tr(kReplaceOptions);
     case Command::kFields:
       return std::string(Tr(kFields)) + Tr("\nOptions :\n") + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions);
+             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) +
+             Tr(kNoHeaderOption);
     case Command::kMap:
       return Tr(kMap);
     case Command::kInfo:
@@ -299,7 +319,7 @@ std::string HelpText(Command command) {
              Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions;
     case Command::kShow:
       return std::string(Tr(kShow)) + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions;
+             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions + Tr(kNoHeaderOption);
     default:
       return Tr(kGeneral);
   }

@@ -21,9 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kNoAssignment[] =
-    "morvil-cli: Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien "
-    "n'a été écrit. Voir morvil-cli map.\n";
+// The refusal names the command that proposes an assignment for the source.
+std::string NoAssignment(const fs::path& source) {
+  return "morvil-cli: Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : "
+         "rien n'a été écrit. Voir morvil-cli map --auto " +
+         source.string() + ".\n";
+}
 
 std::map<std::string, Bytes> Snapshot(const fs::path& dir) {
   std::map<std::string, Bytes> files;
@@ -93,7 +96,7 @@ TEST_F(SettingsCli, AssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
       const CliRun run = RunCli({"dbf2dan", "clients.dbf", answer}, dir.path());
       EXPECT_EQ(run.status, 1) << c.name << " " << answer;
       EXPECT_EQ(run.out, "") << c.name;
-      EXPECT_EQ(run.err, kNoAssignment) << c.name;
+      EXPECT_EQ(run.err, NoAssignment(dir / "clients.dbf")) << c.name;
       EXPECT_EQ(Snapshot(dir.path()), before) << c.name;
     }
   }

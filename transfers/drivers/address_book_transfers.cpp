@@ -62,9 +62,7 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook,
   result.outcome = TransferOutcome::kTransferred;
 }
 
-CsvReadOptions CsvOptionsOf(const TransferOptions& options) {
-  return CsvReadOptionsOf(options);
-}
+CsvReadOptions CsvOptionsOf(const TransferOptions& options) { return CsvReadOptionsOf(options); }
 
 // A phonebook can hold no more: refused before anything is asked or written.
 void RefuseTooManyCards(const char* kind, std::uint64_t count) {

@@ -55,8 +55,7 @@ struct SourceAssignment {
 // from the names when it holds a name or a company and one other field,
 // unless the first row looks like data; else nothing.
 [[nodiscard]] SourceAssignment ChooseAssignment(const std::vector<AnsiString>& names, bool csv,
-                                                const FieldMap* named,
-                                                const FieldMap& settingsFile,
+                                                const FieldMap* named, const FieldMap& settingsFile,
                                                 bool firstRowIsData);
 
 // The same for the source file itself: its names read (for a CSV file its

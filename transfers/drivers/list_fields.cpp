@@ -13,8 +13,7 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                       std::vector<std::string>* warnings) {
   if (IsCsvSource(source)) {
     // A CSV file is read as a dBase file whose fields are its columns.
-    const CsvReader csv(source, CsvReadOptionsOf(options),
-                        *options.fileSystem);
+    const CsvReader csv(source, CsvReadOptionsOf(options), *options.fileSystem);
     std::vector<AnsiString> names;
     names.emplace_back("< Aucun >");
     // Shown beside the dBase fields' names, which are record texts.
