@@ -73,10 +73,10 @@ void PlacePhonesByType(const std::vector<Utf8String>& row, const std::vector<Pho
     }
   }
 
-  std::string& first = record.text[kV5Telephone1];
-  std::string& second = record.text[kV5Telephone2];
-  std::string& fax = record.text[kV5Telecopie];
-  std::string& modem = record.text[kV5Modem];
+  std::string& first = record.text[kV5Telephone1].bytes();
+  std::string& second = record.text[kV5Telephone2].bytes();
+  std::string& fax = record.text[kV5Telecopie].bytes();
+  std::string& modem = record.text[kV5Modem].bytes();
   first.clear();
   second.clear();
   fax.clear();
