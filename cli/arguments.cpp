@@ -257,7 +257,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       invocation.noHeader = true;
     } else if (isOption && def->takesAuto && IsOption(arg, "--auto")) {
       const std::string value = OptionValue(args, i, "--auto");
-      if (value.empty()) Fail("--auto attend un fichier SOURCE");
+      if (value.empty()) Fail(Tr("--auto attend un fichier SOURCE"));
       invocation.autoSource = value;
     } else if (isOption) {
       Fail(Fill(Tr("option inconnue pour %1 : %2"), {command, arg}));
@@ -277,7 +277,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                                  : Verbosity::kNormal;
   if (yes && no) Fail(Tr("--yes et --no s'excluent"));
   if (!invocation.autoSource.empty() && !invocation.assignments.empty()) {
-    Fail("map --auto ne se combine pas avec des affectations « Champ=N »");
+    Fail(Tr("map --auto ne se combine pas avec des affectations « Champ=N »"));
   }
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
   if (def->takesSource) {

@@ -262,7 +262,7 @@ int MapFromNames(const Invocation& invocation, const Console& console, TerminalU
   FieldMap held;
   try {
     if (held.Load(ini).file == ini::FileState::kForeign) {
-      user.PrintError(ForeignSettingsError(ini.FileName()) + " ; rien n'a été écrit");
+      user.PrintError(Fill(Tr("%1 ; rien n'a été écrit"), {ForeignSettingsError(ini.FileName())}));
       return kExitFailed;
     }
   } catch (const RuntimeError&) {

@@ -227,7 +227,8 @@ constexpr char kNoHeaderOption[] =
                       sont numérotées de 1 à n et sa première ligne est une fiche
 )");
 
-constexpr char kMap[] = N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ... | --auto SOURCE]
+constexpr char kMap[] =
+    N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ... | --auto SOURCE]
 
 Sans affectation : affiche les 22 champs de l'annuaire et le numéro du champ
 dBase qui remplit chacun (0 pour aucun), une ligne « Champ=N » chacun.
@@ -310,8 +311,7 @@ std::string HelpText(Command command) {
              Tr(kReplaceOptions);
     case Command::kFields:
       return std::string(Tr(kFields)) + Tr("\nOptions :\n") + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) +
-             Tr(kNoHeaderOption);
+             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) + Tr(kNoHeaderOption);
     case Command::kMap:
       return Tr(kMap);
     case Command::kInfo:

@@ -82,7 +82,7 @@ TEST_F(CliLanguage, HelpAndUsageErrorsInEnglish) {
     std::string firstLine;  // of standard output, or of standard error for a usage error
   } rows[] = {
       {{"--help"}, "Usage: morvil-cli COMMAND [OPTIONS] [FILE...]"},
-      {{"map", "--help"}, "Usage: morvil-cli map [--settings FILE] [FIELD=N ...]"},
+      {{"map", "--help"}, "Usage: morvil-cli map [--settings FILE] [FIELD=N ... | --auto SOURCE]"},
       {{"dan2dbf", "a.DAN", "--yes", "--no"},
        "morvil-cli: --yes and --no exclude each other (morvil-cli --help for help)"},
       {{"map", "Nobody=2"},

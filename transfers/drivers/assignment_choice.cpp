@@ -6,7 +6,9 @@
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
+#include "language/translate.h"
 #include "transfers/drivers/address_book_transfers.h"
+#include "transfers/drivers/field_captions.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -75,28 +77,28 @@ void RefuseIfUnassigned(const SourceAssignment& assignment, const std::filesyste
   if (assignment.origin != AssignmentOrigin::kNothing) return;
   const std::string path = DisplayPath(source);
   if (assignment.firstRowIsData) {
-    ThrowRefusal("Le fichier " + path +
-                 " : la première ligne ne ressemble pas à un en-tête et aucun champ n'est "
-                 "affecté : rien n'a été écrit. Donner l'affectation (morvil-cli map, "
-                 "--settings), avec --sans-en-tete si le fichier n'a pas d'en-tête.");
+    ThrowRefusal(
+        Fill(Tr("Le fichier %1 : la première ligne ne ressemble pas à un en-tête et aucun champ "
+                "n'est affecté : rien n'a été écrit. Donner l'affectation (morvil-cli map, "
+                "--settings), avec --sans-en-tete si le fichier n'a pas d'en-tête."),
+             {path}));
   }
-  ThrowRefusal(
-      "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien n'a été "
-      "écrit. Voir morvil-cli map --auto " +
-      path + ".");
+  ThrowRefusal(Fill(Tr("Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : "
+                       "rien n'a été écrit. Voir morvil-cli map --auto %1."),
+                    {path}));
 }
 
 std::string AssignmentFromNamesLine(const SourceAssignment& assignment) {
-  std::string line = "affectation d'après les noms :";
+  std::string line = Tr("affectation d'après les noms :");
   bool first = true;
   for (int i = 0; i < FieldMap::kUsedEntries; ++i) {
     if (assignment.fields.Entry(i) == 0) continue;
     line += first ? " " : ", ";
     first = false;
-    line += AnsiToUtf8(FieldMap::Captions()[i]) + "=" + std::to_string(assignment.fields.Entry(i));
+    line += ShownFieldCaption(i) + "=" + std::to_string(assignment.fields.Entry(i));
   }
   if (!assignment.layout.empty()) line += " (" + assignment.layout + ")";
-  if (!assignment.phonesByType.empty()) line += " ; téléphones d'après leur type";
+  if (!assignment.phonesByType.empty()) line += Tr(" ; téléphones d'après leur type");
   return line;
 }
 

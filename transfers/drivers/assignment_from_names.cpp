@@ -7,6 +7,8 @@
 
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
+#include "language/translate.h"
+#include "transfers/drivers/field_captions.h"
 #include "transfers/drivers/known_layouts.h"
 
 namespace morvil {
@@ -296,10 +298,10 @@ const Spelling* FindSpelling(std::string_view key) {
   return nullptr;
 }
 
-std::string CaptionOf(int item) { return AnsiToUtf8(FieldMap::Captions()[item]); }
+std::string CaptionOf(int item) { return ShownFieldCaption(item); }
 
 std::string ColumnText(std::size_t column, AnsiView name) {
-  return "colonne " + std::to_string(column + 1) + " « " + AnsiToUtf8(name) + " »";
+  return Fill(Tr("colonne %1 « %2 »"), {std::to_string(column + 1), AnsiToUtf8(name)});
 }
 
 NameProposal FromSpellings(const std::vector<AnsiString>& names) {
@@ -320,9 +322,10 @@ NameProposal FromSpellings(const std::vector<AnsiString>& names) {
     if (spelling->weak && strong[item]) continue;
     const int taken = proposal.fields.Entry(item);
     if (taken != 0) {
-      proposal.notes.push_back(ColumnText(k, names[k]) + " laissée : " + CaptionOf(item) +
-                               " vient déjà de la " +
-                               ColumnText(static_cast<std::size_t>(taken - 1), names[taken - 1]));
+      proposal.notes.push_back(
+          Fill(Tr("%1 laissée : %2 vient déjà de la %3"),
+               {ColumnText(k, names[k]), CaptionOf(item),
+                ColumnText(static_cast<std::size_t>(taken - 1), names[taken - 1])}));
       continue;
     }
     proposal.fields.SetEntry(item, static_cast<std::uint8_t>(k + 1));
