@@ -256,7 +256,7 @@ int MapFromNames(const Invocation& invocation, const Console& console, TerminalU
   proposal.layout = fromNames.layout;
   for (const std::string& note : fromNames.notes) user.Inform(note);
 
-  TProfile ini;
+  TProfile ini(*console.fileSystem);
   SetUpProfile(ini, SettingsFile(invocation));
   const ini::ProfileLock lock(ini.FileName());
   FieldMap held;
