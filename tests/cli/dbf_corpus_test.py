@@ -272,6 +272,8 @@ class CorpusTest(unittest.TestCase):
                 # Names are Windows-1252 text: letters it lacks are spelt
                 # (KŘESTNÍ as KRESTNÍ), Cyrillic ones in Latin letters.
                 spelt = n if in_page(n, "cp1252") else read_expected.cp850_spelling(n, "cp1252")
+                if spelt is not None and i > 255:  # one byte in the settings file
+                    spelt += " (non affectable)"
                 if spelt is not None:
                     self.assertEqual(line, f"{i} {spelt}")
                 else:

@@ -4,6 +4,7 @@
 #include "formats/dbase/dbf.h"
 #include "formats/text/codepage.h"
 #include "transfers/drivers/address_book_transfers.h"
+#include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -28,7 +29,12 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
   std::vector<AnsiString> names;
   names.reserve(static_cast<std::size_t>(dbf.FieldCount()) + 1);
   names.emplace_back("< Aucun >");
-  for (int k = 1; k <= dbf.FieldCount(); ++k) names.push_back(dbf.FieldName(k));
+  for (int k = 1; k <= dbf.FieldCount(); ++k) {
+    names.push_back(dbf.FieldName(k));
+    // The settings file keeps a field number in one byte: such a field is
+    // shown, but no entry can name it.
+    if (k > FieldMap::kHighestFieldNumber) names.back() += " (non affectable)";
+  }
   dbf.Close();
   return names;
 }
