@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "language/translate.h"
 
@@ -67,9 +68,11 @@ constexpr CommandDef kShow = {.command = Command::kShow,
                               .takesNoHeader = true};
 
 constexpr CommandDef kOtherCommands[] = {
+    // A dBase source whose page nothing says is read in the OEM page.
     {.command = Command::kFields,
      .name = "fields",
      .takesSource = true,
+     .takesOem = true,
      .takesSeparator = true,
      .takesSourcePage = true,
      .takesNoHeader = true},
@@ -77,6 +80,7 @@ constexpr CommandDef kOtherCommands[] = {
     {.command = Command::kInfo,
      .name = "info",
      .takesSource = true,
+     .takesOem = true,
      .takesSeparator = true,
      .takesSourcePage = true,
      .takesJson = true},
@@ -116,18 +120,192 @@ const CommandDef* FindCommand(std::string_view name) {
 
 [[noreturn]] void Fail(const std::string& text) { throw UsageError(text); }
 
-// "--name=value" or "--name value".
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                        std::string_view name) {
-  const std::string& arg = args[i];
-  if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
-  if (i + 1 >= args.size()) Fail(Fill(Tr("l'option %1 attend une valeur"), {name}));
-  return args[++i];
+enum class Opt {
+  kHelp,
+  kVersion,
+  kSettings,
+  kSkipDeleted,
+  kSourcePage,
+  kSecondLine,
+  kVcard3,
+  kSeparator,
+  kRows,
+  kJson,
+  kNoHeader,
+  kAuto,
+  kOutput,
+  kDryRun,
+  kVerbose,
+  kQuiet,
+  kYes,
+  kNo,
+  kOem,
+};
+
+struct OptionDef {
+  Opt id;
+  OptionSpelling spelling;
+  bool CommandDef::*takenBy;  // nullptr: every command
+};
+
+// Every option, in the order a command's usage lists those it takes. Long
+// names are taken whole, never abbreviated: with a French and an English
+// name beside each other, a prefix would too often be ambiguous.
+constexpr OptionDef kOptions[] = {
+    {Opt::kHelp, {'h', "--help", nullptr, nullptr, 0}, nullptr},
+    {Opt::kVersion, {0, "--version", nullptr, nullptr, 0}, nullptr},
+    {Opt::kSettings, {0, "--settings", nullptr, N_("FICHIER"), 0}, &CommandDef::takesSettings},
+    {Opt::kSkipDeleted,
+     {0, "--sans-supprimees", "--skip-deleted", nullptr, 0},
+     &CommandDef::takesSkipDeleted},
+    {Opt::kSourcePage,
+     {0, "--page-source", "--source-page", N_("PAGE"), 0},
+     &CommandDef::takesSourcePage},
+    {Opt::kSecondLine, {0, "--second-line", nullptr, nullptr, 0}, &CommandDef::takesSecondLine},
+    {Opt::kVcard3, {0, "--vcard3", nullptr, nullptr, 0}, &CommandDef::takesVcard3},
+    {Opt::kSeparator,
+     {0, "--separateur", "--separator", N_("SEP"), 0},
+     &CommandDef::takesSeparator},
+    {Opt::kRows, {'n', nullptr, nullptr, "N", 0}, &CommandDef::takesRows},
+    {Opt::kJson, {0, "--json", nullptr, nullptr, 0}, &CommandDef::takesJson},
+    {Opt::kNoHeader, {0, "--sans-en-tete", nullptr, nullptr, 0}, &CommandDef::takesNoHeader},
+    {Opt::kAuto, {0, "--auto", nullptr, "SOURCE", 0}, &CommandDef::takesAuto},
+    {Opt::kOutput, {'o', "--sortie", "--output", N_("CHEMIN"), 0}, &CommandDef::transfer},
+    {Opt::kDryRun, {0, "--essai", "--dry-run", nullptr, 0}, &CommandDef::transfer},
+    {Opt::kVerbose, {'v', "--verbeux", "--verbose", nullptr, 1}, &CommandDef::transfer},
+    {Opt::kQuiet, {'q', "--silencieux", "--quiet", nullptr, 1}, &CommandDef::transfer},
+    {Opt::kYes, {0, "--yes", nullptr, nullptr, 2}, &CommandDef::takesReplace},
+    {Opt::kNo, {0, "--no", nullptr, nullptr, 2}, &CommandDef::takesReplace},
+    {Opt::kOem, {0, "--oem", nullptr, "850|437", 0}, &CommandDef::takesOem},
+};
+
+bool Takes(const CommandDef& def, const OptionDef& option) {
+  return option.takenBy == nullptr || def.*option.takenBy;
 }
 
-bool IsOption(std::string_view arg, std::string_view name) {
-  return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-                         arg[name.size()] == '=');
+const OptionDef* FindLong(std::string_view name) {
+  for (const OptionDef& option : kOptions) {
+    const OptionSpelling& s = option.spelling;
+    if ((s.name != nullptr && name == s.name) || (s.alias != nullptr && name == s.alias)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+const OptionDef* FindShort(char name) {
+  for (const OptionDef& option : kOptions) {
+    if (option.spelling.shortName != 0 && option.spelling.shortName == name) return &option;
+  }
+  return nullptr;
+}
+
+// One word of the line as getopt_long reads it: an option with its value,
+// or an operand. A fault is kept with the word rather than thrown, so that a
+// --help or --version anywhere on the line still wins over it.
+struct Token {
+  const OptionDef* option = nullptr;  // nullptr: an operand, or an unknown option
+  std::string spelled;                // the option as typed ("-o", "--sortie"); empty: an operand
+  std::string value;                  // the option's value, or the operand
+  std::string fault;                  // what is wrong with it; empty: nothing
+};
+
+std::vector<Token> Tokenize(const std::vector<std::string>& args, std::size_t from) {
+  std::vector<Token> tokens;
+  bool optionsEnded = false;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      tokens.push_back({.value = arg});  // "-" alone is an operand: standard input or output
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      Token token{.spelled = arg.substr(0, equals)};
+      token.option = FindLong(token.spelled);
+      if (token.option == nullptr) {
+        // Unknown: said with the command it was given to.
+      } else if (token.option->spelling.valueName != nullptr) {
+        if (equals != std::string::npos) {
+          token.value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+          token.value = args[++i];
+        } else {
+          token.fault = Fill(Tr("l'option %1 attend une valeur"), {token.spelled});
+        }
+      } else if (equals != std::string::npos) {
+        token.fault = Fill(Tr("l'option %1 ne prend pas de valeur"), {token.spelled});
+      }
+      tokens.push_back(std::move(token));
+    } else {
+      // Short options bundle ("-qv"); one that takes a value takes the rest
+      // of the word ("-oexport/") or else the next word.
+      for (std::size_t j = 1; j < arg.size(); ++j) {
+        Token token{.spelled = std::string{'-', arg[j]}};
+        token.option = FindShort(arg[j]);
+        if (token.option == nullptr) {
+          tokens.push_back(std::move(token));
+          break;
+        }
+        if (token.option->spelling.valueName != nullptr) {
+          if (j + 1 < arg.size()) {
+            token.value = arg.substr(j + 1);
+          } else if (i + 1 < args.size()) {
+            token.value = args[++i];
+          } else {
+            token.fault = Fill(Tr("l'option %1 attend une valeur"), {token.spelled});
+          }
+          tokens.push_back(std::move(token));
+          break;
+        }
+        tokens.push_back(std::move(token));
+      }
+    }
+  }
+  return tokens;
+}
+
+// The first --help or --version of the line, as coreutils take it.
+const Token* InformationOption(const std::vector<Token>& tokens) {
+  for (const Token& token : tokens) {
+    if (token.option != nullptr && token.fault.empty() &&
+        (token.option->id == Opt::kHelp || token.option->id == Opt::kVersion)) {
+      return &token;
+    }
+  }
+  return nullptr;
+}
+
+OemCodePage ParseOem(const std::string& value) {
+  if (value == "850") return OemCodePage::kCp850;
+  if (value == "437") return OemCodePage::kCp437;
+  Fail(Fill(Tr("--oem attend 850 ou 437, pas « %1 »"), {value}));
+}
+
+char ParseSeparator(const std::string& value, const std::string& spelled) {
+  if (value == "," || value == ";") return value[0];
+  if (value == "\t" || value == "tab" || value == "tabulation") return '\t';
+  Fail(Fill(Tr("%1 attend « , », « ; » ou « tab », pas « %2 »"), {spelled, value}));
+}
+
+void SetSourcePage(Invocation& invocation, const CommandDef& def, const std::string& value,
+                   const std::string& spelled) {
+  invocation.sourcePage = ParsePageName(value);
+  if (!invocation.sourcePage) {
+    Fail(Fill(Tr("%1 : page de code inconnue « %2 » (par exemple 850, 437, 1252, utf-8, "
+                 "latin-1, 1250, 1251)"),
+              {spelled, value}));
+  }
+  // A CSV source is read in UTF-8 or Windows-1252 only.
+  if (invocation.sourcePage->IsUtf8()) {
+    invocation.csvEncoding = CsvEncoding::kUtf8;
+  } else if (invocation.sourcePage->name() == "CP1252" ||
+             invocation.sourcePage->name() == "ISO-8859-1") {
+    invocation.csvEncoding = CsvEncoding::kWindows1252;
+  } else if (const Transfer* transfer = TransferFor(def.command);
+             transfer != nullptr && transfer->source == SourceKind::kCsv) {
+    Fail(Fill(Tr("%1 attend utf-8 ou 1252 pour un fichier CSV, pas « %2 »"), {spelled, value}));
+  }
 }
 
 }  // namespace
@@ -153,27 +331,42 @@ const char* CommandName(Command command) {
   return "morvil-cli";
 }
 
+std::vector<OptionSpelling> OptionsOf(Command command) {
+  std::vector<OptionSpelling> options;
+  for (const CommandDef& def : kCommands) {
+    if (def.command != command) continue;
+    for (const OptionDef& option : kOptions) {
+      if (option.takenBy != nullptr && def.*option.takenBy) options.push_back(option.spelling);
+    }
+    break;
+  }
+  return options;
+}
+
 Invocation ParseArguments(const std::vector<std::string>& args) {
   Invocation invocation;
   if (args.empty()) Fail(Tr("commande manquante"));
-  const std::string& first = args[0];
-  if (first == "--help" || first == "-h") return invocation;
-  if (first == "--version") {
-    invocation.command = Command::kVersion;
-    return invocation;
-  }
-  const CommandDef* def = FindCommand(first);
-  if (def == nullptr) {
-    if (!first.empty() && first[0] == '-') Fail(Fill(Tr("option inconnue : %1"), {first}));
-    Fail(Fill(Tr("commande inconnue : %1"), {first}));
-  }
-  // Help wins over everything else on the line, as users type it to learn
-  // what they got wrong.
-  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      invocation.helpFor = def->command;
+  const CommandDef* def = FindCommand(args[0]);
+  const std::vector<Token> tokens = Tokenize(args, def != nullptr ? 1 : 0);
+  // --help and --version win over everything else on the line, as users
+  // type them to learn what they got wrong.
+  if (const Token* information = InformationOption(tokens)) {
+    if (information->option->id == Opt::kVersion) {
+      invocation.command = Command::kVersion;
       return invocation;
     }
+    // "morvil-cli --help dan2dbf" asks for the help of dan2dbf too.
+    const CommandDef* about = def;
+    for (std::size_t i = 0; about == nullptr && i < tokens.size(); ++i) {
+      if (tokens[i].spelled.empty()) about = FindCommand(tokens[i].value);
+    }
+    invocation.helpFor = about != nullptr ? about->command : Command::kHelp;
+    return invocation;
+  }
+  if (def == nullptr) {
+    const std::string& first = args[0];
+    if (!first.empty() && first[0] == '-') Fail(Fill(Tr("option inconnue : %1"), {first}));
+    Fail(Fill(Tr("commande inconnue : %1"), {first}));
   }
   invocation.command = def->command;
   const std::string command = def->name;
@@ -182,93 +375,85 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
   bool no = false;
   bool verbose = false;
   bool quiet = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (isOption && def->takesReplace && arg == "--yes") {
-      yes = true;
-    } else if (isOption && def->takesReplace && arg == "--no") {
-      no = true;
-    } else if (isOption && def->takesSecondLine && arg == "--second-line") {
-      invocation.secondLine = true;
-    } else if (isOption && def->takesSkipDeleted && arg == "--sans-supprimees") {
-      invocation.skipDeleted = true;
-    } else if (isOption && def->takesOem && IsOption(arg, "--oem")) {
-      const std::string value = OptionValue(args, i, "--oem");
-      if (value == "850") {
-        invocation.page = OemCodePage::kCp850;
-      } else if (value == "437") {
-        invocation.page = OemCodePage::kCp437;
+  for (const Token& token : tokens) {
+    if (token.spelled.empty()) {
+      const std::string& arg = token.value;
+      if (def->command == Command::kMap) {
+        invocation.assignments.push_back(arg);
+      } else if (arg.empty()) {
+        Fail(Fill(Tr("%1 : nom de fichier vide"), {command}));
+      } else if (!invocation.sources.empty() && !def->transfer) {
+        Fail(Fill(Tr("%1 n'accepte qu'un fichier, en trop : %2"), {command, arg}));
       } else {
-        Fail(Fill(Tr("--oem attend 850 ou 437, pas « %1 »"), {value}));
+        invocation.sources.emplace_back(arg);
       }
-    } else if (isOption && def->takesVcard3 && arg == "--vcard3") {
-      invocation.vcardVersion = VcardVersion::k30;
-    } else if (isOption && def->takesSeparator && IsOption(arg, "--separateur")) {
-      const std::string value = OptionValue(args, i, "--separateur");
-      if (value == "," || value == ";") {
-        invocation.separator = value[0];
-      } else if (value == "\t" || value == "tab" || value == "tabulation") {
-        invocation.separator = '\t';
-      } else {
-        Fail(Fill(Tr("--separateur attend « , », « ; » ou « tab », pas « %1 »"), {value}));
-      }
-    } else if (isOption && def->takesSourcePage && IsOption(arg, "--page-source")) {
-      const std::string value = OptionValue(args, i, "--page-source");
-      invocation.sourcePage = ParsePageName(value);
-      if (!invocation.sourcePage) {
-        Fail(Fill(Tr("--page-source : page de code inconnue « %1 » (par exemple 850, 437, 1252, "
-                     "utf-8, latin-1, 1250, 1251)"),
-                  {value}));
-      }
-      // A CSV source is read in UTF-8 or Windows-1252 only.
-      if (invocation.sourcePage->IsUtf8()) {
-        invocation.csvEncoding = CsvEncoding::kUtf8;
-      } else if (invocation.sourcePage->name() == "CP1252" ||
-                 invocation.sourcePage->name() == "ISO-8859-1") {
-        invocation.csvEncoding = CsvEncoding::kWindows1252;
-      } else if (const Transfer* transfer = TransferFor(def->command);
-                 transfer != nullptr && transfer->source == SourceKind::kCsv) {
-        Fail(Fill(Tr("--page-source attend utf-8 ou 1252 pour un fichier CSV, pas « %1 »"),
-                  {value}));
-      }
-    } else if (isOption && def->takesSettings && IsOption(arg, "--settings")) {
-      const std::string value = OptionValue(args, i, "--settings");
-      if (value.empty()) Fail(Tr("--settings attend un nom de fichier"));
-      invocation.settings = value;
-    } else if (isOption && def->transfer && (arg == "-o" || IsOption(arg, "--sortie"))) {
-      const std::string value = OptionValue(args, i, arg == "-o" ? "-o" : "--sortie");
-      if (value.empty()) Fail(Fill(Tr("%1 attend un nom de fichier ou de répertoire"), {arg}));
-      invocation.output = value;
-    } else if (isOption && def->transfer && arg == "--essai") {
-      invocation.dryRun = true;
-    } else if (isOption && def->transfer && (arg == "-v" || arg == "--verbeux")) {
-      verbose = true;
-    } else if (isOption && def->transfer && (arg == "-q" || arg == "--silencieux")) {
-      quiet = true;
-    } else if (isOption && def->takesRows && arg == "-n") {
-      invocation.rows = ParseRows(OptionValue(args, i, "-n"));
-    } else if (isOption && def->takesJson && arg == "--json") {
-      invocation.json = true;
-    } else if (isOption && def->takesNoHeader && arg == "--sans-en-tete") {
-      invocation.noHeader = true;
-    } else if (isOption && def->takesAuto && IsOption(arg, "--auto")) {
-      const std::string value = OptionValue(args, i, "--auto");
-      if (value.empty()) Fail(Tr("--auto attend un fichier SOURCE"));
-      invocation.autoSource = value;
-    } else if (isOption) {
-      Fail(Fill(Tr("option inconnue pour %1 : %2"), {command, arg}));
-    } else if (def->command == Command::kMap) {
-      invocation.assignments.push_back(arg);
-    } else if (arg.empty()) {
-      Fail(Fill(Tr("%1 : nom de fichier vide"), {command}));
-    } else if (!invocation.sources.empty() && !def->transfer) {
-      Fail(Fill(Tr("%1 n'accepte qu'un fichier, en trop : %2"), {command, arg}));
-    } else {
-      invocation.sources.emplace_back(arg);
+      continue;
+    }
+    if (token.option == nullptr || !Takes(*def, *token.option)) {
+      Fail(Fill(Tr("option inconnue pour %1 : %2"), {command, token.spelled}));
+    }
+    if (!token.fault.empty()) Fail(token.fault);
+    const std::string& value = token.value;
+    switch (token.option->id) {
+      case Opt::kHelp:
+      case Opt::kVersion:
+        break;
+      case Opt::kYes:
+        yes = true;
+        break;
+      case Opt::kNo:
+        no = true;
+        break;
+      case Opt::kSecondLine:
+        invocation.secondLine = true;
+        break;
+      case Opt::kSkipDeleted:
+        invocation.skipDeleted = true;
+        break;
+      case Opt::kOem:
+        invocation.page = ParseOem(value);
+        break;
+      case Opt::kVcard3:
+        invocation.vcardVersion = VcardVersion::k30;
+        break;
+      case Opt::kSeparator:
+        invocation.separator = ParseSeparator(value, token.spelled);
+        break;
+      case Opt::kSourcePage:
+        SetSourcePage(invocation, *def, value, token.spelled);
+        break;
+      case Opt::kSettings:
+        if (value.empty()) Fail(Fill(Tr("%1 attend un nom de fichier"), {token.spelled}));
+        invocation.settings = value;
+        break;
+      case Opt::kOutput:
+        if (value.empty()) {
+          Fail(Fill(Tr("%1 attend un nom de fichier ou de répertoire"), {token.spelled}));
+        }
+        invocation.output = value;
+        break;
+      case Opt::kDryRun:
+        invocation.dryRun = true;
+        break;
+      case Opt::kVerbose:
+        verbose = true;
+        break;
+      case Opt::kQuiet:
+        quiet = true;
+        break;
+      case Opt::kRows:
+        invocation.rows = ParseRows(value);
+        break;
+      case Opt::kJson:
+        invocation.json = true;
+        break;
+      case Opt::kNoHeader:
+        invocation.noHeader = true;
+        break;
+      case Opt::kAuto:
+        if (value.empty()) Fail(Tr("--auto attend un fichier SOURCE"));
+        invocation.autoSource = value;
+        break;
     }
   }
   if (verbose && quiet) Fail(Tr("-v et -q s'excluent"));

@@ -91,6 +91,18 @@ static_assert(CommandFor(TransferId::kDbfToDan) == Command::kDbfToDan &&
 // The table's row of a transfer command; nothing for the other commands.
 [[nodiscard]] const Transfer* TransferFor(Command command);
 
+// An option as users type it, for the usage lines.
+struct OptionSpelling {
+  char shortName = 0;               // 0: none
+  const char* name = nullptr;       // the long name (the French one where there are two)
+  const char* alias = nullptr;      // the English name beside it, or nullptr
+  const char* valueName = nullptr;  // what it takes ("CHEMIN", a catalog text); nullptr: nothing
+  int group = 0;                    // options of one group (not 0) exclude each other
+};
+
+// The options a command takes besides --help, in the order its usage lists them.
+[[nodiscard]] std::vector<OptionSpelling> OptionsOf(Command command);
+
 // Parses argv[1..]. Throws UsageError.
 [[nodiscard]] Invocation ParseArguments(const std::vector<std::string>& args);
 

@@ -438,6 +438,21 @@ TEST_F(Cli, UsageErrorsWriteNothing) {
       {"fields", "clients.dbf", "--page-source=1234"},
       {"info", "clients.dbf", "--page-source", ""},
       {"dan2dbf", "a.DAN", "--page-source", "850"},  // only the commands that read dBase
+      {"dan2dbf", "a.DAN", "-qv"},                   // bundled, still exclusive
+      {"dan2dbf", "a.DAN", "-x"},
+      {"dan2dbf", "a.DAN", "-qx"},
+      {"dan2dbf", "a.DAN", "--sort=x"},  // never abbreviated
+      {"dan2dbf", "a.DAN", "--ess"},
+      {"dan2dbf", "a.DAN", "--yes=1"},  // a switch takes no value
+      {"dan2dbf", "a.DAN", "--dry-run=oui"},
+      {"dan2dbf", "a.DAN", "--output"},
+      {"dan2dbf", "a.DAN", "--output="},
+      {"dan2dbf", "a.DAN", "-o"},
+      {"dan2dbf", "a.DAN", "--quiet", "--verbose"},
+      {"dan2csv", "a.DAN", "--separator=|"},
+      {"fields", "clients.dbf", "--source-page", "klingon"},
+      {"dbf2dan", "clients.dbf", "--skip-deleted=1"},
+      {"montrer", "clients.dbf", "-n0"},
   };
   const auto before = Snapshot(data_);
   for (const auto& args : cases) {
@@ -458,6 +473,14 @@ TEST_F(Cli, HelpAndVersionOnStandardOutput) {
       {{"dan2pkg", "x.DAN", "--bogus", "--help"}, "Usage : morvil-cli dan2pkg"},
       {{"map", "--help"}, "Usage : morvil-cli map"},
       {{"--version"}, "morvil-cli "},
+      // Anywhere on the line, whatever else is there, as coreutils do.
+      {{"dan2dbf", "--version"}, "morvil-cli "},
+      {{"dan2dbf", "x.DAN", "--bogus", "--version"}, "morvil-cli "},
+      {{"frobnicate", "--help"}, "Usage : morvil-cli COMMANDE"},
+      {{"--bogus", "-h"}, "Usage : morvil-cli COMMANDE"},
+      {{"--help", "dan2vcf"}, "Usage : morvil-cli dan2vcf"},
+      {{"dan2dbf", "-qh"}, "Usage : morvil-cli dan2dbf"},
+      {{"dan2dbf", "x.DAN", "--yes", "--no", "-h"}, "Usage : morvil-cli dan2dbf"},
   };
   for (const auto& [args, start] : cases) {
     const CliRun run = RunCli(args, data_);
@@ -466,6 +489,61 @@ TEST_F(Cli, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(run.out.rfind(start, 0), 0u) << run.out;
   }
   EXPECT_TRUE(std::filesystem::is_empty(data_));
+}
+
+// Options as users type them: bundled, glued to their value, after "=",
+// under their English names. Every spelling of a row does what the first
+// does; "--" ends the options, so that "--help" there is a file name.
+TEST_F(Cli, SpellingsOfOneOptionActAlike) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> spellings;
+  };
+  const Case cases[] = {
+      {"output and dry run",
+       {{"-o", "y.dbf", "--essai"},
+        {"-oy.dbf", "--essai"},
+        {"--sortie=y.dbf", "--essai"},
+        {"--output", "y.dbf", "--dry-run"},
+        {"--output=y.dbf", "--dry-run"}}},
+      {"quiet, bundled",
+       {{"-q", "-o", "y.dbf"},
+        {"-qoy.dbf"},
+        {"--quiet", "--output=y.dbf"},
+        {"--silencieux", "-oy.dbf"}}},
+      {"verbose", {{"-v", "-oy.dbf"}, {"-voy.dbf"}, {"--verbose", "-oy.dbf"}}},
+      {"replacement and output",
+       {{"--yes", "-o", "y.dbf"}, {"--yes", "--output=y.dbf"}, {"-oy.dbf", "--yes"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> firstOut;
+    for (const std::vector<std::string>& spelling : c.spellings) {
+      TempDir dir;
+      WritePhonebook5(dir / "clients.DAN", {Contact("Martin")});
+      std::vector<std::string> args = {"dan2dbf", "clients.DAN"};
+      args.insert(args.end(), spelling.begin(), spelling.end());
+      std::string context = c.name;
+      for (const std::string& arg : spelling) context += " " + arg;
+      const CliRun run = RunCli(args, dir.path());
+      EXPECT_EQ(run.status, 0) << context << ": " << run.err;
+      EXPECT_EQ(run.err, "") << context;
+      // What the first spelling wrote (or did not), the others write alike.
+      std::vector<std::string> out = {run.out, std::filesystem::exists(dir / "y.dbf") ? "y" : "n"};
+      for (std::string& line : out) {
+        const std::size_t at = line.find(dir.path().string());
+        if (at != std::string::npos) line.replace(at, dir.path().string().size(), "DIR");
+      }
+      if (firstOut.empty()) {
+        firstOut = out;
+      } else {
+        EXPECT_EQ(out, firstOut) << context;
+      }
+    }
+  }
+  TempDir dir;
+  const CliRun run = RunCli({"info", "--", "--help"}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  ExpectOneErrorLine(run, "--help", "info -- --help");
 }
 
 TEST_F(Cli, MapListsAndSetsTheAssignment) {
