@@ -685,8 +685,12 @@ TEST(OpenPhonebookTest, OpensTheVersionItsHeaderSaysInOneOpening) {
     EXPECT_EQ(opened.Recognised(), c.version != 0);
     EXPECT_EQ(opened.v3 != nullptr, c.version == 3);
     EXPECT_EQ(opened.v5 != nullptr, c.version == 5);
-    if (opened.v3) EXPECT_EQ(opened.v3->Count(), 2);
-    if (opened.v5) EXPECT_EQ(opened.v5->Count(), 2);
+    if (opened.v3) {
+      EXPECT_EQ(opened.v3->Count(), 2);
+    }
+    if (opened.v5) {
+      EXPECT_EQ(opened.v5->Count(), 2);
+    }
     EXPECT_EQ(fileSystem.Calls(testing::FileOp::kOpen), 1);
   }
   TempDir dir;
