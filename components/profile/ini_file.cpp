@@ -21,6 +21,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil::ini {
 
@@ -38,7 +39,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // Around names and values the file format trims tabs as well as blanks.
 constexpr std::string_view kIniBlanks = " \t";
 
-constexpr char kNotAnIniFile[] = "n'est pas un fichier d'initialisation";
+constexpr char kNotAnIniFile[] = N_("n'est pas un fichier d'initialisation");
 
 bool IsBlank(char c) { return kIniBlanks.find(c) != std::string_view::npos; }
 
@@ -87,14 +88,14 @@ LoadResult Load(const fs::path& path, IniText& ini, fileio::FileSystem& fileSyst
     return LoadResult::kUnreadable;
   }
   if (status.type() != fs::file_type::regular) {
-    ini.unreadable = RuntimeError(kRefused, kNotAnIniFile);
+    ini.unreadable = RuntimeError(kRefused, Tr(kNotAnIniFile));
     return LoadResult::kUnreadable;
   }
   try {
     fileio::InputFile in = fileio::InputFile::Open(path, fileSystem);
     const std::int64_t size = in.Size();
     if (size > kMaxFileSize) {
-      ini.unreadable = RuntimeError(kRefused, kNotAnIniFile);
+      ini.unreadable = RuntimeError(kRefused, Tr(kNotAnIniFile));
       return LoadResult::kUnreadable;
     }
     ini.bytes.resize(static_cast<std::size_t>(size));
@@ -383,14 +384,14 @@ std::optional<RuntimeError> RefuseReadOnly(const fs::path& path, fileio::FileSys
   return std::nullopt;
 }
 
-RuntimeError Refusal(const char* text) { return RuntimeError(kRefused, text); }
+RuntimeError Refusal(const char* text) { return RuntimeError(kRefused, Tr(text)); }
 
 }  // namespace
 
 std::optional<RuntimeError> WritePrivateProfileEntries(
     AnsiView section, const std::vector<std::pair<AnsiView, AnsiView>>& entries,
     const std::string& fileName, fileio::FileSystem& fileSystem) {
-  constexpr char kUnwritableLine[] = "ligne impossible dans un fichier d'initialisation";
+  constexpr char kUnwritableLine[] = N_("ligne impossible dans un fichier d'initialisation");
   section = Trim(UpToNul(section));
   if (section.empty() || fileName.empty()) return Refusal(kUnwritableLine);
   if (HasLineBreak(section) || section.find(']') != AnsiView::npos) {
@@ -424,7 +425,7 @@ std::optional<RuntimeError> WritePrivateProfileEntries(
   // A Windows-1252 file whose only upper bytes were in the values replaced
   // would read back as UTF-8, and its other entries with other texts.
   if (!ini.utf8 && LooksLikeUtf8(ini.bytes)) {
-    return Refusal("l'écriture ferait lire le fichier dans un autre codage");
+    return Refusal(N_("l'écriture ferait lire le fichier dans un autre codage"));
   }
 
   if (loaded == LoadResult::kMissing && IsBareName(fileName)) {

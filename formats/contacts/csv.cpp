@@ -8,6 +8,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -68,7 +69,7 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
   } else {
     DetectSeparator();
   }
-  if (!ReadRow(header_)) Fail(1, "fichier vide, la ligne d'en-tête manque");
+  if (!ReadRow(header_)) Fail(1, Tr("fichier vide, la ligne d'en-tête manque"));
   if (!options.header) {
     firstRow_.swap(header_);
     firstRowPending_ = true;
@@ -78,8 +79,8 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
 }
 
 void CsvReader::Fail(int line, const std::string& problem) const {
-  ThrowRefusal("Le fichier CSV " + DisplayPath(path_) + ", ligne " + std::to_string(line) + " : " +
-               problem + ". Rien n'a été écrit.");
+  ThrowRefusal(Fill(Tr("Le fichier CSV %1, ligne %2 : %3. Rien n'a été écrit."),
+                    {DisplayPath(path_), std::to_string(line), problem}));
 }
 
 void CsvReader::DetectEncoding() {
@@ -181,7 +182,7 @@ void CsvReader::Store(int line, Utf8String& field) {
         ++line;
       }
     }
-    Fail(line, "texte qui n'est pas de l'UTF-8 valide");
+    Fail(line, Tr("texte qui n'est pas de l'UTF-8 valide"));
   }
   text.swap(raw_);
 }
@@ -204,9 +205,9 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
     raw_.clear();
   };
   const auto put = [&](int byte) {
-    if (byte == 0) Fail(line_, "octet nul dans le texte");
+    if (byte == 0) Fail(line_, Tr("octet nul dans le texte"));
     if (raw_.size() >= kMaxFieldOctets) {
-      Fail(line_, "champ de plus de " + std::to_string(kMaxFieldOctets) + " octets");
+      Fail(line_, Fill(Tr("champ de plus de %1 octets"), {std::to_string(kMaxFieldOctets)}));
     }
     raw_ += static_cast<char>(byte);
   };
@@ -217,7 +218,7 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
       const int opened = line_;
       for (;;) {
         c = Get();
-        if (c < 0) Fail(opened, "guillemet ouvert jamais fermé");
+        if (c < 0) Fail(opened, Tr("guillemet ouvert jamais fermé"));
         if (c == '"') {
           if (Peek() == '"') {
             Get();
@@ -231,7 +232,7 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
       }
       c = Get();
       if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
-        Fail(line_, "texte après le guillemet qui ferme un champ");
+        Fail(line_, Tr("texte après le guillemet qui ferme un champ"));
       }
     } else if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
       put(c);
@@ -242,7 +243,7 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
         const char* p = start;
         while (p < end && *p != separator_ && *p != '\r' && *p != '\n' && *p != '\0') ++p;
         if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) {
-          Fail(line_, "champ de plus de " + std::to_string(kMaxFieldOctets) + " octets");
+          Fail(line_, Fill(Tr("champ de plus de %1 octets"), {std::to_string(kMaxFieldOctets)}));
         }
         raw_.append(start, p);
         windowPos_ += static_cast<std::size_t>(p - start);
@@ -250,7 +251,7 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
         if (Peek() < 0) break;
       }
       c = Get();
-      if (c == 0) Fail(line_, "octet nul dans le texte");
+      if (c == 0) Fail(line_, Tr("octet nul dans le texte"));
     }
     store();
     if (c == separator_) {
@@ -273,8 +274,10 @@ bool CsvReader::NextRow(std::vector<Utf8String>& fields) {
   }
   if (!ReadRow(fields)) return false;
   if (fields.size() != header_.size()) {
-    Fail(rowLine_, std::to_string(fields.size()) + (fields.size() > 1 ? " champs" : " champ") +
-                       " alors que l'en-tête en a " + std::to_string(header_.size()));
+    Fail(rowLine_,
+         Fill(TrN("%1 champ alors que l'en-tête en a %2", "%1 champs alors que l'en-tête en a %2",
+                  static_cast<std::int64_t>(fields.size())),
+              {std::to_string(fields.size()), std::to_string(header_.size())}));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -174,9 +175,18 @@ VcardReader::VcardReader(const std::filesystem::path& path, fileio::FileSystem& 
   fileSize_ = file_.Size();
 }
 
+namespace {
+
+std::string LongLine() {
+  return Fill(Tr("ligne de plus de %1 octets, ce n'est pas une vCard"),
+              {std::to_string(VcardReader::kMaxLineOctets)});
+}
+
+}  // namespace
+
 void VcardReader::Fail(int line, const std::string& problem) const {
-  ThrowRefusal("Le fichier vCard " + DisplayPath(path_) + ", ligne " +
-               std::to_string(std::max(line, 1)) + " : " + problem + ". Rien n'a été écrit.");
+  ThrowRefusal(Fill(Tr("Le fichier vCard %1, ligne %2 : %3. Rien n'a été écrit."),
+                    {DisplayPath(path_), std::to_string(std::max(line, 1)), problem}));
 }
 
 bool VcardReader::ReadPhysical(std::string& line) {
@@ -202,8 +212,7 @@ bool VcardReader::ReadPhysical(std::string& line) {
     const std::size_t take =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
     if (line.size() + take > kMaxLineOctets + 1) {
-      Fail(physicalLines_ + 1, "ligne de plus de " + std::to_string(kMaxLineOctets) +
-                                   " octets, ce n'est pas une vCard");
+      Fail(physicalLines_ + 1, LongLine());
     }
     line.append(start, take);
     windowPos_ += take;
@@ -216,22 +225,21 @@ bool VcardReader::ReadPhysical(std::string& line) {
   ++physicalLines_;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxLineOctets) {
-    Fail(physicalLines_,
-         "ligne de plus de " + std::to_string(kMaxLineOctets) + " octets, ce n'est pas une vCard");
+    Fail(physicalLines_, LongLine());
   }
   if (atStart_) {
     atStart_ = false;
     const std::string_view start(line);
     if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
         start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
-      Fail(1, "fichier en UTF-32, seul l'UTF-8 est lu");
+      Fail(1, Tr("fichier en UTF-32, seul l'UTF-8 est lu"));
     }
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-      Fail(1, "fichier en UTF-16, seul l'UTF-8 est lu");
+      Fail(1, Tr("fichier en UTF-16, seul l'UTF-8 est lu"));
     }
     if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   }
-  if (line.find('\0') != std::string::npos) Fail(physicalLines_, "octet nul dans le texte");
+  if (line.find('\0') != std::string::npos) Fail(physicalLines_, Tr("octet nul dans le texte"));
   return true;
 }
 
@@ -291,7 +299,7 @@ bool VcardReader::NextLogical(RawLine& out) {
       }
     }
     if (out.text.size() > kMaxLineOctets) {
-      Fail(out.line, "propriété de plus de " + std::to_string(kMaxLineOctets) + " octets");
+      Fail(out.line, Fill(Tr("propriété de plus de %1 octets"), {std::to_string(kMaxLineOctets)}));
     }
   }
   return true;
@@ -311,32 +319,36 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   if (!IsLine(first.text, "BEGIN:VCARD")) {
     // Said as a person who opened the wrong file reads it, not in the
     // format's words.
-    Fail(first.line, sawCard_ ? "texte hors d'une fiche, BEGIN:VCARD attendu"
-                              : "ce fichier n'est pas un carnet vCard : il devrait commencer par "
-                                "BEGIN:VCARD");
+    Fail(first.line, sawCard_ ? Tr("texte hors d'une fiche, BEGIN:VCARD attendu")
+                              : Tr("ce fichier n'est pas un carnet vCard : il devrait commencer "
+                                   "par BEGIN:VCARD"));
   }
   sawCard_ = true;
   card.firstLine = first.line;
-  const auto started = [&] { return " commencée ligne " + std::to_string(card.firstLine); };
+  const std::string started = std::to_string(card.firstLine);
   rawCount_ = 0;
   std::size_t total = 0;
   for (;;) {
     if (rawCount_ == rawLines_.size()) rawLines_.resize(rawLines_.size() * 2);
     RawLine& raw = rawLines_[rawCount_];
     if (!NextLogical(raw)) {
-      Fail(physicalLines_, "la fiche" + started() + " n'est pas terminée (END:VCARD manquant)");
+      Fail(physicalLines_,
+           Fill(Tr("la fiche commencée ligne %1 n'est pas terminée (END:VCARD manquant)"),
+                {started}));
     }
     if (IsLine(raw.text, "END:VCARD")) break;
     if (IsLine(raw.text, "BEGIN:VCARD")) {
-      Fail(raw.line, "BEGIN:VCARD alors que la fiche" + started() + " n'est pas terminée");
+      Fail(raw.line,
+           Fill(Tr("BEGIN:VCARD alors que la fiche commencée ligne %1 n'est pas terminée"),
+                {started}));
     }
     total += raw.text.size();
     if (total > kMaxCardOctets) {
-      Fail(raw.line,
-           "la fiche" + started() + " dépasse " + std::to_string(kMaxCardOctets) + " octets");
+      Fail(raw.line, Fill(Tr("la fiche commencée ligne %1 dépasse %2 octets"),
+                          {started, std::to_string(kMaxCardOctets)}));
     }
     if (ValueStart(raw.text) == std::string::npos) {
-      Fail(raw.line, "ligne sans « : », ce n'est pas une propriété vCard");
+      Fail(raw.line, Tr("ligne sans « : », ce n'est pas une propriété vCard"));
     }
     if (EqualsIgnoringCase(NameOf(std::string_view(raw.text).substr(0, ValueStart(raw.text))),
                            "VERSION")) {
@@ -357,7 +369,7 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
       const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
                          head_.find("QUOTED-PRINTABLE") == std::string::npos;
       if (plain) {
-        if (!IsValidUtf8(raw.text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
+        if (!IsValidUtf8(raw.text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
       } else {
         Decode(raw, card.version, card.properties[0]);
       }
@@ -440,7 +452,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
                  upper == "LATIN1") {
         charset = Charset::kWindows1252;
       } else {
-        Fail(raw.line, "jeu de caractères « " + parameterValue + " » non pris en charge");
+        Fail(raw.line, Fill(Tr("jeu de caractères « %1 » non pris en charge"), {parameterValue}));
       }
     }
   }
@@ -471,7 +483,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
     bool utf8 = charset == Charset::kUtf8;
     if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(text);
     if (utf8) {
-      if (!IsValidUtf8(text)) Fail(raw.line, "texte qui n'est pas de l'UTF-8 valide");
+      if (!IsValidUtf8(text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
     } else {
       std::string converted;
       AppendAnsiAsUtf8(text, converted);

@@ -15,6 +15,7 @@
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/control_blanks.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -777,15 +778,16 @@ void DbfFile::OpenMemo() {
   memoLooked_ = true;
   const std::optional<std::filesystem::path> found = MemoFile::Find(path_, dialect_);
   if (!found) {
-    memoProblem_ = "fichier mémo introuvable à côté de " + path_.filename().string() +
-                   " (.DBT ou .FPT) : les champs mémo restent vides";
+    memoProblem_ = Fill(Tr("fichier mémo introuvable à côté de %1 (.DBT ou .FPT) : les champs "
+                           "mémo restent vides"),
+                        {path_.filename().string()});
     return;
   }
   try {
     memo_ = MemoFile::Open(*found, dialect_, *fileSystem_);
   } catch (const RuntimeError& error) {
-    memoProblem_ = "fichier mémo " + found->filename().string() + " illisible (" + error.text() +
-                   ") : les champs mémo restent vides";
+    memoProblem_ = Fill(Tr("fichier mémo %1 illisible (%2) : les champs mémo restent vides"),
+                        {found->filename().string(), error.text()});
   }
 }
 
@@ -795,8 +797,9 @@ void DbfFile::ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out) {
   const auto length = static_cast<std::size_t>(lengths_[k]);
   std::uint32_t block = 0;
   if (!MemoBlockOf(ref, length, block)) {
-    notes_.push_back("le champ mémo " + AnsiToUtf8(names_[k]) +
-                     " ne donne pas de numéro de bloc lisible : valeur vide");
+    notes_.push_back(
+        Fill(Tr("le champ mémo %1 ne donne pas de numéro de bloc lisible : valeur vide"),
+             {AnsiToUtf8(names_[k])}));
     return;
   }
   if (block == 0) return;
@@ -816,12 +819,14 @@ void DbfFile::ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out) {
     case MemoStatus::kBinary:
       return;
     case MemoStatus::kBlockOutside:
-      notes_.push_back("le mémo du champ " + AnsiToUtf8(names_[k]) + " renvoie au bloc " +
-                       std::to_string(block) + ", au-delà de la fin du fichier mémo : valeur vide");
+      notes_.push_back(Fill(Tr("le mémo du champ %1 renvoie au bloc %2, au-delà de la fin du "
+                               "fichier mémo : valeur vide"),
+                            {AnsiToUtf8(names_[k]), std::to_string(block)}));
       return;
     case MemoStatus::kLengthOutside:
-      notes_.push_back("le mémo du champ " + AnsiToUtf8(names_[k]) + " (bloc " +
-                       std::to_string(block) + ") dépasse la fin du fichier mémo : valeur vide");
+      notes_.push_back(
+          Fill(Tr("le mémo du champ %1 (bloc %2) dépasse la fin du fichier mémo : valeur vide"),
+               {AnsiToUtf8(names_[k]), std::to_string(block)}));
       return;
   }
 }

@@ -11,6 +11,7 @@
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/ascii_case.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -68,7 +69,8 @@ MemoFile MemoFile::Open(const std::filesystem::path& path, DbfDialect dialect,
   // would put the first memos inside the header, and its bytes would read as
   // memo text.
   if (blockSize < kDbt4MinBlockSize) {
-    throw RuntimeError(kRefused, "taille de bloc " + std::to_string(blockSize) + " incorrecte");
+    throw RuntimeError(kRefused,
+                       Fill(Tr("taille de bloc %1 incorrecte"), {std::to_string(blockSize)}));
   }
   return MemoFile(std::move(file), Form::kDbt, blockSize, size);
 }

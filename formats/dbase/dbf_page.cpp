@@ -37,8 +37,10 @@ CpgReading ReadCpg(const std::filesystem::path& cpg, fileio::FileSystem& fileSys
     text.resize(in.ReadAt(0, text.data(), text.size()));
     in.Close();
   } catch (const RuntimeError& error) {
-    return {std::nullopt, "le fichier " + name + " n'a pas pu être lu (" + error.text() +
-                              ") ; la page de code est cherchée ailleurs"};
+    return {
+        std::nullopt,
+        Fill(Tr("le fichier %1 n'a pas pu être lu (%2) ; la page de code est cherchée ailleurs"),
+             {name, error.text()})};
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   // GDAL writes an empty .cpg when it was given no encoding: it says nothing.
@@ -52,8 +54,9 @@ CpgReading ReadCpg(const std::filesystem::path& cpg, fileio::FileSystem& fileSys
     shown +=
         static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F ? '?' : c;
   }
-  return {std::nullopt, "le fichier " + name + " indique une page de code inconnue (« " + shown +
-                            " ») ; elle est ignorée"};
+  return {std::nullopt,
+          Fill(Tr("le fichier %1 indique une page de code inconnue (« %2 ») ; elle est ignorée"),
+               {name, shown})};
 }
 
 }  // namespace
@@ -171,13 +174,14 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
   if (labelled) {
     decision.page = *labelled;
     if (const std::optional<ContentGuess> better = scan.Contradiction()) {
-      const std::string said = decision.origin == PageOrigin::kCpgFile
-                                   ? "le fichier " + decision.cpgFile.filename().string()
-                                   : "l'octet de langue " + Hex(languageDriver);
-      decision.warnings.push_back(said + " indique la page de code " + labelled->name() +
-                                  ", mais le texte ne s'y lit pas : il est lu en " +
-                                  better->page->name() +
-                                  " (--page-source pour imposer une autre page)");
+      const std::string said =
+          decision.origin == PageOrigin::kCpgFile
+              ? Fill(Tr("le fichier %1"), {decision.cpgFile.filename().string()})
+              : Fill(Tr("l'octet de langue %1"), {Hex(languageDriver)});
+      decision.warnings.push_back(
+          Fill(Tr("%1 indique la page de code %2, mais le texte ne s'y lit pas : il est lu en %3 "
+                  "(--page-source pour imposer une autre page)"),
+               {said, labelled->name(), better->page->name()}));
       decision.overruled = labelled;
       decision.page = *better->page;
       decision.origin = PageOrigin::kContent;
@@ -194,8 +198,8 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
     if (!guess.IsUtf8()) {
       decision.runnerUp = guess.runnerUp;
       decision.sureness = guess.sureness;
-      decision.warnings.push_back("page de code devinée d'après le contenu : " +
-                                  guess.page->name());
+      decision.warnings.push_back(
+          Fill(Tr("page de code devinée d'après le contenu : %1"), {guess.page->name()}));
     }
     return decision;
   }

@@ -3,6 +3,7 @@
 #include "formats/dbase/dbf_variant.h"
 
 #include "formats/dbase/dbf_layout.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -57,11 +58,12 @@ bool PrefersFpt(DbfDialect dialect) noexcept {
 }
 
 std::string UnsupportedVersionMessage(unsigned char version) {
-  return "Ce fichier dBase (version " + std::to_string(version) + ") n'est pas pris en charge.";
+  return Fill(Tr("Ce fichier dBase (version %1) n'est pas pris en charge."),
+              {std::to_string(version)});
 }
 
 std::string NotDbaseMessage(const std::string& file) {
-  return "Le fichier " + file + " n'est pas un fichier dBase.";
+  return Fill(Tr("Le fichier %1 n'est pas un fichier dBase."), {file});
 }
 
 }  // namespace morvil

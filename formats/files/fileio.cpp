@@ -19,6 +19,7 @@
 #include "formats/files/output_names.h"
 #include "formats/files/pending_outputs.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 
 namespace morvil::fileio {
 
@@ -99,7 +100,7 @@ InputFile InputFile::Open(const std::filesystem::path& path, FileSystem& fileSys
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw RuntimeError(kRefused, "n'est pas un fichier ordinaire").AboutFile(std::move(shown));
+    throw RuntimeError(kRefused, Tr("n'est pas un fichier ordinaire")).AboutFile(std::move(shown));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {

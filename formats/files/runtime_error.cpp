@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "language/translate.h"
+
 namespace morvil {
 
 RuntimeError::RuntimeError(RuntimeErrorCode code) : code_(code), text_(RuntimeErrorText(code)) {}
@@ -26,31 +28,31 @@ RuntimeError& RuntimeError::AboutFile(std::string file) {
 std::string RuntimeErrorText(RuntimeErrorCode code) {
   switch (code) {
     case kFileNotFound:
-      return "Fichier non trouvé";
+      return Tr("Fichier non trouvé");
     case kInvalidFileName:
-      return "Nom de fichier incorrect";
+      return Tr("Nom de fichier incorrect");
     case kTooManyOpenFiles:
-      return "Trop de fichiers ouverts";
+      return Tr("Trop de fichiers ouverts");
     case kFileAccessDenied:
-      return "Accès au fichier refusé";
+      return Tr("Accès au fichier refusé");
     case kInvalidDrive:
-      return "Lecteur incorrect";
+      return Tr("Lecteur incorrect");
     case kReadBeyondEnd:
-      return "Lecture au delà de la fin de fichier";
+      return Tr("Lecture au delà de la fin de fichier");
     case kDiskFull:
-      return "Disque plein";
+      return Tr("Disque plein");
     case kInvalidNumericInput:
-      return "Saisie numérique incorrecte";
+      return Tr("Saisie numérique incorrecte");
     case kOutOfMemory:
-      return "Mémoire insuffisante";
+      return Tr("Mémoire insuffisante");
     case kRangeCheck:
-      return "Erreur de vérification d'étendue";
+      return Tr("Erreur de vérification d'étendue");
     case kIntegerOverflow:
-      return "Débordement d'entier";
+      return Tr("Débordement d'entier");
     case kStopped:
-      return "Transfert arrêté : aucun fichier n'a été écrit";
+      return Tr("Transfert arrêté : aucun fichier n'a été écrit");
     default:
-      return "Erreur E/S " + std::to_string(static_cast<int>(code));
+      return Fill(Tr("Erreur E/S %1"), {std::to_string(static_cast<int>(code))});
   }
 }
 
@@ -87,10 +89,11 @@ constexpr ErrnoRow kErrnoRows[] = {
 RuntimeError RuntimeErrorFromErrno(int err) {
   for (const ErrnoRow& row : kErrnoRows) {
     if (row.err != err) continue;
-    return RuntimeError::FromSystem(err, row.code,
-                                    row.text != nullptr ? row.text : RuntimeErrorText(row.code));
+    return RuntimeError::FromSystem(
+        err, row.code, row.text != nullptr ? Tr(row.text) : RuntimeErrorText(row.code));
   }
-  return RuntimeError::FromSystem(err, kSystemError, "Erreur E/S " + std::to_string(err));
+  return RuntimeError::FromSystem(err, kSystemError,
+                                  Fill(Tr("Erreur E/S %1"), {std::to_string(err)}));
 }
 
 void ThrowRangeError() { throw RuntimeError(kRangeCheck); }

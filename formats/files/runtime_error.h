@@ -68,7 +68,8 @@ class RuntimeError : public std::exception {
   std::string file_;
 };
 
-// The French text of a run-time error code ("Erreur E/S %d" for unknown codes).
+// The text of a run-time error code in the interface's language ("Erreur E/S
+// %d" in French for unknown codes).
 std::string RuntimeErrorText(RuntimeErrorCode code);
 
 // The run-time error users know for an errno value (the table in

@@ -9,6 +9,7 @@
 #include "formats/phonebook/phonebook.h"
 #include "formats/phonebook/phonebook_codec.h"
 #include "formats/text/spelling.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -19,9 +20,9 @@ constexpr phonebook_codec::HeaderImage kWrittenHeader = phonebook_codec::Written
 }  // namespace
 
 std::string TooManyRecordsMessage(std::uint64_t records) {
-  return "Le fichier dBase contient " + std::to_string(records) +
-         " fiches : un annuaire WinFax en contient au plus " +
-         std::to_string(kPhonebookMaxRecords) + ". Rien n'a été écrit.";
+  return Fill(Tr("Le fichier dBase contient %1 fiches : un annuaire WinFax en contient au plus %2. "
+                 "Rien n'a été écrit."),
+              {std::to_string(records), std::to_string(kPhonebookMaxRecords)});
 }
 
 void Phonebook5File::Create() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -80,7 +81,7 @@ std::string DescribeSpellings(const std::vector<char32_t>& characters) {
     if (!spelling) {
       out += "?";
     } else if (spelling->empty()) {
-      out += "(rien)";
+      out += Tr("(rien)");
     } else {
       out += *spelling;
     }

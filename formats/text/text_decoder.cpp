@@ -14,6 +14,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/text/spelling.h"
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -38,7 +39,7 @@ bool TailIsAscii(const unsigned char* src, std::size_t n, std::size_t i) {
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 
 [[noreturn]] void ThrowUnknownPage(const TextPage& page) {
-  ThrowRefusal("La page de code " + page.name() + " n'est pas disponible sur ce système.");
+  ThrowRefusal(Fill(Tr("La page de code %1 n'est pas disponible sur ce système."), {page.name()}));
 }
 
 void Remember(char32_t c, std::vector<char32_t>* spelled) {

@@ -137,6 +137,42 @@ TEST_F(CliLanguage, InfoInEnglishKeepsItsNumbersAndJsonKeepsItsWords) {
   EXPECT_NE(english.out.find("\"kind\":\"annuaire\""), std::string::npos) << english.out;
 }
 
+TEST_F(CliLanguage, TransferMessagesErrorsAndReportInEnglish) {
+  WritePhonebook5(dir_.path() / "a.DAN", {Phonebook5Values{}});
+  const std::string dan = (dir_.path() / "a.DAN").string();
+  const std::string dbf = (dir_.path() / "a.DBF").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"closing message and report",
+       {"dan2dbf", "a.DAN"},
+       "1 record transferred into the phonebook " + dan + ".\n",
+       "morvil-cli: summary: 1 record without name or company\n"},
+      {"replacement declined",
+       {"dan2dbf", "a.DAN"},
+       "0 records transferred into the phonebook " + dan + ".\n",
+       "morvil-cli: The file " + dbf +
+           " already exists. Do you want to overwrite it? Not replaced: standard input is not a "
+           "terminal (--yes to replace, --no not to be asked).\n"},
+      {"run-time error",
+       {"dan2dbf", "absent.DAN"},
+       "",
+       "morvil-cli: " + (dir_.path() / "absent.DAN").string() + " : File not found\n"},
+      {"unrecognised phonebook",
+       {"dan2vcf", "a.DBF"},
+       "",
+       "morvil-cli: The phonebook is not in a recognised format.\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun run = RunCli(row.args, dir_.path(), {.input = {}, .env = kEnglish});
+    EXPECT_EQ(run.out, row.out) << row.name;
+    EXPECT_EQ(run.err, row.err) << row.name;
+  }
+}
+
 TEST(ReplaceAnswer, BothLanguagesWordsInEveryCase) {
   const std::pair<const char*, std::optional<bool>> rows[] = {
       {"o", true},

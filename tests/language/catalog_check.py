@@ -22,8 +22,11 @@ import sys
 import tempfile
 
 ROOT = sys.argv[1]
+# The compiled catalogs (share/locale of the build tree), when given.
+LOCALE = sys.argv[2] if len(sys.argv) > 2 else None
 HERE = os.path.dirname(os.path.abspath(__file__))
-CORE = ("language/", "formats/", "components/profile/", "transfers/drivers/", "cli/")
+CORE = ("language/", "formats/", "components/profile/", "transfers/drivers/", "transfers/engine/",
+        "cli/")
 DESKTOP = ("platform/", "components/balloon/", "components/feedback/", "transfers/dialogs/", "app/")
 
 failures = []
@@ -145,6 +148,25 @@ for key, entry in fresh.items():
     if not any(loc.startswith(CORE + DESKTOP) for loc in entry["locations"]):
         fail("%r comes from %s, which no catalog takes" % (key[0], entry["locations"]))
 
+# 3b. The compiled catalogs hold every entry: what msgfmt built is what the
+# programs read.
+if LOCALE:
+    for lang in languages:
+        compiled = set()
+        for name in ("morvil", "morvil-desktop"):
+            mo = os.path.join(LOCALE, lang, "LC_MESSAGES", name + ".mo")
+            if not os.path.exists(mo):
+                continue
+            text = subprocess.run(["msgunfmt", mo], check=True, capture_output=True,
+                                  text=True).stdout
+            with tempfile.NamedTemporaryFile("w", suffix=".po", delete=False) as f:
+                f.write(text)
+            compiled |= set(read_po(f.name))
+            os.unlink(f.name)
+        for key in fresh:
+            if key not in compiled:
+                fail("%s: %r is in no compiled catalog" % (lang, key[0]))
+
 # 4. No French text bypasses the catalog.
 FRENCH_LETTERS = re.compile("[àâäçéèêëîïôöùûüÿœæÀÂÇÉÈÊËÎÏÔÙÛÜŒ«»]")
 FRENCH_WORDS = re.compile(
@@ -189,6 +211,10 @@ for source in sources:
     if literal is not None:
         texts.append(literal)
     for text in texts:
+        # A lone letter, or letters without a word of ASCII among them (the
+        # accents of a language a page is guessed by), are no message.
+        if len(text) < 2 or not re.search("[A-Za-z]", text):
+            continue
         if not (FRENCH_LETTERS.search(text) or FRENCH_WORDS.search(text)):
             continue
         if text in msgids or text in kept:

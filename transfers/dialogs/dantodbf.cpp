@@ -73,7 +73,7 @@ std::optional<Preview> TDANDBF::MakePreview() {
     std::optional<Preview> preview =
         PreviewPhonebook(SourcePath(), Options(), kPreviewRows, previewTarget_);
     if (!preview) {
-      services_.MessageDlg(this, QString::fromUtf8(kUnrecognisedPhonebookMessage), mtError);
+      services_.MessageDlg(this, QString::fromUtf8(Tr(kUnrecognisedPhonebookMessage)), mtError);
     }
     return preview;
   } catch (const RuntimeError& error) {

@@ -76,7 +76,7 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
 
 void TTransferDialog::ApercuClick() {
   if (sourcePath_.empty()) {
-    services_.MessageDlg(this, QString::fromUtf8(kNoSourceMessage), mtError);
+    services_.MessageDlg(this, QString::fromUtf8(Tr(kNoSourceMessage)), mtError);
     return;
   }
   std::optional<Preview> preview = MakePreview();

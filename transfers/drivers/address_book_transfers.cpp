@@ -148,7 +148,7 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
                                          AddressBookFormat format, TransferUser& user,
                                          const TransferOptions& options) {
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return {};
   }
   TransferResult result;
@@ -163,7 +163,7 @@ TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
     } else if (phonebook.v5) {
       CopyPhonebook<Phonebook5Values>(source, *phonebook.v5, output, user, result, fileSystem);
     } else {
-      user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
+      user.ShowMessage(MessageType::kError, Tr(kUnrecognisedPhonebookMessage));
       result.outcome = TransferOutcome::kUnrecognised;
     }
   }
@@ -180,7 +180,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
                                    const TProfile* saveAssignmentTo) {
   TransferResult result;
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return result;
   }
   BusyScope busy(user);
@@ -226,7 +226,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
 TransferResult RunVcardToPhonebook(const std::filesystem::path& source, TransferUser& user,
                                    const TransferOptions& options) {
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return {};
   }
   BusyScope busy(user);
@@ -254,7 +254,7 @@ TransferResult RunCsvToPhonebook(const std::filesystem::path& source, const Fiel
                                  const TProfile* saveAssignmentTo,
                                  const std::vector<PhoneColumns>* phonesByType) {
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return {};
   }
   BusyScope busy(user);

@@ -324,7 +324,7 @@ NameProposal FromSpellings(const std::vector<AnsiString>& names) {
     if (taken != 0) {
       proposal.notes.push_back(
           Fill(Tr("%1 laissée : %2 vient déjà de la %3"),
-               {ColumnText(k, names[k]), CaptionOf(item),
+               {ColumnText(k, names[k]), ShownFieldCaption(item),
                 ColumnText(static_cast<std::size_t>(taken - 1), names[taken - 1])}));
       continue;
     }

@@ -44,7 +44,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
   const OemCodePage page = options.page;
   TransferResult result;
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return result;
   }
   BusyScope busy(user);

@@ -11,6 +11,7 @@
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
+#include "language/translate.h"
 #include "transfers/drivers/messages.h"
 
 namespace morvil {
@@ -53,11 +54,12 @@ const std::array<AnsiView, FieldMap::kUsedEntries> kCaptions = {
 constexpr char kSection[] = "champs annuaire";
 constexpr char kSettingsFileName[] = "morvil.ini";
 
-std::string EntryName(int item) { return "entrée « " + AnsiToUtf8(kCaptions[item]) + " »"; }
+// The key as the settings file spells it, in every language.
+std::string EntryName(int item) { return Fill(Tr("entrée « %1 »"), {AnsiToUtf8(kCaptions[item])}); }
 
 RuntimeError RangeErrorAt(int item, const std::string& value) {
-  return RuntimeError(kRangeCheck,
-                      RuntimeErrorText(kRangeCheck) + " (" + EntryName(item) + " : " + value + ")");
+  return RuntimeError(kRangeCheck, Fill(Tr("%1 (%2 : %3)"),
+                                        {RuntimeErrorText(kRangeCheck), EntryName(item), value}));
 }
 
 }  // namespace
@@ -94,9 +96,9 @@ FieldMap::LoadNotes FieldMap::Load(const TProfile& ini) {
         // Read as TProfile::Value reads it; a hand-edited entry is told how.
         value = profile_text::IsTrue(text) ? 1 : 0;
         if (!text.empty()) {
-          notes.warnings.push_back(DisplayPath(ini.FileName()) + " : " + EntryName(i) + " : « " +
-                                   AnsiToUtf8(text) + " » n'est pas un nombre, lu comme " +
-                                   std::to_string(value));
+          notes.warnings.push_back(Fill(Tr("%1 : %2 : « %3 » n'est pas un nombre, lu comme %4"),
+                                        {DisplayPath(ini.FileName()), EntryName(i),
+                                         AnsiToUtf8(text), std::to_string(value)}));
         }
         break;
     }
@@ -123,8 +125,9 @@ std::optional<RuntimeError> FieldMap::Save(const TProfile& ini) const {
 void FieldMap::CheckFieldNumbers() const {
   for (int i = 0; i < kUsedEntries; ++i) {
     if (entries_[i] > kHighestFieldNumber) {
-      throw RangeErrorAt(i, "champ " + std::to_string(entries_[i]) + ", au plus " +
-                                std::to_string(kHighestFieldNumber));
+      throw RangeErrorAt(i,
+                         Fill(Tr("champ %1, au plus %2"),
+                              {std::to_string(entries_[i]), std::to_string(kHighestFieldNumber)}));
     }
   }
 }
@@ -133,7 +136,7 @@ void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount) const {
   for (int i = 0; i < kUsedEntries; ++i) {
     if (entries_[i] != 0 && entries_[i] <= sourceFieldCount) return;
   }
-  ThrowRefusal(kNoAssignmentMessage);
+  ThrowRefusal(Tr(kNoAssignmentMessage));
 }
 
 std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount) const {
@@ -141,9 +144,10 @@ std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount) con
   for (int i = 0; i < kUsedEntries; ++i) {
     const int field = entries_[i];
     if (field <= sourceFieldCount || field > kHighestFieldNumber) continue;
-    warnings.push_back(EntryName(i) + " : le fichier dBase n'a pas de champ " +
-                       std::to_string(field) + ", il en a " + std::to_string(sourceFieldCount) +
-                       " ; ce champ de l'annuaire restera vide");
+    warnings.push_back(
+        Fill(Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
+                "de l'annuaire restera vide"),
+             {EntryName(i), std::to_string(field), std::to_string(sourceFieldCount)}));
   }
   return warnings;
 }

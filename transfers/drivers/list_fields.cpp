@@ -3,6 +3,7 @@
 #include "formats/contacts/csv.h"
 #include "formats/dbase/dbf.h"
 #include "formats/text/codepage.h"
+#include "language/translate.h"
 #include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfers.h"
@@ -16,7 +17,7 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
     // A CSV file is read as a dBase file whose fields are its columns.
     const CsvReader csv(source, CsvReadOptionsOf(options), *options.fileSystem);
     std::vector<AnsiString> names;
-    names.emplace_back("< Aucun >");
+    names.emplace_back(Utf8ToAnsi(Tr("< Aucun >")));
     // Shown beside the dBase fields' names, which are record texts.
     for (const Utf8String& name : csv.Header()) names.push_back(Utf8ToAnsi(name.view()));
     return names;
@@ -28,12 +29,12 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
   if (warnings != nullptr) *warnings = dbf.Page().warnings;
   std::vector<AnsiString> names;
   names.reserve(static_cast<std::size_t>(dbf.FieldCount()) + 1);
-  names.emplace_back("< Aucun >");
+  names.emplace_back(Utf8ToAnsi(Tr("< Aucun >")));
   for (int k = 1; k <= dbf.FieldCount(); ++k) {
     names.push_back(dbf.FieldName(k));
     // The settings file keeps a field number in one byte: such a field is
     // shown, but no entry can name it.
-    if (k > FieldMap::kHighestFieldNumber) names.back() += " (non affectable)";
+    if (k > FieldMap::kHighestFieldNumber) names.back() += Utf8ToAnsi(Tr(" (non affectable)"));
   }
   dbf.Close();
   return names;

@@ -7,19 +7,21 @@
 #include <string>
 
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 
 namespace morvil {
 
-// The transfers' own texts (UTF-8), shown as the user knows them.
+// The transfers' own texts (UTF-8), shown as the user knows them: in French,
+// the catalog's keys; the places that show them pass them through Tr().
 inline constexpr char kNoSourceMessage[] =
-    "Saisissez un nom de fichier en appuyant sur le bouton Source.";
+    N_("Saisissez un nom de fichier en appuyant sur le bouton Source.");
 inline constexpr char kUnrecognisedPhonebookMessage[] =
-    "L'annuaire n'est pas dans un format reconnu.";
-inline constexpr char kRecordWarningCaption[] = "Erreur";
-inline constexpr char kRecordWithoutNameMessage[] = "Fiche sans nom ni société";
-inline constexpr char kNoAssignmentMessage[] =
+    N_("L'annuaire n'est pas dans un format reconnu.");
+inline constexpr char kRecordWarningCaption[] = N_("Erreur");
+inline constexpr char kRecordWithoutNameMessage[] = N_("Fiche sans nom ni société");
+inline constexpr char kNoAssignmentMessage[] = N_(
     "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien n'a été écrit. "
-    "Voir morvil-cli map.";
+    "Voir morvil-cli map.");
 
 // Closing messages. Paths are shown whole and clean (DisplayPath): absolute,
 // "." and ".." folded, never cut.
@@ -58,7 +60,7 @@ inline constexpr char kNoAssignmentMessage[] =
 // An output that is a file the run itself reads (the settings file).
 [[nodiscard]] std::string OutputIsRunFileMessage(const std::filesystem::path& output);
 // A source or output that is a device, a FIFO or a socket, after its name.
-inline constexpr char kNotRegularFileText[] = "n'est pas un fichier ordinaire";
+inline constexpr char kNotRegularFileText[] = N_("n'est pas un fichier ordinaire");
 // A symbolic link as output that leads to no file (dangling, or a loop).
 [[nodiscard]] std::string BrokenLinkOutputMessage(const std::filesystem::path& output);
 // A phonebook output named like a side file (.CRT, .ADR, .I01, .I02, .GRP).

@@ -10,6 +10,7 @@
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
+#include "language/translate.h"
 #include "transfers/drivers/output_guard.h"
 
 namespace morvil {
@@ -23,7 +24,8 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
 
 [[noreturn]] void ThrowForDirectory(int err, const std::filesystem::path& dir) {
   const RuntimeError error = RuntimeErrorFromErrno(err);
-  throw RuntimeError(error.code(), error.text() + " : répertoire de sortie " + DisplayPath(dir));
+  throw RuntimeError(error.code(),
+                     Fill(Tr("%1 : répertoire de sortie %2"), {error.text(), DisplayPath(dir)}));
 }
 
 OutputNames NamedOutput(const std::filesystem::path& source, const TransferOptions& options,

@@ -108,7 +108,7 @@ TransferResult RunFromPhonebook(const std::filesystem::path& source, const Outpu
     CopyPhonebook<Phonebook5Values>(source, *phonebook.v5, dbf, user, fields5, put5, outputs,
                                     options.dryRun, result, fileSystem);
   } else {
-    user.ShowMessage(MessageType::kError, kUnrecognisedPhonebookMessage);
+    user.ShowMessage(MessageType::kError, Tr(kUnrecognisedPhonebookMessage));
     result.outcome = TransferOutcome::kUnrecognised;
   }
   return result;

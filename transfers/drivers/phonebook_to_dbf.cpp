@@ -37,7 +37,7 @@ struct PutSameNames {
 TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUser& user,
                                  const TransferOptions& options) {
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return {};
   }
   TransferReport report;

@@ -128,7 +128,7 @@ class WinPhoneRecords {
     // Emptiness is length 0: a name of blanks is a name.
     AnsiView taken = !name.empty() ? name : company;
     if (taken.empty()) {
-      user_.WarnRecord(recordNumber, kRecordWarningCaption, kRecordWithoutNameMessage);
+      user_.WarnRecord(recordNumber, Tr(kRecordWarningCaption), Tr(kRecordWithoutNameMessage));
       report_.WithoutName(recordNumber);
       taken = "ALIAS";
     }
@@ -170,7 +170,7 @@ class WinPhoneRecords {
 TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool secondLine,
                                       TransferUser& user, const TransferOptions& options) {
   if (source.empty()) {
-    user.ShowMessage(MessageType::kError, kNoSourceMessage);
+    user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return {};
   }
   const OutputNames outputs =

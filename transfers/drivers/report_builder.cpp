@@ -6,6 +6,7 @@
 
 #include "formats/text/codepage.h"
 #include "formats/text/spelling.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -53,8 +54,8 @@ void ReportBuilder::SpelledOut(std::int32_t record, const std::vector<char32_t>&
     before += described.substr(0, arrow);
     after += arrow == std::string::npos ? "?" : described.substr(arrow + 5);
   }
-  report_.changes.push_back(
-      {TransferReport::Change::Kind::kSpelledOut, record, "caractères transcrits", before, after});
+  report_.changes.push_back({TransferReport::Change::Kind::kSpelledOut, record,
+                             N_("caractères transcrits"), before, after});
 }
 
 void ReportBuilder::Deleted(std::int32_t record, bool transferred) {

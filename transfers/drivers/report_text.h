@@ -9,7 +9,7 @@
 
 namespace morvil {
 
-// The account of a report in French (UTF-8), one line per kind of change
+// The account of a report in the interface's language (UTF-8), one line per kind of change
 // with its count ("Société 1 : 3 valeurs coupées à 31 caractères"); no line
 // when nothing happened to the data.
 [[nodiscard]] std::vector<std::string> ReportLines(const TransferReport& report);

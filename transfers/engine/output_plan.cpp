@@ -121,7 +121,7 @@ bool IsSpecialFile(const std::filesystem::path& file, fileio::FileSystem& fileSy
 }
 
 [[noreturn]] void ThrowNotRegular(const std::filesystem::path& file) {
-  throw RuntimeError(kRefused, kNotRegularFileText).AboutFile(DisplayPath(file));
+  throw RuntimeError(kRefused, Tr(kNotRegularFileText)).AboutFile(DisplayPath(file));
 }
 
 }  // namespace

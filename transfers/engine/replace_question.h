@@ -7,6 +7,7 @@
 
 #include "formats/files/file_system.h"
 #include "formats/files/transfer_user.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -14,7 +15,7 @@ namespace morvil {
 // stop after "existe déjà", a phonebook's and an address book's have one.
 enum class ReplaceWording { kWithFullStop, kDbase };
 
-inline constexpr char kReplaceQuestionCaption[] = "ATTENTION";
+inline constexpr char kReplaceQuestionCaption[] = N_("ATTENTION");
 
 [[nodiscard]] std::string ReplaceQuestionText(const std::filesystem::path& output,
                                               ReplaceWording wording);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+#include "language/translate.h"
+
 namespace morvil {
 
 // The nine transfers. The order is the table's: every front end that lists
@@ -55,7 +57,7 @@ struct Transfer {
   TransferId id;
   // As typed on the command line.
   const char* command;
-  // The title of the window that runs it.
+  // The title of the window that runs it (French, the catalog's key).
   const char* title;
   SourceKind source;
   SinkKind sink;
@@ -83,7 +85,7 @@ inline constexpr char kHelpTopicAddressBooks[] = "hc_CARNETS";
 inline constexpr std::array<Transfer, 9> kTransfers = {{
     {.id = TransferId::kDbfToDan,
      .command = "dbf2dan",
-     .title = "Transfert de dBase vers WinFax",
+     .title = N_("Transfert de dBase vers WinFax"),
      .source = SourceKind::kDbase,
      .sink = SinkKind::kPhonebook,
      .options = kTakesAssignment | kTakesSkipDeleted | kTakesSourcePage,
@@ -92,7 +94,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ".dbf"},
     {.id = TransferId::kDanToDbf,
      .command = "dan2dbf",
-     .title = "Transfert de WinFax vers dBase",
+     .title = N_("Transfert de WinFax vers dBase"),
      .source = SourceKind::kPhonebook,
      .sink = SinkKind::kDbase,
      .options = 0,
@@ -101,7 +103,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ".dan"},
     {.id = TransferId::kDanToPkg,
      .command = "dan2pkg",
-     .title = "Transfert de WinFax vers WinPhone",
+     .title = N_("Transfert de WinFax vers WinPhone"),
      .source = SourceKind::kPhonebook,
      .sink = SinkKind::kWinPhone,
      .options = kTakesSecondLine,
@@ -110,7 +112,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ""},
     {.id = TransferId::kDanToVcf,
      .command = "dan2vcf",
-     .title = "Transfert de WinFax vers vCard",
+     .title = N_("Transfert de WinFax vers vCard"),
      .source = SourceKind::kPhonebook,
      .sink = SinkKind::kVcard,
      .options = kTakesVcard3,
@@ -119,7 +121,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ""},
     {.id = TransferId::kDanToCsv,
      .command = "dan2csv",
-     .title = "Transfert de WinFax vers CSV",
+     .title = N_("Transfert de WinFax vers CSV"),
      .source = SourceKind::kPhonebook,
      .sink = SinkKind::kCsv,
      .options = kTakesSeparator,
@@ -128,7 +130,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ""},
     {.id = TransferId::kDbfToVcf,
      .command = "dbf2vcf",
-     .title = "Transfert de dBase vers vCard",
+     .title = N_("Transfert de dBase vers vCard"),
      .source = SourceKind::kDbase,
      .sink = SinkKind::kVcard,
      .options = kTakesAssignment | kTakesSkipDeleted | kTakesVcard3 | kTakesSourcePage,
@@ -137,7 +139,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ""},
     {.id = TransferId::kDbfToCsv,
      .command = "dbf2csv",
-     .title = "Transfert de dBase vers CSV",
+     .title = N_("Transfert de dBase vers CSV"),
      .source = SourceKind::kDbase,
      .sink = SinkKind::kCsv,
      .options = kTakesAssignment | kTakesSkipDeleted | kTakesSeparator | kTakesSourcePage,
@@ -146,7 +148,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ""},
     {.id = TransferId::kVcfToDan,
      .command = "vcf2dan",
-     .title = "Transfert de vCard vers WinFax",
+     .title = N_("Transfert de vCard vers WinFax"),
      .source = SourceKind::kVcard,
      .sink = SinkKind::kPhonebook,
      .options = 0,
@@ -155,7 +157,7 @@ inline constexpr std::array<Transfer, 9> kTransfers = {{
      .openedExtension = ".vcf"},
     {.id = TransferId::kCsvToDan,
      .command = "csv2dan",
-     .title = "Transfert de dBase vers WinFax",
+     .title = N_("Transfert de dBase vers WinFax"),
      .source = SourceKind::kCsv,
      .sink = SinkKind::kPhonebook,
      .options = kTakesAssignment | kTakesSeparator | kTakesSourcePage,
