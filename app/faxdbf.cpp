@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "formats/files/runtime_error.h"
 #include "platform/about_box.h"
 #include "platform/application.h"
+#include "platform/desktop_memory.h"
 #include "platform/hint_application.h"
 #include "platform/radio_group.h"
 #include "platform/window_focus.h"
@@ -144,6 +146,12 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   setAcceptDrops(true);
   // The desktop gives this window no menu of the program's own: the About box
   // is in its context menu, and in the help window.
+  // The sources chosen lately, to open their transfer again.
+  RecentFiles = new QMenu(QStringLiteral("Fichiers &récents"), this);
+  RecentFiles->setObjectName(QStringLiteral("FichiersRecents"));
+  connect(RecentFiles, &QMenu::aboutToShow, this, &Tboutons::ListRecentFiles);
+  ListRecentFiles();
+  addAction(RecentFiles->menuAction());
   auto* about = new QAction(QStringLiteral("À propos de Morvil..."), this);
   about->setObjectName(QStringLiteral("APropos"));
   connect(about, &QAction::triggered, this,
@@ -253,8 +261,43 @@ std::optional<std::filesystem::path> DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
+void Tboutons::ListRecentFiles() {
+  RecentFiles->clear();
+  const QStringList files = DesktopMemory::RecentFiles();
+  for (const QString& file : files) {
+    QAction* open = RecentFiles->addAction(file);
+    connect(open, &QAction::triggered, this, [this, file] { OpenFile(PathFromText(file)); });
+  }
+  RecentFiles->setEnabled(!files.isEmpty());
+}
+
+std::optional<TransferChoice> Tboutons::AskPhonebookTransfer(const std::filesystem::path& file) {
+  // A phonebook goes to four kinds of file: the person says which.
+  MessageRequest request;
+  request.caption = QStringLiteral("Transférer l'annuaire");
+  request.text =
+      QStringLiteral("Vers quel fichier transférer l'annuaire WinFax %1 ?").arg(PathText(file));
+  request.icon = MessageIcon::kQuestion;
+  request.paths = {PathText(file)};
+  request.choices = {QStringLiteral("vers &dBase"), QStringLiteral("vers &WinPhone"),
+                     QStringLiteral("vers v&Card"), QStringLiteral("vers C&SV")};
+  static constexpr TransferId kOffered[] = {TransferId::kDanToDbf, TransferId::kDanToPkg,
+                                            TransferId::kDanToVcf, TransferId::kDanToCsv};
+  const int answer = services_.showMessage(this, request) - kChoiceBase;
+  if (answer < 0 || answer >= 4) return std::nullopt;
+  const Transfer& chosen = TransferOf(kOffered[answer]);
+  return TransferChoice{chosen.desktop.typeTransfert, chosen.desktop.carnetsAdresses};
+}
+
 void Tboutons::OpenFile(const std::filesystem::path& file) {
-  const std::optional<TransferChoice> choice = TransferForFile(file);
+  std::optional<TransferChoice> choice = TransferForFile(file);
+  const DesktopChoice phonebook = TransferOf(TransferId::kDanToDbf).desktop;
+  std::error_code error;
+  if (choice == TransferChoice{phonebook.typeTransfert, phonebook.carnetsAdresses} &&
+      std::filesystem::is_regular_file(file, error)) {
+    choice = AskPhonebookTransfer(file);
+    if (!choice) return;
+  }
   if (!choice) {
     services_.MessageBox(this,
                          QStringLiteral("Morvil ouvre les annuaires WinFax (.DAN), les fichiers "
@@ -269,16 +312,25 @@ void Tboutons::OpenFile(const std::filesystem::path& file) {
   RunChosenDialog(&file);
 }
 
+// Any files are taken: what cannot be opened is told, rather than the drop
+// refused without a word.
 void Tboutons::dragEnterEvent(QDragEnterEvent* event) {
-  const std::optional<std::filesystem::path> file = DraggedFile(event->mimeData());
-  if (file && TransferForFile(*file)) event->acceptProposedAction();
+  if (event->mimeData() != nullptr && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void Tboutons::dropEvent(QDropEvent* event) {
-  const std::optional<std::filesystem::path> file = DraggedFile(event->mimeData());
-  if (!file) return;
+  if (event->mimeData() == nullptr || !event->mimeData()->hasUrls()) return;
   event->acceptProposedAction();
-  // Opened once the drop is over: the program it came from waits for its end.
+  const std::optional<std::filesystem::path> file = DraggedFile(event->mimeData());
+  // Told or opened once the drop is over: the program it came from waits for
+  // its end.
+  if (!file) {
+    QTimer::singleShot(0, this, [this] {
+      services_.MessageBox(this, QString::fromUtf8(kOneFileAtATime), ApplicationTitle(),
+                           MB_OK | MB_ICONEXCLAMATION);
+    });
+    return;
+  }
   QTimer::singleShot(0, this, [this, path = *file] { OpenFile(path); });
 }
 

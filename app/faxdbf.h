@@ -5,13 +5,16 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/file_to_open.h"
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 
 class QDialog;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -41,8 +44,12 @@ class Tboutons : public QWidget {
   QFrame* PanneauInfos;
   QLabel* Auteur;
   TBalloonHint* BalloonHint1;
+  // "Fichiers récents" of the context menu.
+  QMenu* RecentFiles;
 
   void TransfererClick();
+  // Fills "Fichiers récents" from what the program remembers.
+  void ListRecentFiles();
   void QuitterClick();
   void AideClick();
   // Chooses the transfer that takes `file` (by its extension) and opens its
@@ -61,6 +68,10 @@ class Tboutons : public QWidget {
   // Runs the chosen transfer's dialog; `source`, when given, is its source
   // from the start.
   void RunChosenDialog(const std::filesystem::path* source);
+  // Which transfer takes the phonebook `file`; nothing when the person
+  // cancels.
+  [[nodiscard]] std::optional<TransferChoice> AskPhonebookTransfer(
+      const std::filesystem::path& file);
   // The checked item of the two groups (the first one when none is).
   [[nodiscard]] QRadioButton* ChosenItem() const;
   // Checks `item` of `group` and clears the other group, the focus on it.

@@ -113,12 +113,15 @@ class FramedCentring : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &form_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
-      if (form_.isVisible() && FrameMargins(form_) != guessed_) {
-        guessed_ = FrameMargins(form_);
+      // A window shown but not framed yet says nothing of its frame: the
+      // guess from another window holds until the frame is there.
+      const QMargins framed = form_.isVisible() ? FrameMargins(form_) : QMargins();
+      if (!framed.isNull() && framed != guessed_) {
+        guessed_ = framed;
         CentreOnScreen(form_);
-        // Once framed, the window stays where the person puts it.
-        if (!guessed_.isNull()) deleteLater();
       }
+      // Once framed, the window stays where the person puts it.
+      if (!framed.isNull()) deleteLater();
     }
     return false;
   }

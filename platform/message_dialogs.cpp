@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 #include "formats/files/runtime_error.h"
 #include "platform/application.h"
@@ -204,6 +205,22 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
   if (!request.checkBox.isEmpty()) {
     check = new QCheckBox(request.checkBox, &box);
     box.setCheckBox(check);
+  }
+  if (!request.choices.isEmpty()) {
+    std::vector<QPushButton*> buttons;
+    for (const QString& choice : request.choices) {
+      buttons.push_back(box.addButton(choice, QMessageBox::AcceptRole));
+    }
+    QPushButton* cancel = box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole);
+    box.ok = buttons.front();
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(cancel);
+    box.exec();
+    HandFocusBack(owner);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (box.clickedButton() == buttons[i]) return kChoiceBase + static_cast<int>(i);
+    }
+    return IDCANCEL;
   }
   if (request.buttons == MessageButtons::kYesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);

@@ -25,6 +25,8 @@ inline constexpr unsigned MB_ICONINFORMATION = 0x0040;
 
 // Answers of a message box.
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int kChoiceBase = 100;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
@@ -44,6 +46,9 @@ struct MessageRequest {
   // A check box under the text ("Ne plus signaler pour ce transfert"), when
   // there is one; its state comes back with the answer (kCheckBoxTicked).
   QString checkBox;
+  // Buttons of a box that asks which of these to do; the answer is
+  // kChoiceBase + the index chosen, or IDCANCEL. The first is the default.
+  QStringList choices;
   // Paths the text names: the screen keeps each on one line, cut in its
   // middle when it is wider than the box, the whole path then in the details.
   QStringList paths;

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QTreeView>
 
+#include "platform/desktop_memory.h"
 #include "platform/file_columns.h"
 #include "platform/form_metrics.h"
 #include "platform/window_focus.h"
@@ -134,13 +135,20 @@ void FitFileDialog(QFileDialog& dialog) {
 std::optional<QString> ExecOpenDialog(QWidget* owner, const TOpenDialog& request) {
   TFileDialog dialog(owner);
   ConfigureFileDialog(dialog, request);
+  // The folder of the last file chosen, even after a restart.
+  const QString last = DesktopMemory::LastFolder();
+  if (request.initialFile.isEmpty() && !last.isEmpty() && QFileInfo(last).isDir()) {
+    dialog.setDirectory(last);
+  }
   // Qt's dialog never changes the current directory; the option holds as it is.
   const int result = dialog.exec();
   HandFocusBack(owner);
   if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.ChosenFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  return QFileInfo(chosen.front()).absoluteFilePath();
+  const QFileInfo file(chosen.front());
+  DesktopMemory::SetLastFolder(file.absolutePath());
+  return file.absoluteFilePath();
 }
 
 }  // namespace morvil

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -253,8 +254,10 @@ TEST_F(MainWindowTest, AFileFromTheDesktopOpensTheTransferThatTakesIt) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    // Another transfer chosen before: the file's own wins.
+    // Another transfer chosen before: the file's own wins. A phonebook asks
+    // which of its four; the first, dBase, is the one Enter takes.
     QTest::mouseClick(window_->TypeTransfert->Item(2), Qt::LeftButton);
+    desk.answers = {kChoiceBase};
     const std::filesystem::path file = dir / row.file;
     const Opened opened = OpenWith([&] { window_->OpenFile(file); });
     EXPECT_EQ(opened.className.toStdString(), row.className);
@@ -263,7 +266,48 @@ TEST_F(MainWindowTest, AFileFromTheDesktopOpensTheTransferThatTakesIt) {
     EXPECT_EQ(window_->TypeTransfert->ItemIndex(), row.typeTransfert);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get(), 1000));
   }
-  EXPECT_TRUE(desk.messages.empty()) << desk.messages.front().request.text.toStdString();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  const MessageRequest& asked = desk.messages[0].request;
+  EXPECT_EQ(asked.choices,
+            (QStringList{"vers &dBase", "vers &WinPhone", "vers v&Card", "vers C&SV"}));
+  EXPECT_TRUE(asked.text.contains(PathText(dir / "contacts.DAN")));
+}
+
+TEST_F(MainWindowTest, APhonebookFromTheDesktopOpensTheTransferThePersonChooses) {
+  testing::WritePhonebook5(dir / "contacts.DAN", {});
+  const struct {
+    int answer;
+    const char* className;
+  } rows[] = {{kChoiceBase + 1, "morvil::TDANPKG"},
+              {kChoiceBase + 2, "morvil::TDANVCF"},
+              {kChoiceBase + 3, "morvil::TDANCSV"}};
+  for (const auto& row : rows) {
+    desk.answers = {row.answer};
+    const Opened opened = OpenWith([&] { window_->OpenFile(dir / "contacts.DAN"); });
+    EXPECT_EQ(opened.className.toStdString(), row.className);
+    EXPECT_EQ(opened.source, dir / "contacts.DAN");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), 1000));
+  }
+  // Annuler opens nothing.
+  desk.answers = {IDCANCEL};
+  window_->OpenFile(dir / "contacts.DAN");
+  EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty());
+}
+
+// A source chosen once is offered again from the context menu, after a
+// restart too.
+TEST_F(MainWindowTest, RecentFilesOpenTheirTransferAgain) {
+  const std::filesystem::path source = dir / "contacts.DAN";
+  testing::WritePhonebook5(source, {});
+  desk.Choose(source);
+  QTest::mouseClick(window_->TypeTransfert->Item(1), Qt::LeftButton);
+  (void)OpenWith(
+      [&] { window_->TransfererClick(); },
+      [&](TTransferDialog& dialog) { QTest::mouseClick(dialog.Source, Qt::LeftButton); });
+  Tboutons again(desk.Services());
+  again.ListRecentFiles();
+  ASSERT_FALSE(again.RecentFiles->actions().isEmpty());
+  EXPECT_EQ(again.RecentFiles->actions().front()->text(), PathText(source));
 }
 
 TEST_F(MainWindowTest, AFileNoTransferTakesOrNoFileIsToldAndOpensNothing) {
@@ -302,10 +346,25 @@ TEST_F(MainWindowTest, ADroppedFileOpensItsTransfer) {
     QCoreApplication::sendEvent(window_.get(), &enter);
     return enter.isAccepted();
   };
-  EXPECT_FALSE(entered(*drag({dir / "notes.txt"})));
-  EXPECT_FALSE(entered(*drag({dir / "contacts.DAN", dir / "contacts.DAN"})));
+  // Every drop is taken, and what cannot be opened is told.
+  const auto two = drag({dir / "contacts.DAN", dir / "contacts.DAN"});
+  ASSERT_TRUE(entered(*two));
+  QDropEvent refused(at, Qt::CopyAction, two.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_.get(), &refused);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.messages.empty(); }, 1000));
+  ASSERT_EQ(desk.Texts(), std::vector<QString>{QString::fromUtf8(kOneFileAtATime)});
+  desk.messages.clear();
+  const auto notes = drag({dir / "notes.txt"});
+  ASSERT_TRUE(entered(*notes));
+  QDropEvent unknown(at, Qt::CopyAction, notes.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_.get(), &unknown);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.messages.empty(); }, 1000));
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_TRUE(desk.messages[0].request.text.startsWith(QStringLiteral("Morvil ouvre les")));
+  desk.messages.clear();
   const auto phonebook = drag({dir / "contacts.DAN"});
   ASSERT_TRUE(entered(*phonebook));
+  desk.answers = {kChoiceBase};
   QDropEvent drop(at, Qt::CopyAction, phonebook.get(), Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(window_.get(), &drop);
   EXPECT_TRUE(drop.isAccepted());

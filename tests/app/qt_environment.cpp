@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <memory>
 
 #include "platform/application.h"
@@ -17,6 +18,9 @@ class QtEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "morvil-test";
     static char* argv[] = {name, nullptr};
+    // What the program remembers between runs goes to a test directory, not
+    // the configuration of whoever runs the tests.
+    QStandardPaths::setTestModeEnabled(true);
     application_ = std::make_unique<QApplication>(argc, argv);
     morvil::SetApplicationTitle(QStringLiteral("Morvil"));
     morvil::SetApplicationHelpFile(QStringLiteral("MORVIL.HLP"));

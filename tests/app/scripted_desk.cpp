@@ -19,7 +19,8 @@ DialogServices ScriptedDesk::Services() {
   services.showMessage = [this](QWidget*, const MessageRequest& request) {
     messages.push_back({request, CurrentCursor()});
     // A box with a check box takes its answer from the script when it has one.
-    if (request.buttons == MessageButtons::kOk && (request.checkBox.isEmpty() || answers.empty())) {
+    if (request.buttons == MessageButtons::kOk && request.choices.isEmpty() &&
+        (request.checkBox.isEmpty() || answers.empty())) {
       return IDOK;
     }
     if (answers.empty()) {

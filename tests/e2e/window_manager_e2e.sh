@@ -126,10 +126,14 @@ press_until() {
   fail "$1 brought no window \"$2\""
 }
 
-# 1. `morvil FILE`: the phonebook's transfer, its dialog on the file.
+# 1. `morvil FILE`: the phonebook's transfer chosen, its dialog on the file.
 QT_QPA_PLATFORM=xcb "$morvil" "$work/data/contacts.DAN" >morvil.log 2>&1 &
 app=$!
 main=$(window Morvil)
+# A phonebook goes to four kinds of file: the program asks which; Enter takes
+# the first, dBase.
+asked=$(window "Transférer l'annuaire")
+xdotool key --window "$asked" --clearmodifiers Return 2>/dev/null || xdotool key Return
 dialog=$(window "Transfert de WinFax vers dBase")
 centred "$main" "the main window"
 centred "$dialog" "the dialog"

@@ -2,15 +2,22 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/dialogs/transfer_dialog.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
+#include <QUrl>
 #include <new>
 #include <system_error>
 
 #include "components/feedback/neato_meter.h"
 #include "formats/files/runtime_error.h"
+#include "platform/application.h"
+#include "platform/desktop_memory.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/panel.h"
 #include "transfers/dialogs/preview_window.h"
@@ -60,6 +67,7 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   Destination = new TPanel(this);
   Destination->setObjectName(QStringLiteral("Destination"));
 
+  setAcceptDrops(true);
   // The first control in tab order starts with the focus; Qt would give it to
   // the default button when the first one is a push button as well.
   Source->setFocus();
@@ -132,6 +140,31 @@ void TTransferDialog::AnnulerClick() {
   done(mrCancel);
 }
 
+void TTransferDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (user_ == nullptr && event->mimeData() != nullptr && event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TTransferDialog::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (user_ != nullptr || data == nullptr || !data->hasUrls()) return;
+  event->acceptProposedAction();
+  const QList<QUrl> urls = data->urls();
+  QString refusal;
+  if (urls.size() != 1) {
+    refusal = QString::fromUtf8(kOneFileAtATime);
+  } else if (!urls.front().isLocalFile() || !OpenSource(PathFromText(urls.front().toLocalFile()))) {
+    refusal = QStringLiteral("Ce n'est pas un fichier que Morvil peut ouvrir :\n") +
+              (urls.front().isLocalFile() ? urls.front().toLocalFile() : urls.front().toString());
+  }
+  if (refusal.isEmpty()) return;
+  // Told once the drop is over: the program it came from waits for its end.
+  QTimer::singleShot(0, this, [this, refusal] {
+    services_.MessageBox(this, refusal, ApplicationTitle(), MB_OK | MB_ICONEXCLAMATION);
+  });
+}
+
 void TTransferDialog::reject() {
   // During the record loop, Escape and the close box stop the transfer: the
   // dialog closes only once its files are closed.
@@ -171,6 +204,7 @@ bool TTransferDialog::TakeSource(const std::filesystem::path& path) {
   // Made absolute, never resolved nor changed in case: the user's own name.
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   SetSourcePath(error ? path : absolute);
+  DesktopMemory::AddRecentFile(PathText(SourcePath()));
   // With a source, launching is what comes next: Enter must not reopen the
   // chooser.
   Lancer->setFocus(Qt::OtherFocusReason);

@@ -35,6 +35,10 @@ class TPreviewWindow;
   return QString::fromLatin1(TransferOf(id).helpTopic);
 }
 
+// Said when several files are dropped on a window that takes one.
+inline constexpr char kOneFileAtATime[] =
+    "Morvil ne prend qu'un fichier à la fois : déposez-en un seul.";
+
 // The modal result a dialog ends with when it closes itself, by its Annuler
 // button, by Escape or by its close box.
 inline constexpr int mrCancel = 2;
@@ -93,6 +97,9 @@ class TTransferDialog : public QDialog {
   void reject() override;
 
  protected:
+  // A file dropped on the dialog takes the place of Source.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   TTransferDialog(QWidget* owner, DialogServices services, const QString& helpTopic);
 
   // Runs OuvrirSource; a confirmed file that exists becomes SourcePath and is
