@@ -133,7 +133,16 @@ main=$(window Morvil)
 # A phonebook goes to four kinds of file: the program asks which; Enter takes
 # the first, dBase.
 asked=$(window "Transférer l'annuaire")
-xdotool key --window "$asked" --clearmodifiers Return 2>/dev/null || xdotool key Return
+# A key that comes before the box takes the keyboard is lost: given again
+# until the dialog shows.
+for _ in 1 2 3 4 5; do
+  xdotool windowfocus --sync "$asked" 2>/dev/null || true
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "^Transfert de WinFax vers dBase\$" >/dev/null 2>&1 && break 2
+    sleep 0.05
+  done
+done
 dialog=$(window "Transfert de WinFax vers dBase")
 centred "$main" "the main window"
 centred "$dialog" "the dialog"
