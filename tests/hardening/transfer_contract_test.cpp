@@ -220,6 +220,52 @@ TEST_P(TransferContract, ADeclinedReplacementAndADryRunWriteNothing) {
   EXPECT_EQ(TakeSnapshot(out_.path()), outBefore);
 }
 
+// The count at the start of the closing line ("3 fiches ...") or of the dry
+// run's ("essai : 3 fiches seraient ..."); -1 when there is none.
+int CountSaid(const std::string& out) {
+  std::string text = out.rfind("essai : ", 0) == 0 ? out.substr(8) : out;
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos) return -1;
+  return std::stoi(text.substr(0, digits));
+}
+
+TEST_P(TransferContract, TheDryRunCountsWhatTheTransferWrites) {
+  const std::string output = (out_ / UsualOutput(GetParam().sink)).string();
+  const Outcome dry = Run({"-o", output, "--essai"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_FALSE(fs::exists(output));
+  const Outcome real = Run({"-o", output, "--yes"});
+  ASSERT_EQ(real.status, 0) << real.err;
+  EXPECT_EQ(CountSaid(dry.out), CountSaid(real.out)) << dry.out << real.out;
+  EXPECT_GT(CountSaid(real.out), 0) << real.out;
+}
+
+// Whatever write or rename fails, the previous output stays as it was, no
+// temporary file is left and the source's files are unchanged.
+TEST_P(TransferContract, AFailedWriteOrRenameKeepsThePreviousOutput) {
+  if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
+  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  const Bytes previous(9, 'o');
+  const Snapshot source = TakeSnapshot(dir_.path());
+  for (const char* fault :
+       {"write:1:EIO", "write:2:ENOSPC", "write:3:EIO", "write:5:ENOSPC", "rename:EIO"}) {
+    SCOPED_TRACE(fault);
+    WriteBytes(output, previous);
+    std::vector<std::string> argv = {
+        CliTestHooksProgram(), GetParam().command, source_, "-o", output.string(), "--yes"};
+    Process process(argv, dir_.path(),
+                    {{"MORVIL_TEST_FAULT", fault}, {"MORVIL_TEST_WRITE_BUFFER", "64"}});
+    const Outcome run = process.Finish();
+    // A small output may be written whole before the fault's turn comes.
+    if (run.status != 0) {
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_EQ(testing::ReadBytes(output), previous);
+    }
+    EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
+    EXPECT_EQ(TakeSnapshot(dir_.path()), source);
+  }
+}
+
 // The transfer that reads what `sink` writes.
 const Transfer& ReaderOf(SinkKind sink) {
   const SourceKind wanted = sink == SinkKind::kPhonebook ? SourceKind::kPhonebook
