@@ -20,6 +20,14 @@ namespace morvil {
 
 namespace {
 
+void AppendUnicode(char32_t c, std::string& out) {
+  if (c >= 0x80 && c <= 0x9F) {
+    out += ' ';  // a C1 control, as the phonebook gets it
+  } else {
+    utf8::Append(c, out);
+  }
+}
+
 constexpr char32_t kUnreadable = 0xFFFD;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -94,6 +102,12 @@ TextDecoder::TextDecoder(const TextPage& source, OemCodePage target)
   for (int b = 0; b < 256; ++b) ansi_[b] = target_.AnsiOfChar(chars_[b]);
   asciiSame_ = true;
   for (int b = 1; b < 0x80; ++b) asciiSame_ = asciiSame_ && ansi_[b] == b;
+  for (int b = 0; b < 256; ++b) {
+    std::string bytes;
+    AppendUnicode(chars_[b], bytes);
+    std::copy(bytes.begin(), bytes.end(), utf8Of_[b].begin());
+    utf8Of_[b][3] = static_cast<char>(bytes.size());
+  }
   iconv_.reset();  // the table is all a single-byte page needs
 }
 
@@ -302,12 +316,17 @@ void TextDecoder::IconvChars(const unsigned char* src, std::size_t n, std::u32st
 
 namespace {
 
-void AppendUnicode(char32_t c, std::string& out) {
-  if (c >= 0x80 && c <= 0x9F) {
-    out += ' ';  // a C1 control, as the phonebook gets it
-  } else {
-    utf8::Append(c, out);
+// The ASCII bytes that start `src`, looked at a word at a time: most values
+// are ASCII from end to end.
+std::size_t AsciiPrefix(const unsigned char* src, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, src + i, sizeof word);
+    if (HasUpperHalf(word)) break;
   }
+  while (i < n && src[i] < 0x80) ++i;
+  return i;
 }
 
 }  // namespace
@@ -322,17 +341,32 @@ void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::str
       const std::string_view view(reinterpret_cast<const char*>(src), text);
       std::size_t i = 0;
       while (i < text) {
-        if (src[i] < 0x80) {
-          out += static_cast<char>(src[i++]);
-          continue;
-        }
-        AppendUnicode(utf8::Next(view, i).value_or(kUnreadable), out);
+        const std::size_t ascii = AsciiPrefix(src + i, text - i);
+        out.append(reinterpret_cast<const char*>(src + i), ascii);
+        i += ascii;
+        if (i < text) AppendUnicode(utf8::Next(view, i).value_or(kUnreadable), out);
       }
       break;
     }
-    case Kind::kSingleByte:
-      for (std::size_t i = 0; i < text; ++i) AppendUnicode(chars_[src[i]], out);
+    case Kind::kSingleByte: {
+      // Written in place, then cut to what was written: no append per byte.
+      out.resize(text * 3);
+      char* to = out.data();
+      for (std::size_t i = 0; i < text;) {
+        if (asciiSame_) {
+          const std::size_t ascii = AsciiPrefix(src + i, text - i);
+          std::memcpy(to, src + i, ascii);
+          to += ascii;
+          i += ascii;
+          if (i == text) break;
+        }
+        const std::array<char, 4>& bytes = utf8Of_[src[i++]];
+        std::memcpy(to, bytes.data(), 3);
+        to += bytes[3];
+      }
+      out.resize(static_cast<std::size_t>(to - out.data()));
       break;
+    }
     case Kind::kIconv: {
       std::u32string chars;
       IconvChars(src, text, chars);

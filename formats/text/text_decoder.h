@@ -70,6 +70,9 @@ class TextDecoder {
   std::array<unsigned char, 256> ansi_{};
   // Whether the page's lower half is ASCII, as in all but a few old pages.
   bool asciiSame_ = false;
+  // Single-byte pages: each byte's character as UTF-8 (at most three bytes,
+  // its length in the fourth), a C1 control as a blank: one lookup a byte.
+  std::array<std::array<char, 4>, 256> utf8Of_{};
   // UTF-8: the ANSI byte of each character up to U+00FF, 0 where it must be spelt out.
   std::array<unsigned char, 256> latin_{};
   struct Iconv;

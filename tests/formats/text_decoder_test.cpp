@@ -165,6 +165,13 @@ TEST(TextDecoderTest, ToUtf8KeepsEveryCharacter) {
        "a b"},
       {"text ends at the first 0", "CP1252", std::string("ab\0cd", 5), "ab"},
       {"shift-jis through iconv", "932", "A\x93\x8C", "A東"},
+      // Longer than a word: the ASCII runs are taken eight bytes at a time.
+      {"cp850 accents between long ascii runs", "850",
+       "Soci\x82t\x82 G\x82n\x82rale et fils, 12 rue de l'\x90glise",
+       "Société Générale et fils, 12 rue de l'Église"},
+      {"utf-8 accents between long ascii runs", "utf-8",
+       "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale et fils, 12 rue de l'\xC3\x89glise",
+       "Société Générale et fils, 12 rue de l'Église"},
   };
   for (const Row& row : rows) {
     TextDecoder decoder(*ParsePageName(row.page), OemCodePage::kCp850);
@@ -172,6 +179,28 @@ TEST(TextDecoderTest, ToUtf8KeepsEveryCharacter) {
     decoder.DecodeToUtf8(reinterpret_cast<const unsigned char*>(row.bytes.data()), row.bytes.size(),
                          out);
     EXPECT_EQ(out, row.utf8) << row.name;
+  }
+}
+
+// A whole text reads as its bytes one by one would: the word-wide ASCII scan
+// and the table of each byte's UTF-8 agree at every place of a word.
+TEST(TextDecoderTest, AWholeTextToUtf8IsItsBytesOneByOne) {
+  for (const char* page : {"850", "437", "CP1252", "CP1251", "ISO-8859-1"}) {
+    TextDecoder decoder(*ParsePageName(page), OemCodePage::kCp850);
+    std::string all;
+    std::string oneByOne;
+    std::string one;
+    for (int b = 1; b < 256; ++b) {
+      for (int run = 0; run < b % 11; ++run) all += static_cast<char>('a' + run);
+      for (int run = 0; run < b % 11; ++run) oneByOne += static_cast<char>('a' + run);
+      const auto byte = static_cast<unsigned char>(b);
+      all += static_cast<char>(byte);
+      decoder.DecodeToUtf8(&byte, 1, one);
+      oneByOne += one;
+    }
+    std::string out;
+    decoder.DecodeToUtf8(reinterpret_cast<const unsigned char*>(all.data()), all.size(), out);
+    EXPECT_EQ(out, oneByOne) << page;
   }
 }
 
