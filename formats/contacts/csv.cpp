@@ -3,6 +3,8 @@
 #include "formats/contacts/csv.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
@@ -14,9 +16,31 @@ namespace morvil {
 
 namespace {
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Whether one of the eight bytes of `word` is `byte`.
+bool HoldsByte(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kEveryByte * byte);
+  return ((x - kEveryByte) & ~x & (kEveryByte * 0x80)) != 0;
+}
+
+// Looked at a word at a time: a field is rarely quoted, and every byte of
+// every field is asked.
 bool NeedsQuotes(std::string_view text, char separator) {
-  for (const char c : text) {
-    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
+  const auto special = [separator](char c) {
+    return c == separator || c == '"' || c == '\r' || c == '\n';
+  };
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (HoldsByte(word, static_cast<unsigned char>(separator)) || HoldsByte(word, '"') ||
+        HoldsByte(word, '\r') || HoldsByte(word, '\n')) {
+      break;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (special(text[i])) return true;
   }
   return false;
 }

@@ -46,6 +46,27 @@ TEST(CsvWriterTest, QuotesOnlyWhatNeedsIt) {
   }
 }
 
+// Fields are looked at a word at a time: what needs quotes is seen at every
+// place of a word, and bytes near it (a separator of another table, 0x80
+// bytes of UTF-8) are not taken for it.
+TEST(CsvWriterTest, WhatNeedsQuotesIsSeenAtEveryPlace) {
+  for (const char special : {',', '"', '\r', '\n'}) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string field(20, 'a');
+      field[at] = special;
+      std::string out;
+      CsvWriter csv(out, ',');
+      csv.Field(field);
+      EXPECT_EQ(out.front(), '"') << int(special) << " at " << at;
+    }
+  }
+  std::string plain;
+  CsvWriter csv(plain, ',');
+  const std::string near = ";\t-+\x0B\x0C\x8C\xAC\xA2\x8D\x8A\xC3\xA9 abcdefgh";
+  csv.Field(near);
+  EXPECT_EQ(plain, near);
+}
+
 struct ReadResult {
   std::vector<std::string> header;
   Rows rows;
