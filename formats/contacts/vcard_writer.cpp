@@ -2,11 +2,20 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/contacts/vcard_writer.h"
 
+#include <array>
+
 namespace morvil {
 
 namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The bytes a value escapes, found by one lookup a byte.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (const unsigned char c : {'\\', ',', ';', '\r', '\n'}) escaped[c] = true;
+  return escaped;
+}();
 
 }  // namespace
 
@@ -41,11 +50,7 @@ void VcardWriter::PutEscaped(std::string_view value) {
       default: {
         // The bytes up to the next that needs escaping go in one piece.
         std::size_t run = i + 1;
-        while (run < value.size()) {
-          const char next = value[run];
-          if (next == '\\' || next == ',' || next == ';' || next == '\r' || next == '\n') break;
-          ++run;
-        }
+        while (run < value.size() && !kEscaped[static_cast<unsigned char>(value[run])]) ++run;
         line_.append(value.data() + i, run - i);
         i = run - 1;
       }
