@@ -3,6 +3,7 @@
 #include "formats/contacts/vcard_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "formats/files/output_names.h"
@@ -136,7 +137,20 @@ void QuotedPrintableDecodeInPlace(std::string& text) {
 
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    if (!utf8::Next(text, i)) return false;
+    // ASCII a word at a time: most of a card is.
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (!utf8::Next(text, i)) {
+      return false;
+    }
   }
   return true;
 }
@@ -192,6 +206,7 @@ void VcardReader::Fail(int line, const std::string& problem) const {
 bool VcardReader::ReadPhysical(std::string& line) {
   line.clear();
   bool any = false;
+  bool mayHoldNul = false;
   for (;;) {
     if (windowPos_ == windowEnd_) {
       if (fileOffset_ >= fileSize_) break;
@@ -204,8 +219,11 @@ bool VcardReader::ReadPhysical(std::string& line) {
         lineEnd_ = '\r';
       }
       fileOffset_ += static_cast<std::int64_t>(windowEnd_);
+      // Asked once a window rather than once a line: a NUL is rare.
+      windowHasNul_ = std::memchr(window_.data(), '\0', windowEnd_) != nullptr;
     }
     any = true;
+    mayHoldNul = mayHoldNul || windowHasNul_;  // a line may span two windows
     const char* start = window_.data() + windowPos_;
     const std::size_t available = windowEnd_ - windowPos_;
     const void* found = std::memchr(start, lineEnd_, available);
@@ -239,7 +257,9 @@ bool VcardReader::ReadPhysical(std::string& line) {
     }
     if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   }
-  if (line.find('\0') != std::string::npos) Fail(physicalLines_, Tr("octet nul dans le texte"));
+  if (mayHoldNul && line.find('\0') != std::string::npos) {
+    Fail(physicalLines_, Tr("octet nul dans le texte"));
+  }
   return true;
 }
 

@@ -91,7 +91,8 @@ class VcardReader {
   std::size_t windowPos_ = 0;
   std::size_t windowEnd_ = 0;
   int physicalLines_ = 0;
-  char lineEnd_ = '\n';  // or CR, for a file whose lines all end so
+  char lineEnd_ = '\n';
+  bool windowHasNul_ = false;  // or CR, for a file whose lines all end so
   bool atStart_ = true;
   // One physical line read ahead, to see whether it continues the last.
   std::string ahead_;

@@ -262,6 +262,18 @@ TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
       {"invalid_utf8_40_late", card + "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:\xC3(\r\nEND:VCARD\r\n",
        "ligne 7", "UTF-8"},
       {"nul_byte", std::string("BEGIN:VCARD\r\nFN:a\0b\r\nEND:VCARD\r\n", 29), "ligne 2", "nul"},
+      // A line that spans two read windows, its NUL in either.
+      {"nul_byte_before_the_window_ends",
+       "BEGIN:VCARD\r\nNOTE:" + std::string(1, '\0') + std::string(70000, 'x') +
+           "\r\nEND:VCARD\r\n",
+       "ligne 2", "nul"},
+      {"nul_byte_after_the_window_ends",
+       "BEGIN:VCARD\r\nNOTE:" + std::string(69000, 'x') + std::string(1, '\0') +
+           "\r\nEND:VCARD\r\n",
+       "ligne 2", "nul"},
+      {"invalid_utf8_after_ascii_words",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:abcdefghijklmnop\xE9qrstuvwxyz\r\nEND:VCARD\r\n",
+       "ligne 3", "UTF-8"},
       {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n", "ligne 3", "« : »"},
       {"unknown_charset", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n",
        "ligne 3", "KOI8-R"},
