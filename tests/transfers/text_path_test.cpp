@@ -192,6 +192,25 @@ TEST_F(TextPath, UpperCasingLeavesWhatIsNoLetter) {
   }
 }
 
+// The report quotes a cut value as the phonebook holds it, box drawing included.
+TEST_F(TextPath, TheReportQuotesACutValueAsThePhonebookHoldsIt) {
+  const CodePage& page = CodePage::Oem(OemCodePage::kCp850);
+  AnsiString name(1, static_cast<char>(page.OemToAnsiChar(0xDA)));  // ┌
+  name += std::string(39, 'x');
+  testing::WriteDbf(dir_ / "CUT.DBF", {{"NOM", 'C', 40}}, {{name}});
+  FieldMap map;
+  map.SetEntry(2, 1);
+  ScriptedUser user;
+  TransferOptions options;
+  options.sourcePage = ParsePageName("850");
+  options.changeLimit = 10;
+  const TransferResult result = RunDbfToPhonebook(dir_ / "CUT.DBF", map, user, options);
+  ASSERT_EQ(result.records, 1);
+  ASSERT_EQ(result.report.changes.size(), 1u);
+  EXPECT_EQ(result.report.changes[0].before, "┌" + std::string(39, 'x'));
+  EXPECT_EQ(result.report.changes[0].after, "┌" + std::string(30, 'x'));  // 31 kept
+}
+
 // The other way, the characters a phonebook holds reach a vCard, a CSV file
 // and the preview as themselves, not as the Windows-1252 characters whose
 // slots the lossless pairing lends them: a phonebook written from a vCard

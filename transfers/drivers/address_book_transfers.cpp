@@ -88,7 +88,7 @@ TransferResult WritePhonebook(const std::filesystem::path& source, const OutputN
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }
-  ReportBuilder report(result.report, options.changeLimit);
+  ReportBuilder report(result.report, options.changeLimit, options.page);
   ContactTextLanding landing(options.page);
   Utf8Record5 texts;
   Phonebook5Values values;
@@ -204,7 +204,7 @@ TransferResult RunDbfToAddressBook(const std::filesystem::path& source, const Fi
     return result;
   }
   output.Header5();
-  ReportBuilder report(result.report, options.changeLimit);
+  ReportBuilder report(result.report, options.changeLimit, options.page);
   Utf8Record5 values;
   const std::int32_t written =
       ReadAssignedRecords(dbf, fieldMap, user, options, report, values.text, [&](std::int32_t j) {

@@ -87,7 +87,7 @@ TransferResult RunDbfToPhonebook(const std::filesystem::path& source, const Fiel
     return result;
   }
 
-  ReportBuilder report(result.report, options.changeLimit);
+  ReportBuilder report(result.report, options.changeLimit, options.page);
   Phonebook5Values values;
   const std::int32_t written =
       ReadAssignedRecords(dbf, fieldMap, user, options, report, values, [&](std::int32_t j) {

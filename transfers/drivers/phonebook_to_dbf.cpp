@@ -41,7 +41,7 @@ TransferResult RunPhonebookToDbf(const std::filesystem::path& source, TransferUs
     return {};
   }
   TransferReport report;
-  ReportBuilder builder(report, options.changeLimit);
+  ReportBuilder builder(report, options.changeLimit, options.page);
   TransferResult result = RunFromPhonebook(
       source, CheckedOutputPlan(source, SourceKind::kPhonebook, SinkKind::kDbase, options).names,
       user, options, kPhonebook3DbfFields, kPhonebook5DbfFields,

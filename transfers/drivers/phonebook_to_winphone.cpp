@@ -179,7 +179,7 @@ TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source, bool 
   // receives (the alias's base is cut by rule, to make it), so nothing is
   // cut here: the report can only count records without name or company.
   TransferReport report;
-  ReportBuilder builder(report, options.changeLimit);
+  ReportBuilder builder(report, options.changeLimit, options.page);
   WinPhoneRecords records(user, builder, secondLine);
   TransferResult result = RunFromPhonebook(source, outputs, user, options, kWinPhoneFields,
                                            kWinPhoneFields, records, records);

@@ -31,7 +31,7 @@ void ReportBuilder::Cut(std::int32_t record, std::size_t field, AnsiView caption
   ++tally->cut.count;
   if (KeepChange()) {
     report_.changes.push_back({TransferReport::Change::Kind::kCut, record, tally->cut.field,
-                               AnsiToUtf8(TrimBlanks(before)), AnsiToUtf8(TrimBlanks(after))});
+                               page_.ToUtf8(TrimBlanks(before)), page_.ToUtf8(TrimBlanks(after))});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/text/ansi_text.h"
+#include "formats/text/codepage.h"
 #include "transfers/drivers/transfer_result.h"
 
 namespace morvil {
@@ -16,8 +17,10 @@ namespace morvil {
 // single changes are kept up to the limit only.
 class ReportBuilder {
  public:
-  ReportBuilder(TransferReport& report, std::int32_t changeLimit)
-      : report_(report), changeLimit_(changeLimit) {}
+  // `page`: the phonebook's, which says what character each byte of the
+  // record texts is, for the values the report quotes.
+  ReportBuilder(TransferReport& report, std::int32_t changeLimit, OemCodePage page)
+      : report_(report), changeLimit_(changeLimit), page_(CodePage::Oem(page)) {}
 
   // A value of target field `field` (an index the caller keeps stable, and
   // its caption in Windows-1252) kept to `width` characters.
@@ -42,6 +45,7 @@ class ReportBuilder {
   };
   TransferReport& report_;
   std::int32_t changeLimit_;
+  const CodePage& page_;
   std::vector<Tally> tallies_;
 };
 
