@@ -59,7 +59,7 @@ def cp850_spelling(text, page="cp850"):
                 return None
             # A capital spelt in two letters before a small letter is written
             # as a word starts: Œuvre as Oeuvre, ŒUVRE as OEUVRE.
-            if len(spelt) > 1 and k + 1 < len(text) and text[k + 1].islower():
+            if len(spelt) > 1 and ch.isupper() and k + 1 < len(text) and text[k + 1].islower():
                 spelt = spelt.capitalize()
             out.append(spelt)
     return "".join(out)
