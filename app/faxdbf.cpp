@@ -28,6 +28,7 @@
 #include "platform/desktop_memory.h"
 #include "platform/hint_application.h"
 #include "platform/radio_group.h"
+#include "platform/translated.h"
 #include "platform/window_focus.h"
 #include "transfers/dialogs/address_book_dialogs.h"
 #include "transfers/dialogs/dantodbf.h"
@@ -50,7 +51,7 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   // choice, and serves both.
   SetUpForm(*this, scale_, 931, 274);
 
-  Transferer = new QPushButton(QStringLiteral("&Transférer..."), this);
+  Transferer = new QPushButton(QTr("&Transférer..."), this);
   Transferer->setObjectName(QStringLiteral("Transferer"));
   Transferer->setGeometry(scale_.Rect(390, 15, 150, 75));
   SetTag(*Transferer, 1);
@@ -69,22 +70,21 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
 
   TypeTransfert = new TRadioGroup(this);
   TypeTransfert->setObjectName(QStringLiteral("TypeTransfert"));
-  TypeTransfert->setTitle(QStringLiteral(" Type de transfert "));
+  TypeTransfert->setTitle(QTr(" Type de transfert "));
   TypeTransfert->setGeometry(scale_.Rect(10, 5, 371, 190));
-  TypeTransfert->SetItems({QStringLiteral("&Fichier dBase vers annuaire de WinFax"),
-                           QStringLiteral("&Annuaire de WinFax vers fichier dBase"),
-                           QStringLiteral("Annuaire de WinFax vers WinPhone &Suite")});
+  TypeTransfert->SetItems({QTr("&Fichier dBase vers annuaire de WinFax"),
+                           QTr("&Annuaire de WinFax vers fichier dBase"),
+                           QTr("Annuaire de WinFax vers WinPhone &Suite")});
   TypeTransfert->SetItemIndex(0);
 
   CarnetsAdresses = new TRadioGroup(this);
   CarnetsAdresses->setObjectName(QStringLiteral("CarnetsAdresses"));
-  CarnetsAdresses->setTitle(QStringLiteral(" Carnets d'adresses vCard et CSV "));
+  CarnetsAdresses->setTitle(QTr(" Carnets d'adresses vCard et CSV "));
   CarnetsAdresses->setGeometry(scale_.Rect(550, 5, 371, 190));
-  CarnetsAdresses->SetItems(
-      {QStringLiteral("Annuaire WinFax vers &vCard"), QStringLiteral("Annuaire WinFax vers &CSV"),
-       QStringLiteral("Fichier &dBase vers vCard"), QStringLiteral("Fichier d&Base vers CSV"),
-       QStringLiteral("vCard vers a&nnuaire WinFax"),
-       QStringLiteral("Tab&leau CSV vers annuaire WinFax")});
+  CarnetsAdresses->SetItems({QTr("Annuaire WinFax vers &vCard"), QTr("Annuaire WinFax vers &CSV"),
+                             QTr("Fichier &dBase vers vCard"), QTr("Fichier d&Base vers CSV"),
+                             QTr("vCard vers a&nnuaire WinFax"),
+                             QTr("Tab&leau CSV vers annuaire WinFax")});
   CarnetsAdresses->SetItemIndex(-1);
   CarnetsAdresses->setToolTip(QStringLiteral(
       "Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs)."));
@@ -147,12 +147,12 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   // The desktop gives this window no menu of the program's own: the About box
   // is in its context menu, and in the help window.
   // The sources chosen lately, to open their transfer again.
-  RecentFiles = new QMenu(QStringLiteral("Fichiers &récents"), this);
+  RecentFiles = new QMenu(QTr("Fichiers &récents"), this);
   RecentFiles->setObjectName(QStringLiteral("FichiersRecents"));
   connect(RecentFiles, &QMenu::aboutToShow, this, &Tboutons::ListRecentFiles);
   ListRecentFiles();
   addAction(RecentFiles->menuAction());
-  auto* about = new QAction(QStringLiteral("À propos de Morvil..."), this);
+  auto* about = new QAction(QTr("À propos de Morvil..."), this);
   about->setObjectName(QStringLiteral("APropos"));
   connect(about, &QAction::triggered, this,
           [this] { services_.showMessage(this, AboutRequest()); });
@@ -274,13 +274,12 @@ void Tboutons::ListRecentFiles() {
 std::optional<TransferChoice> Tboutons::AskPhonebookTransfer(const std::filesystem::path& file) {
   // A phonebook goes to four kinds of file: the person says which.
   MessageRequest request;
-  request.caption = QStringLiteral("Transférer l'annuaire");
-  request.text =
-      QStringLiteral("Vers quel fichier transférer l'annuaire WinFax %1 ?").arg(PathText(file));
+  request.caption = QTr("Transférer l'annuaire");
+  request.text = QTr("Vers quel fichier transférer l'annuaire WinFax %1 ?").arg(PathText(file));
   request.icon = MessageIcon::kQuestion;
   request.paths = {PathText(file)};
-  request.choices = {QStringLiteral("vers &dBase"), QStringLiteral("vers &WinPhone"),
-                     QStringLiteral("vers v&Card"), QStringLiteral("vers C&SV")};
+  request.choices = {QTr("vers &dBase"), QTr("vers &WinPhone"), QTr("vers v&Card"),
+                     QTr("vers C&SV")};
   static constexpr TransferId kOffered[] = {TransferId::kDanToDbf, TransferId::kDanToPkg,
                                             TransferId::kDanToVcf, TransferId::kDanToCsv};
   const int answer = services_.showMessage(this, request) - kChoiceBase;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <QApplication>
 #include <QTimer>
@@ -32,10 +33,11 @@ bool DisplayAvailable() {
 }
 
 void SayNoDisplay(const char* why) {
-  std::fprintf(stderr,
-               "morvil : %s ; le programme de bureau ne peut pas s'ouvrir.\n"
-               "Utilisez la ligne de commande : morvil-cli --help\n",
-               why);
+  std::fputs(morvil::Fill(morvil::Tr("morvil : %1 ; le programme de bureau ne peut pas s'ouvrir.\n"
+                                     "Utilisez la ligne de commande : morvil-cli --help\n"),
+                          {why})
+                 .c_str(),
+             stderr);
 }
 
 // --help and --version answer on standard output and end, before any
@@ -74,7 +76,7 @@ QtMessageHandler qtHandler = nullptr;
 // sentence as without any display, and a plain failure.
 void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    SayNoDisplay("l'affichage graphique ne répond pas");
+    SayNoDisplay(morvil::Tr("l'affichage graphique ne répond pas"));
     std::_Exit(1);
   }
   if (qtHandler != nullptr) qtHandler(type, context, text);
@@ -87,10 +89,13 @@ int main(int argc, char* argv[]) {
   morvil::StartInterfaceLanguage({morvil::kCoreCatalog, morvil::kDesktopCatalog});
   // Interrupted (Ctrl-C in its terminal, the session closing, kill), the
   // program removes the temporary file of a transfer under way and ends.
-  morvil::InstallInterruptionHandlers("morvil : transfert interrompu : rien n'a été écrit\n", true);
+  // Composed before any signal may come: the handler only writes bytes.
+  static const std::string interrupted =
+      std::string("morvil : ") + morvil::Tr("transfert interrompu : rien n'a été écrit") + "\n";
+  morvil::InstallInterruptionHandlers(interrupted.c_str(), true);
   if (AnsweredInformationOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   if (!DisplayAvailable()) {
-    SayNoDisplay("aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY)");
+    SayNoDisplay(morvil::Tr("aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY)"));
     return 1;
   }
   // Past a file-size limit a write must fail ("Disque plein") and its

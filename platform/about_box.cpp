@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "platform/application.h"
+#include "platform/translated.h"
 
 namespace morvil {
 
@@ -18,7 +19,7 @@ MessageRequest AboutRequest() {
       "Licence : GNU General Public License, version 3 ou ultérieure (GPL-3.0-or-later).\n"
       "Ce programme est un logiciel libre, fourni sans aucune garantie.");
   MessageRequest request;
-  request.caption = QStringLiteral("À propos de ") + title;
+  request.caption = QTr("À propos de ") + title;
   request.text = text;
   request.icon = MessageIcon::kInformation;
   request.buttons = MessageButtons::kOk;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 
 namespace morvil {
@@ -70,10 +71,10 @@ void DialogTransferUser::WarnRecord(std::int32_t recordNumber, const std::string
   }
   // One box per record would be thousands for a large phonebook: the person
   // may let the rest go to the closing message's details.
-  MessageRequest request = MessageBoxRequest(
-      QStringLiteral("%1\n(fiche %2)").arg(QString::fromStdString(text)).arg(recordNumber),
-      QString::fromStdString(caption), MB_OK | MB_ICONEXCLAMATION);
-  request.checkBox = QStringLiteral("&Ne plus signaler pour ce transfert");
+  MessageRequest request =
+      MessageBoxRequest(QTr("%1\n(fiche %2)").arg(QString::fromStdString(text)).arg(recordNumber),
+                        QString::fromStdString(caption), MB_OK | MB_ICONEXCLAMATION);
+  request.checkBox = QTr("&Ne plus signaler pour ce transfert");
   if ((Show(request) & kCheckBoxTicked) != 0) warningsShown_ = false;
 }
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "platform/file_columns.h"
 
+#include "platform/translated.h"
+
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLocale>
@@ -16,8 +18,8 @@ enum Column { kName = 0, kSize = 1, kType = 2, kDate = 3 };
 QString FileTypeText(const QFileInfo& info) {
   if (info.isDir()) return QStringLiteral("Dossier");
   const QString suffix = info.suffix();
-  if (suffix.isEmpty()) return QStringLiteral("Fichier");
-  return QStringLiteral("Fichier ") + suffix.toUpper();
+  if (suffix.isEmpty()) return QTr("Fichier");
+  return QTr("Fichier ") + suffix.toUpper();
 }
 
 QString FileSizeText(qint64 bytes) {
@@ -57,7 +59,7 @@ QVariant FrenchFileColumns::headerData(int section, Qt::Orientation orientation,
       case kType:
         return QStringLiteral("Type");
       case kDate:
-        return QStringLiteral("Modifié le");
+        return QTr("Modifié le");
       default:
         break;
     }

@@ -17,6 +17,7 @@
 #include "platform/about_box.h"
 #include "platform/application.h"
 #include "platform/form_metrics.h"
+#include "platform/translated.h"
 
 namespace morvil {
 
@@ -40,7 +41,7 @@ bool HelpTopicExists(const QString& helpFile, const QString& topic) {
 HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
     : QWidget(owner, Qt::Window), helpFile_(helpFile) {
   setObjectName(QString::fromLatin1(kViewerName));
-  setWindowTitle(QStringLiteral("Aide de ") + ApplicationTitle());
+  setWindowTitle(QTr("Aide de ") + ApplicationTitle());
   const FormScale scale = FormScale::ForScreen();
 
   browser_ = new QTextBrowser(this);
@@ -51,10 +52,10 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   // stand out, and the window is no form.
   setFont(DesktopFont());
   contents_ = new QPushButton(QStringLiteral("&Sommaire"), this);
-  back_ = new QPushButton(QStringLiteral("&Précédent"), this);
+  back_ = new QPushButton(QTr("&Précédent"), this);
   back_->setEnabled(false);
   // The program's About box, as a help menu would offer it.
-  QPushButton* about = new QPushButton(QStringLiteral("À pro&pos"), this);
+  QPushButton* about = new QPushButton(QTr("À pro&pos"), this);
   about->setObjectName(QStringLiteral("APropos"));
   QPushButton* close = new QPushButton(QStringLiteral("&Fermer"), this);
   status_ = new QLabel(this);
@@ -89,8 +90,7 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
 void HelpViewer::ShowTopic(const QString& topic) {
   if (!HelpTopicExists(helpFile_, QString::fromLatin1(kContentsPage))) {
     browser_->clear();
-    status_->setText(QStringLiteral("Le fichier d'aide ") + helpFile_ +
-                     QStringLiteral(" est introuvable."));
+    status_->setText(QTr("Le fichier d'aide ") + helpFile_ + QTr(" est introuvable."));
     status_->show();
     return;
   }
@@ -104,7 +104,7 @@ void HelpViewer::ShowTopic(const QString& topic) {
     back_->setEnabled(false);
   } else {
     status_->setText(QStringLiteral("La rubrique ") + topic +
-                     QStringLiteral(" n'existe pas dans le fichier d'aide."));
+                     QTr(" n'existe pas dans le fichier d'aide."));
     status_->show();
   }
 }

@@ -7,6 +7,7 @@
 
 #include "formats/files/runtime_error.h"
 #include "platform/panel.h"
+#include "platform/translated.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
@@ -15,11 +16,11 @@ namespace morvil {
 
 namespace {
 
-const QString kVersion3Text = QStringLiteral("vCard &3.0 pour les carnets d'adresses anciens");
+const QString kVersion3Text = QTr("vCard &3.0 pour les carnets d'adresses anciens");
 const QString kVersion3Hint = QStringLiteral(
     "Cocher pour écrire des vCard 3.0, que lisent les carnets d'adresses anciens ;\n"
     "sinon les vCard sont écrites en version 4.0.");
-const QString kSemicolonText = QStringLiteral("Point-&virgule comme séparateur");
+const QString kSemicolonText = QTr("Point-&virgule comme séparateur");
 const QString kSemicolonHint = QStringLiteral(
     "Cocher pour séparer les champs par des points-virgules, comme l'attendent\n"
     "les tableurs en français ; sinon ils sont séparés par des virgules.");
@@ -36,7 +37,7 @@ QCheckBox* OptionBox(QWidget* dialog, const char* name, const QString& text, con
 TOpenDialog SaveDialog(const QString& title, const QString& filter, const QString& extension) {
   TOpenDialog dialog;
   dialog.title = title;
-  dialog.filters = {filter, QStringLiteral("Tous les fichiers (*.*)")};
+  dialog.filters = {filter, QTr("Tous les fichiers (*.*)")};
   dialog.defaultExt = extension;
   dialog.options = ofSaveDialog | ofNoChangeDir;
   return dialog;
@@ -47,13 +48,13 @@ const QString kCsvFilter = QStringLiteral("Tableaux CSV (*.CSV)");
 
 // The hints of a phonebook-source dialog: where its output goes.
 void PhonebookSourceHints(TDANDBF& dialog, const QString& extension, const QString& what) {
-  dialog.Chemin->setToolTip(QStringLiteral("Chemin de l'annuaire WinFax source.\n%1 sera écrit "
-                                           "dans le même répertoire, avec le même nom mais avec "
-                                           "l'extension %2.")
+  dialog.Chemin->setToolTip(QTr("Chemin de l'annuaire WinFax source.\n%1 sera écrit "
+                                "dans le même répertoire, avec le même nom mais avec "
+                                "l'extension %2.")
                                 .arg(what, extension));
   dialog.Source->setToolTip(
-      QStringLiteral("Appuyer sur ce bouton pour définir l'annuaire WinFax à transférer."));
-  dialog.Lancer->setToolTip(QStringLiteral("Lancer le transfert des fiches de l'annuaire"));
+      QTr("Appuyer sur ce bouton pour définir l'annuaire WinFax à transférer."));
+  dialog.Lancer->setToolTip(QTr("Lancer le transfert des fiches de l'annuaire"));
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ TDANVCF::TDANVCF(QWidget* owner, DialogServices services)
   setObjectName(QStringLiteral("DANVCF"));
   // Every text goes whole into a card: nothing to mark as cut.
   previewTarget_ = PhonebookTarget::kWinPhone;
-  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer le carnet d'adresses sous"), kVcardFilter,
-                             QStringLiteral("vcf"));
-  PhonebookSourceHints(*this, QStringLiteral("vcf"), QStringLiteral("Le carnet d'adresses"));
+  ChoisirSortie =
+      SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), kVcardFilter, QStringLiteral("vcf"));
+  PhonebookSourceHints(*this, QStringLiteral("vcf"), QTr("Le carnet d'adresses"));
   Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
   Version3->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, Version3);
@@ -87,9 +88,8 @@ TDANCSV::TDANCSV(QWidget* owner, DialogServices services)
               HelpTopicOf(TransferId::kDanToCsv)) {
   setObjectName(QStringLiteral("DANCSV"));
   previewTarget_ = PhonebookTarget::kWinPhone;
-  ChoisirSortie =
-      SaveDialog(QStringLiteral("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
-  PhonebookSourceHints(*this, QStringLiteral("csv"), QStringLiteral("Le tableau"));
+  ChoisirSortie = SaveDialog(QTr("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  PhonebookSourceHints(*this, QStringLiteral("csv"), QTr("Le tableau"));
   PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
   PointVirgule->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, PointVirgule);
@@ -112,14 +112,12 @@ TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
   Chemin->setToolTip(QStringLiteral(
       "Chemin du carnet d'adresses vCard source.\nLe fichier annuaire WinFax sera généré dans le "
       "même répertoire, avec le même nom mais avec l'extension DAN."));
-  Source->setToolTip(
-      QStringLiteral("Appuyer sur ce bouton pour définir le carnet d'adresses à transférer."));
-  Lancer->setToolTip(QStringLiteral("Lancer le transfert des vCard vers l'annuaire WinFax"));
-  OuvrirSource.title = QStringLiteral("Ouvrir le carnet d'adresses vCard");
-  OuvrirSource.filters = {QStringLiteral("Carnets d'adresses (*.VCF)"),
-                          QStringLiteral("Tous les fichiers (*.*)")};
+  Source->setToolTip(QTr("Appuyer sur ce bouton pour définir le carnet d'adresses à transférer."));
+  Lancer->setToolTip(QTr("Lancer le transfert des vCard vers l'annuaire WinFax"));
+  OuvrirSource.title = QTr("Ouvrir le carnet d'adresses vCard");
+  OuvrirSource.filters = {QTr("Carnets d'adresses (*.VCF)"), QTr("Tous les fichiers (*.*)")};
   OuvrirSource.defaultExt = QStringLiteral("VCF");
-  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer l'annuaire WinFax sous"),
+  ChoisirSortie = SaveDialog(QTr("Enregistrer l'annuaire WinFax sous"),
                              QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("DAN"));
   connect(Lancer, &QPushButton::clicked, this, &TVCFDAN::LancerClick);
   FormCreate();
@@ -164,8 +162,8 @@ TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)
   // Under where the output goes: it says what the output is.
   Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
   Version3->setGeometry(scale_.Rect(10, 438, 511, 24));
-  ChoisirSortie = SaveDialog(QStringLiteral("Enregistrer le carnet d'adresses sous"), kVcardFilter,
-                             QStringLiteral("vcf"));
+  ChoisirSortie =
+      SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), kVcardFilter, QStringLiteral("vcf"));
   setTabOrder(Aide, Version3);
   ShowDestination();
 }
@@ -181,8 +179,7 @@ TDBFCSV::TDBFCSV(QWidget* owner, DialogServices services)
   setObjectName(QStringLiteral("DBFCSV"));
   PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
   PointVirgule->setGeometry(scale_.Rect(10, 438, 511, 24));
-  ChoisirSortie =
-      SaveDialog(QStringLiteral("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  ChoisirSortie = SaveDialog(QTr("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
   setTabOrder(Aide, PointVirgule);
   ShowDestination();
 }

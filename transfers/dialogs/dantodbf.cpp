@@ -7,6 +7,7 @@
 #include "components/feedback/neato_meter.h"
 #include "formats/files/runtime_error.h"
 #include "platform/panel.h"
+#include "platform/translated.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/transfers.h"
@@ -15,8 +16,8 @@ namespace morvil {
 
 TOpenDialog PhonebookOpenDialog() {
   TOpenDialog dialog;
-  dialog.title = QStringLiteral("Ouvrir l'annuaire WinFax");
-  dialog.filters = {QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("Tous les fichiers (*.*)")};
+  dialog.title = QTr("Ouvrir l'annuaire WinFax");
+  dialog.filters = {QStringLiteral("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
   // A name typed without an extension is a phonebook's: the list shows
   // phonebooks, and a dBase file of the same name may lie beside them.
   dialog.defaultExt = QStringLiteral("DAN");
@@ -54,9 +55,8 @@ TDANDBF::TDANDBF(QWidget* owner, DialogServices services, const QString& caption
   setTabOrder(Aide, BoutonApercu);
   setTabOrder(BoutonApercu, EnregistrerSous);
   OuvrirSource = PhonebookOpenDialog();
-  ChoisirSortie.title = QStringLiteral("Enregistrer le fichier dBase sous");
-  ChoisirSortie.filters = {QStringLiteral("dBase (*.DBF)"),
-                           QStringLiteral("Tous les fichiers (*.*)")};
+  ChoisirSortie.title = QTr("Enregistrer le fichier dBase sous");
+  ChoisirSortie.filters = {QStringLiteral("dBase (*.DBF)"), QTr("Tous les fichiers (*.*)")};
   ChoisirSortie.defaultExt = QStringLiteral("DBF");
   ChoisirSortie.options = ofSaveDialog | ofNoChangeDir;
   connect(Source, &QPushButton::clicked, this, &TDANDBF::SourceClick);

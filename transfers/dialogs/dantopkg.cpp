@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "platform/translated.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil {
@@ -13,7 +14,7 @@ TDANPKG::TDANPKG(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToPkg), 0) {
   setObjectName(QStringLiteral("DANPKG"));
   previewTarget_ = PhonebookTarget::kWinPhone;
-  SecondeLigne = new QCheckBox(QStringLiteral("Seconde ligne d'adresse systématique"), this);
+  SecondeLigne = new QCheckBox(QTr("Seconde ligne d'adresse systématique"), this);
   SecondeLigne->setObjectName(QStringLiteral("SecondeLigne"));
   SecondeLigne->setGeometry(scale_.Rect(10, 150, 361, 21));
   SecondeLigne->setChecked(false);

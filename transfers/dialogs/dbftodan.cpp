@@ -15,6 +15,7 @@
 #include "platform/list_box.h"
 #include "platform/panel.h"
 #include "platform/radio_group.h"
+#include "platform/translated.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
@@ -56,15 +57,14 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
   Chemin->setToolTip(
       target == Target::kPhonebook
-          ? QStringLiteral("Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera "
-                           "généré dan le même répertoire, avec le même nom mais avec "
-                           "l'extension DAN.")
-          : QStringLiteral("Chemin du fichier dBase source.\nLe carnet d'adresses sera écrit "
-                           "dans le même répertoire, avec le même nom mais avec l'extension %1.")
+          ? QTr("Chemin du fichier dBase source.\nLe fichier annuaire WinFax sera "
+                "généré dan le même répertoire, avec le même nom mais avec "
+                "l'extension DAN.")
+          : QTr("Chemin du fichier dBase source.\nLe carnet d'adresses sera écrit "
+                "dans le même répertoire, avec le même nom mais avec l'extension %1.")
                 .arg(target == Target::kVcard ? QStringLiteral("vcf") : QStringLiteral("csv")));
   Source->setGeometry(scale_.Rect(530, 7, 212, 37));
-  Source->setToolTip(
-      QStringLiteral("Appuyer sur ce bouton pour définir le fichier dBase à transférer."));
+  Source->setToolTip(QTr("Appuyer sur ce bouton pour définir le fichier dBase à transférer."));
 
   ChampsWinfax = new TRadioGroup(this);
   ChampsWinfax->setObjectName(QStringLiteral("ChampsWinfax"));
@@ -115,19 +115,18 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   PageSource->setToolTip(QStringLiteral(
       "Page de code du fichier dBase. Automatique : celle du fichier .cpg voisin,\nsinon celle "
       "de l'en-tête, sinon UTF-8 ou Windows-1252 si le texte l'est,\nsinon DOS 850."));
-  LibellePage = new QLabel(QStringLiteral("Page de &code :"), ChampsDBF);
+  LibellePage = new QLabel(QTr("Page de &code :"), ChampsDBF);
   LibellePage->setObjectName(QStringLiteral("LibellePage"));
   LibellePage->setGeometry(scale_.Rect(10, 286, 166, 20));
   LibellePage->setBuddy(PageSource);
 
   Lancer->setGeometry(scale_.Rect(530, 55, 212, 37));
-  Lancer->setToolTip(
-      target == Target::kPhonebook
-          ? QStringLiteral("Lancer le transfert des fiches dBase vers l'annuaire WinFax")
-          : QStringLiteral("Lancer le transfert des fiches dBase vers le carnet d'adresses"));
+  Lancer->setToolTip(target == Target::kPhonebook
+                         ? QTr("Lancer le transfert des fiches dBase vers l'annuaire WinFax")
+                         : QTr("Lancer le transfert des fiches dBase vers le carnet d'adresses"));
   Lancer->setDefault(true);
   // Two lines: the column of buttons is narrower than the sentence.
-  SansSupprimees = new QCheckBox(QStringLiteral("&Ne pas transférer\nles fiches supprimées"), this);
+  SansSupprimees = new QCheckBox(QTr("&Ne pas transférer\nles fiches supprimées"), this);
   SansSupprimees->setObjectName(QStringLiteral("SansSupprimees"));
   SansSupprimees->setGeometry(scale_.Rect(530, 250, 212, 45));
   SansSupprimees->setChecked(false);
@@ -142,9 +141,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   BoutonApercu->setGeometry(scale_.Rect(530, 152, 212, 37));
   EnregistrerSous->setGeometry(scale_.Rect(530, 197, 212, 37));
   Destination->setGeometry(scale_.Rect(10, 400, 732, 31));
-  ChoisirSortie.title = QStringLiteral("Enregistrer l'annuaire WinFax sous");
-  ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"),
-                           QStringLiteral("Tous les fichiers (*.*)")};
+  ChoisirSortie.title = QTr("Enregistrer l'annuaire WinFax sous");
+  ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
   ChoisirSortie.defaultExt = QStringLiteral("DAN");
   ChoisirSortie.options = ofSaveDialog | ofNoChangeDir;
 
@@ -163,11 +161,11 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   setTabOrder(SansSupprimees, Annuler);
   setTabOrder(Annuler, Aide);
 
-  OuvrirSource.title = QStringLiteral("Ouvrir le fichier dBase");
+  OuvrirSource.title = QTr("Ouvrir le fichier dBase");
   // A CSV file is read as a dBase file whose fields are its columns.
   OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tableaux CSV (*.CSV)"),
-                          QStringLiteral("Tous les fichiers (*.*)")};
-  OuvrirSource.filterTitles = {OuvrirSource.title, QStringLiteral("Ouvrir le tableau CSV")};
+                          QTr("Tous les fichiers (*.*)")};
+  OuvrirSource.filterTitles = {OuvrirSource.title, QTr("Ouvrir le tableau CSV")};
   if (target != Target::kPhonebook) {
     OuvrirSource.filters.removeAt(1);
     OuvrirSource.filterTitles.removeAt(1);
@@ -206,10 +204,10 @@ void TDBFDAN5::FormCreate() {
 }
 
 void TDBFDAN5::PreferCsv() {
-  OuvrirSource.title = QStringLiteral("Ouvrir le tableau CSV");
+  OuvrirSource.title = QTr("Ouvrir le tableau CSV");
   OuvrirSource.filters = {QStringLiteral("Tableaux CSV (*.CSV)"), QStringLiteral("dBase (*.DBF)"),
-                          QStringLiteral("Tous les fichiers (*.*)")};
-  OuvrirSource.filterTitles = {OuvrirSource.title, QStringLiteral("Ouvrir le fichier dBase")};
+                          QTr("Tous les fichiers (*.*)")};
+  OuvrirSource.filterTitles = {OuvrirSource.title, QTr("Ouvrir le fichier dBase")};
   OuvrirSource.defaultExt = QStringLiteral("CSV");
   ChampsDBF->setTitle(kCsvColumnsCaption);
 }

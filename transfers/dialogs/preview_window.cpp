@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/dialogs/preview_window.h"
 
+#include "platform/translated.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +30,7 @@ QColor CutColor(const QPalette& palette) {
 
 TPreviewWindow::TPreviewWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("Apercu"));
-  setWindowTitle(QStringLiteral("Aperçu"));
+  setWindowTitle(QTr("Aperçu"));
   setModal(false);
   Table = new QTableWidget(this);
   Table->setObjectName(QStringLiteral("Table"));
@@ -45,10 +47,9 @@ TPreviewWindow::TPreviewWindow(QWidget* owner) : QDialog(owner) {
 
 QString PreviewLegend(std::size_t shown, std::int32_t recordCount) {
   if (static_cast<std::int64_t>(shown) >= recordCount) {
-    return recordCount == 1 ? QStringLiteral("1 fiche.")
-                            : QStringLiteral("%1 fiches (toutes).").arg(recordCount);
+    return recordCount == 1 ? QTr("1 fiche.") : QTr("%1 fiches (toutes).").arg(recordCount);
   }
-  return QStringLiteral("%1 premières fiches sur %2.").arg(shown).arg(recordCount);
+  return QTr("%1 premières fiches sur %2.").arg(shown).arg(recordCount);
 }
 
 void TPreviewWindow::FitBeside(const QWidget& dialog) {
@@ -100,7 +101,7 @@ void TPreviewWindow::Show(const Preview& preview) {
   for (std::size_t r = 0; r < preview.numbers.size(); ++r) {
     const bool deleted = r < preview.deleted.size() && preview.deleted[r];
     anyDeleted = anyDeleted || deleted;
-    numbers.append(deleted ? QStringLiteral("%1 (supprimée)").arg(preview.numbers[r])
+    numbers.append(deleted ? QTr("%1 (supprimée)").arg(preview.numbers[r])
                            : QString::number(preview.numbers[r]));
   }
   Table->setVerticalHeaderLabels(numbers);
@@ -121,15 +122,15 @@ void TPreviewWindow::Show(const Preview& preview) {
       }
       if (cell.cut) {
         item->setBackground(cutColor);
-        item->setToolTip(QStringLiteral("Valeur coupée à la largeur du champ"));
+        item->setToolTip(QTr("Valeur coupée à la largeur du champ"));
         anyCut = true;
       }
       Table->setItem(static_cast<int>(r), static_cast<int>(k), item);
     }
   }
   QString legend = PreviewLegend(preview.rows.size(), preview.recordCount);
-  if (shown.empty()) legend += QStringLiteral(" Aucun champ n'est affecté.");
-  if (anyCut) legend += QStringLiteral(" Les valeurs sur fond coloré seront coupées.");
+  if (shown.empty()) legend += QTr(" Aucun champ n'est affecté.");
+  if (anyCut) legend += QTr(" Les valeurs sur fond coloré seront coupées.");
   if (anyDeleted) {
     legend += QStringLiteral(
         " Les fiches en italique sont marquées supprimées ; elles seront "

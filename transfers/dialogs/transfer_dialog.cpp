@@ -20,6 +20,7 @@
 #include "platform/desktop_memory.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/panel.h"
+#include "platform/translated.h"
 #include "transfers/dialogs/preview_window.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/report_text.h"
@@ -45,7 +46,7 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   Source = new QPushButton(QStringLiteral("<-    &Source"), this);
   Source->setObjectName(QStringLiteral("Source"));
   SetTag(*Source, 12);
-  Lancer = new QPushButton(QStringLiteral("&Lancer le transfert"), this);
+  Lancer = new QPushButton(QTr("&Lancer le transfert"), this);
   Lancer->setObjectName(QStringLiteral("Lancer"));
   SetTag(*Lancer, 1);
   Annuler = new QPushButton(QStringLiteral("&Annuler"), this);
@@ -56,11 +57,10 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   SetTag(*Aide, 99);
   Progression = new TNeatoMeter(this);
   Progression->setObjectName(QStringLiteral("Progression"));
-  BoutonApercu = new QPushButton(QStringLiteral("A&perçu..."), this);
+  BoutonApercu = new QPushButton(QTr("A&perçu..."), this);
   BoutonApercu->setObjectName(QStringLiteral("BoutonApercu"));
-  BoutonApercu->setToolTip(
-      QStringLiteral("Montre les premières fiches telles que le transfert les écrira."));
-  EnregistrerSous = new QPushButton(QStringLiteral("&Enregistrer sous..."), this);
+  BoutonApercu->setToolTip(QTr("Montre les premières fiches telles que le transfert les écrira."));
+  EnregistrerSous = new QPushButton(QTr("&Enregistrer sous..."), this);
   EnregistrerSous->setObjectName(QStringLiteral("EnregistrerSous"));
   EnregistrerSous->setToolTip(QStringLiteral(
       "Choisir le fichier de sortie (par défaut, à côté du fichier source, sous le même nom)."));
@@ -121,7 +121,7 @@ void TTransferDialog::EnregistrerSousClick() {
 }
 
 void TTransferDialog::ShowDestination() {
-  QString where = QStringLiteral("à côté du fichier source");
+  QString where = QTr("à côté du fichier source");
   if (!outputPath_.empty()) {
     where = PathText(outputPath_);
   } else if (!sourcePath_.empty()) {
@@ -223,18 +223,18 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
   QStringList notes;
   const QString cancelText = Annuler->text();
   try {
-    DialogTransferUser user(
-        this, services_,
-        DialogTransferUser::Meter{
-            [this](std::int32_t total) {
-              Progression->SetTotal(total);
-              Progression->setVisible(true);
-              // The one button the record
-              // loop still answers.
-              Annuler->setText(QStringLiteral("&Arrêter"));
-            },
-            [this](std::int32_t completed) { Progression->SetCompleted(completed); }},
-        Annuler);
+    DialogTransferUser user(this, services_,
+                            DialogTransferUser::Meter{[this](std::int32_t total) {
+                                                        Progression->SetTotal(total);
+                                                        Progression->setVisible(true);
+                                                        // The one button the record
+                                                        // loop still answers.
+                                                        Annuler->setText(QTr("&Arrêter"));
+                                                      },
+                                                      [this](std::int32_t completed) {
+                                                        Progression->SetCompleted(completed);
+                                                      }},
+                            Annuler);
     // Whatever ends the transfer gives Annuler its own caption and work back.
     struct Restore {
       TTransferDialog& dialog;
@@ -249,10 +249,10 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     closing = user.closingMessage();
     for (const QString& note : user.notes()) notes.append(note);
     if (user.notesLeftOut() > 0) {
-      notes.append(QStringLiteral("... et %1 autres notes").arg(user.notesLeftOut()));
+      notes.append(QTr("... et %1 autres notes").arg(user.notesLeftOut()));
     }
     if (user.warningsSilenced() > 0) {
-      notes.prepend(QStringLiteral("%1 autres fiches sans nom ni société, non signalées :")
+      notes.prepend(QTr("%1 autres fiches sans nom ni société, non signalées :")
                         .arg(user.warningsSilenced()));
     }
   } catch (const RuntimeError& error) {

@@ -29,7 +29,7 @@ class TPreviewWindow;
 
 // A transfer's window title and help page, as the transfer table has them.
 [[nodiscard]] inline QString TitleOf(TransferId id) {
-  return QString::fromUtf8(TransferOf(id).title);
+  return QString::fromUtf8(Tr(TransferOf(id).title));
 }
 [[nodiscard]] inline QString HelpTopicOf(TransferId id) {
   return QString::fromLatin1(TransferOf(id).helpTopic);
