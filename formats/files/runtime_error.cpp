@@ -67,21 +67,26 @@ struct ErrnoRow {
   const char* text;
 };
 
+// The cases users meet on a Linux desktop say what happened in their own
+// words: a USB stick mounted read-only is not a refused permission, and a
+// link loop is not an unknown I/O fault.
 constexpr ErrnoRow kErrnoRows[] = {
     {ENOENT, kFileNotFound, nullptr},
     {ENOTDIR, kInvalidFileName, nullptr},
-    {ENAMETOOLONG, kInvalidFileName, nullptr},
+    {ENAMETOOLONG, kInvalidFileName, "Nom de fichier trop long"},
+    {ELOOP, kInvalidFileName, "Trop de niveaux de liens symboliques"},
     {EINVAL, kInvalidFileName, nullptr},
     {EMFILE, kTooManyOpenFiles, nullptr},
     {ENFILE, kTooManyOpenFiles, nullptr},
     {EACCES, kFileAccessDenied, nullptr},
     {EPERM, kFileAccessDenied, nullptr},
-    {EROFS, kFileAccessDenied, nullptr},
-    {EISDIR, kFileAccessDenied, nullptr},
+    {EROFS, kFileAccessDenied, "Système de fichiers en lecture seule"},
+    {EISDIR, kFileAccessDenied, "Est un répertoire"},
     {ETXTBSY, kFileAccessDenied, nullptr},
     {ENOSPC, kDiskFull, nullptr},
     {EDQUOT, kDiskFull, nullptr},
     {EFBIG, kDiskFull, nullptr},
+    {EXDEV, kSystemError, "Fichier sur un autre système de fichiers"},
 };
 
 }  // namespace

@@ -325,8 +325,7 @@ TEST_F(MainWindowTest, AFileNoTransferTakesOrNoFileIsToldAndOpensNothing) {
   EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Fichier non trouvé."))) << texts[1].toStdString();
   EXPECT_TRUE(texts[1].contains(PathText(dir / "absent.DAN"))) << texts[1].toStdString();
   // The command line's reason for a directory as source.
-  EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Accès au fichier refusé.")))
-      << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Est un répertoire."))) << texts[2].toStdString();
   EXPECT_TRUE(texts[2].contains(PathText(dir / "dossier.DAN"))) << texts[2].toStdString();
 }
 

@@ -337,7 +337,7 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   std::filesystem::create_directory(data_ / "bloque.DBF");  // cannot be replaced, even by root
   const Case cases[] = {
       {"missing source", {"dan2dbf", "absent.DAN"}, "Fichier non trouvé"},
-      {"directory as source", {"dan2pkg", "."}, "Accès au fichier refusé"},
+      {"directory as source", {"dan2pkg", "."}, "Est un répertoire"},
       // With one source too, the error says which file it is about.
       {"truncated dBase file",
        {"dbf2dan", "court.dbf"},
@@ -361,7 +361,7 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
       {"unknown file", {"info", "morvil.ini"}, "format non reconnu"},
       {"output that cannot be replaced, --no",
        {"dan2dbf", "bloque.DAN", "--no"},
-       "Accès au fichier refusé"},
+       "Est un répertoire"},
       {"fields of a missing file", {"fields", "absent.dbf"}, "Fichier non trouvé"},
       {"fields of a phonebook",
        {"fields", "v4.DAN"},

@@ -35,18 +35,20 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
   const Row rows[] = {
       {ENOENT, 2, "Fichier non trouvé"},
       {ENOTDIR, 3, "Nom de fichier incorrect"},
-      {ENAMETOOLONG, 3, "Nom de fichier incorrect"},
+      {ENAMETOOLONG, 3, "Nom de fichier trop long"},
+      {ELOOP, 3, "Trop de niveaux de liens symboliques"},
       {EINVAL, 3, "Nom de fichier incorrect"},
       {EMFILE, 4, "Trop de fichiers ouverts"},
       {ENFILE, 4, "Trop de fichiers ouverts"},
       {EACCES, 5, "Accès au fichier refusé"},
       {EPERM, 5, "Accès au fichier refusé"},
-      {EROFS, 5, "Accès au fichier refusé"},
-      {EISDIR, 5, "Accès au fichier refusé"},
+      {EROFS, 5, "Système de fichiers en lecture seule"},
+      {EISDIR, 5, "Est un répertoire"},
       {ETXTBSY, 5, "Accès au fichier refusé"},
       {ENOSPC, 101, "Disque plein"},
       {EDQUOT, 101, "Disque plein"},
       {EFBIG, 101, "Disque plein"},
+      {EXDEV, kSystemError, "Fichier sur un autre système de fichiers"},
       // Errno values of no kind: their number is shown, and it is no kind
       // (EIO is 5, kFileAccessDenied is 5 too).
       {EIO, kSystemError, "Erreur E/S 5"},
@@ -114,7 +116,7 @@ TEST(InputFileTest, SourcesOtherThanRegularFilesAreRefusedAtOnce) {
   const Case cases[] = {
       {"FIFO", dir / "F.DAN", kRefused, "n'est pas un fichier ordinaire"},
       {"character device", "/dev/null", kRefused, "n'est pas un fichier ordinaire"},
-      {"directory", dir.path(), kFileAccessDenied, "Accès au fichier refusé"},
+      {"directory", dir.path(), kFileAccessDenied, "Est un répertoire"},
       {"missing file", dir / "absent.DAN", kFileNotFound, "Fichier non trouvé"},
   };
   for (const Case& c : cases) {
