@@ -73,20 +73,20 @@ struct ErrnoRow {
 constexpr ErrnoRow kErrnoRows[] = {
     {ENOENT, kFileNotFound, nullptr},
     {ENOTDIR, kInvalidFileName, nullptr},
-    {ENAMETOOLONG, kInvalidFileName, "Nom de fichier trop long"},
-    {ELOOP, kInvalidFileName, "Trop de niveaux de liens symboliques"},
+    {ENAMETOOLONG, kInvalidFileName, N_("Nom de fichier trop long")},
+    {ELOOP, kInvalidFileName, N_("Trop de niveaux de liens symboliques")},
     {EINVAL, kInvalidFileName, nullptr},
     {EMFILE, kTooManyOpenFiles, nullptr},
     {ENFILE, kTooManyOpenFiles, nullptr},
     {EACCES, kFileAccessDenied, nullptr},
     {EPERM, kFileAccessDenied, nullptr},
-    {EROFS, kFileAccessDenied, "Système de fichiers en lecture seule"},
-    {EISDIR, kFileAccessDenied, "Est un répertoire"},
+    {EROFS, kFileAccessDenied, N_("Système de fichiers en lecture seule")},
+    {EISDIR, kFileAccessDenied, N_("Est un répertoire")},
     {ETXTBSY, kFileAccessDenied, nullptr},
     {ENOSPC, kDiskFull, nullptr},
     {EDQUOT, kDiskFull, nullptr},
     {EFBIG, kDiskFull, nullptr},
-    {EXDEV, kSystemError, "Fichier sur un autre système de fichiers"},
+    {EXDEV, kSystemError, N_("Fichier sur un autre système de fichiers")},
 };
 
 }  // namespace

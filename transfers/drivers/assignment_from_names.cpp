@@ -298,8 +298,6 @@ const Spelling* FindSpelling(std::string_view key) {
   return nullptr;
 }
 
-std::string CaptionOf(int item) { return ShownFieldCaption(item); }
-
 std::string ColumnText(std::size_t column, AnsiView name) {
   return Fill(Tr("colonne %1 « %2 »"), {std::to_string(column + 1), AnsiToUtf8(name)});
 }
