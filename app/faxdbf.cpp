@@ -55,11 +55,11 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
   Transferer->setObjectName(QStringLiteral("Transferer"));
   Transferer->setGeometry(scale_.Rect(390, 15, 150, 75));
   SetTag(*Transferer, 1);
-  Quitter = new QPushButton(QStringLiteral("&Quitter"), this);
+  Quitter = new QPushButton(QTr("&Quitter"), this);
   Quitter->setObjectName(QStringLiteral("Quitter"));
   Quitter->setGeometry(scale_.Rect(390, 92, 150, 50));
   SetTag(*Quitter, 2);
-  Aide = new QPushButton(QStringLiteral("A&ide"), this);
+  Aide = new QPushButton(QTr("A&ide"), this);
   Aide->setObjectName(QStringLiteral("Aide"));
   Aide->setGeometry(scale_.Rect(390, 145, 150, 50));
   SetTag(*Aide, 99);

@@ -51,13 +51,13 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
   // The desktop's font: pages read better in it, their headings and <b>
   // stand out, and the window is no form.
   setFont(DesktopFont());
-  contents_ = new QPushButton(QStringLiteral("&Sommaire"), this);
+  contents_ = new QPushButton(QTr("&Sommaire"), this);
   back_ = new QPushButton(QTr("&Précédent"), this);
   back_->setEnabled(false);
   // The program's About box, as a help menu would offer it.
   QPushButton* about = new QPushButton(QTr("À pro&pos"), this);
   about->setObjectName(QStringLiteral("APropos"));
-  QPushButton* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  QPushButton* close = new QPushButton(QTr("&Fermer"), this);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   status_->hide();

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/form_metrics.h"
 #include "platform/panel.h"
+#include "platform/translated.h"
 #include "platform/window_focus.h"
 
 namespace morvil {
@@ -211,7 +212,7 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
     for (const QString& choice : request.choices) {
       buttons.push_back(box.addButton(choice, QMessageBox::AcceptRole));
     }
-    QPushButton* cancel = box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QTr("&Annuler"), QMessageBox::RejectRole);
     box.ok = buttons.front();
     box.setDefaultButton(buttons.front());
     box.setEscapeButton(cancel);
@@ -223,8 +224,8 @@ int ExecMessage(QWidget* owner, const MessageRequest& request) {
     return IDCANCEL;
   }
   if (request.buttons == MessageButtons::kYesNo) {
-    QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QTr("&Oui"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QTr("&Non"), QMessageBox::NoRole);
     box.ok = yes;
     box.setDefaultButton(yes);
     box.setEscapeButton(no);

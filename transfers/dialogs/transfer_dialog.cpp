@@ -49,10 +49,10 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   Lancer = new QPushButton(QTr("&Lancer le transfert"), this);
   Lancer->setObjectName(QStringLiteral("Lancer"));
   SetTag(*Lancer, 1);
-  Annuler = new QPushButton(QStringLiteral("&Annuler"), this);
+  Annuler = new QPushButton(QTr("&Annuler"), this);
   Annuler->setObjectName(QStringLiteral("Annuler"));
   SetTag(*Annuler, 2);
-  Aide = new QPushButton(QStringLiteral("A&ide"), this);
+  Aide = new QPushButton(QTr("A&ide"), this);
   Aide->setObjectName(QStringLiteral("Aide"));
   SetTag(*Aide, 99);
   Progression = new TNeatoMeter(this);
