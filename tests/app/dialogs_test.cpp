@@ -88,8 +88,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   auto dialog = Open<TDBFDAN5>();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de dBase vers WinFax"));
   const FormScale scale = FormScale::ForScreen();
-  // One row taller than the stored form: where the phonebook will go.
-  EXPECT_EQ(dialog->size(), scale.Size(750, 440));
+  // Two rows taller than the stored form: where the phonebook will go, and
+  // the proposal from the names.
+  EXPECT_EQ(dialog->size(), scale.Size(750, 485));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   ExpectControls(
       *dialog,
@@ -109,7 +110,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"BoutonApercu", {530, 152, 212, 37}, 0, "A&perçu..."},
           {"EnregistrerSous", {530, 197, 212, 37}, 0, "&Enregistrer sous..."},
           {"Destination", {10, 400, 732, 31}, 0, "Sortie : à côté du fichier source"},
+          {"AffecterNoms", {530, 442, 212, 37}, 0, "Affecter d'après les noms"},
       });
+  EXPECT_FALSE(dialog->Proposition->isVisible());
   EXPECT_TRUE(dialog->Chemin->Caption().isEmpty());
   // The first control in tab order that takes the focus has it.
   EXPECT_EQ(QApplication::focusWidget(), dialog->Source)
@@ -144,7 +147,7 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   EXPECT_EQ(testing::TabOrder(*dialog, dialog->Source),
             (std::vector<QString>{"Source", "Qualité", "ListeChamps", "PageSource", "Lancer",
                                   "BoutonApercu", "EnregistrerSous", "SansSupprimees", "Annuler",
-                                  "Aide"}));
+                                  "Aide", "AffecterNoms"}));
   // The page is the file's own until the user names one.
   EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique"));
   EXPECT_EQ(dialog->PageSource->currentIndex(), 0);
@@ -380,6 +383,41 @@ TEST_F(DialogTest, OutOfRangeSettingIsReportedAndTheDialogOpensAllTheSame) {
   EXPECT_EQ(dialog->fieldMap().Entry(1), 2);
   EXPECT_EQ(dialog->fieldMap().Entry(2), 0);
   EXPECT_EQ(dialog->fieldMap().Entry(3), 0);
+}
+
+// The button assigns what the fields' names mean and says it is a proposal;
+// the settings file is written only when the transfer is launched.
+TEST_F(DialogTest, AssignFromTheNamesProposesAndSavesOnlyAtLancer) {
+  const std::filesystem::path source = WriteClients();
+  auto dialog = Open<TDBFDAN5>();
+  // Before a file is chosen there are no names: nothing changes.
+  QTest::mouseClick(dialog->AffecterNoms, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Proposition->isVisible());
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  QTest::mouseClick(dialog->ChampsWinfax->Item(1), Qt::LeftButton);
+  QTest::mouseClick(dialog->AffecterNoms, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Proposition->isVisible());
+  EXPECT_EQ(dialog->Proposition->text(),
+            QStringLiteral("Affectation proposée d'après les noms des champs : vérifiez-la avant "
+                           "de lancer."));
+  EXPECT_EQ(dialog->fieldMap().Entry(2), 1);   // Nom <- NOM
+  EXPECT_EQ(dialog->fieldMap().Entry(1), 2);   // Prénom <- PRENOM
+  EXPECT_EQ(dialog->fieldMap().Entry(8), 3);   // Ville <- VILLE
+  EXPECT_EQ(dialog->fieldMap().Entry(21), 4);  // Notes <- NOTES
+  // The list shows the selected item's proposed field.
+  EXPECT_EQ(dialog->ListeChamps->ItemIndex(), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "morvil.ini"));
+
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Information"));
+  const std::string settings = ReadAll(dir / "morvil.ini");
+  EXPECT_NE(settings.find(A("Prénom=2")), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Notes=4"), std::string::npos) << settings;
+  EXPECT_EQ(testing::PhonebookText(dir / "clients.DAN", 1, kPhonebook5Fields[kV5Notes].offset,
+                                   kPhonebook5Fields[kV5Notes].width),
+            "Sonner deux fois");
 }
 
 // With nothing assigned that the source has, Lancer says so in the error box

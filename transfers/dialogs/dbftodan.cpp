@@ -16,6 +16,7 @@
 #include "platform/panel.h"
 #include "platform/radio_group.h"
 #include "platform/translated.h"
+#include "transfers/drivers/assignment_from_names.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
@@ -52,7 +53,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   // Taller than the stored form by one row: where the output will go.
   // An address book's dialog has one row more: its one choice, under where
   // the output goes.
-  SetUpForm(*this, scale_, 750, target == Target::kPhonebook ? 440 : 470);
+  // A row more at the bottom: the proposal from the names and its button.
+  SetUpForm(*this, scale_, 750, target == Target::kPhonebook ? 485 : 515);
 
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
   Chemin->setToolTip(
@@ -173,6 +175,21 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   OuvrirSource.defaultExt = QStringLiteral("DBF");
   OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
 
+  const int proposalTop = target == Target::kPhonebook ? 442 : 472;
+  Proposition = new QLabel(this);
+  Proposition->setObjectName(QStringLiteral("Proposition"));
+  Proposition->setGeometry(scale_.Rect(10, proposalTop, 511, 37));
+  Proposition->setWordWrap(true);
+  Proposition->hide();
+  AffecterNoms = new QPushButton(QTr("Affecter d'après les noms"), this);
+  AffecterNoms->setObjectName(QStringLiteral("AffecterNoms"));
+  AffecterNoms->setGeometry(scale_.Rect(530, proposalTop, 212, 37));
+  AffecterNoms->setToolTip(
+      QTr("Donner à chaque champ de l'annuaire le champ dont le nom le désigne\n(Nom, Prénom, "
+          "Ville, Société...). Rien n'est enregistré avant le lancement."));
+  setTabOrder(Aide, AffecterNoms);
+  connect(AffecterNoms, &QPushButton::clicked, this, &TDBFDAN5::AffecterNomsClick);
+
   // The file name and section are placed by FormCreate.
   ini.SetFileSystem(*services_.fileSystem);
 
@@ -216,15 +233,44 @@ void TDBFDAN5::ListFields() {
   // A table's fields are its columns, and the group says so.
   ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? kCsvColumnsCaption : kDbaseFieldsCaption);
   ListeChamps->Clear();
+  names_.clear();
   try {
     for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions())) {
       ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
+      names_.push_back(name);
     }
   } catch (const RuntimeError& error) {
     ListeChamps->Clear();
+    names_.clear();
     services_.ShowError(this, error);
     return;
   }
+  if (!names_.empty()) names_.erase(names_.begin());  // "< Aucun >"
+  // Another file's names: a proposal made for the previous one is no longer
+  // what the dialog shows.
+  Proposition->hide();
+  phonesByType_.clear();
+  ChampsWinfaxClick();
+  RefreshPreview();
+}
+
+void TDBFDAN5::TakeProposal(const FieldMap& fields, const std::string& layout,
+                            std::vector<PhoneColumns> phonesByType) {
+  fieldMap_ = fields;
+  phonesByType_ = std::move(phonesByType);
+  QString text = QTr("Affectation proposée d'après les noms des champs");
+  if (!layout.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdString(layout));
+  if (!phonesByType_.empty()) text += QTr(", téléphones d'après leur type");
+  Proposition->setText(text + QTr(" : vérifiez-la avant de lancer."));
+  Proposition->show();
+}
+
+void TDBFDAN5::AffecterNomsClick() {
+  if (ListeChamps->Count() == 0) return;
+  NameProposal proposal = ProposeFromNames(names_);
+  TakeProposal(
+      proposal.fields, proposal.layout,
+      IsCsvSource(SourcePath()) ? std::move(proposal.phonesByType) : std::vector<PhoneColumns>{});
   ChampsWinfaxClick();
   RefreshPreview();
 }
@@ -261,7 +307,7 @@ void TDBFDAN5::LancerClick() {
         break;
     }
     if (IsCsvSource(SourcePath())) {
-      return RunCsvToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
+      return RunCsvToPhonebook(SourcePath(), fieldMap_, user, options, &ini, &phonesByType_);
     }
     return RunDbfToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
   });
@@ -281,6 +327,10 @@ void TDBFDAN5::ListeChampsClick() {
   const int field = ListeChamps->ItemIndex();
   if (item < 0 || item >= FieldMap::kUsedEntries || field < 0) return;
   fieldMap_.SetEntry(item, static_cast<std::uint8_t>(field));
+  // A telephone the user places himself is no longer placed by its type.
+  for (const std::size_t v : {kV5Telephone1, kV5Telephone2, kV5Telecopie, kV5Modem}) {
+    if (kFillRecordItem[v] == item) phonesByType_.clear();
+  }
   RefreshPreview();
 }
 
@@ -288,7 +338,8 @@ std::optional<Preview> TDBFDAN5::MakePreview() {
   try {
     return PreviewDbfToPhonebook(
         SourcePath(), fieldMap_, LaunchOptions(), kPreviewRows,
-        target_ == Target::kPhonebook ? AssignedTarget::kPhonebook : AssignedTarget::kAddressBook);
+        target_ == Target::kPhonebook ? AssignedTarget::kPhonebook : AssignedTarget::kAddressBook,
+        &phonesByType_);
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
     return std::nullopt;

@@ -5,11 +5,13 @@
 #include "components/profile/profile.h"
 #include "transfers/dialogs/transfer_dialog.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/phones_by_type.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 namespace morvil {
 
@@ -38,6 +40,10 @@ class TDBFDAN5 : public TTransferDialog {
   QLabel* LibellePage;
   QComboBox* PageSource;
   TProfile ini{fileio::SystemFileSystem()};  // the services' own, from FormCreate
+  // Assigns what the names of the file's fields propose, on demand.
+  QPushButton* AffecterNoms;
+  // Says that the assignment shown is a proposal from the names.
+  QLabel* Proposition;
 
   [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }
 
@@ -48,6 +54,7 @@ class TDBFDAN5 : public TTransferDialog {
   void ChampsWinfaxClick();
   void ListeChampsClick();
   void PageSourceChange();
+  void AffecterNomsClick();
   // Opened for a CSV table: its chooser offers tables first, and the field
   // group names columns.
   void PreferCsv();
@@ -66,7 +73,16 @@ class TDBFDAN5 : public TTransferDialog {
   // The field list, read again in the page chosen.
   void ListFields();
 
+  // Takes the proposal from the names of the file's fields, and says so.
+  void TakeProposal(const FieldMap& fields, const std::string& layout,
+                    std::vector<PhoneColumns> phonesByType);
+
   FieldMap fieldMap_;
+  // The names of the file's fields (Windows-1252), field 1 first.
+  std::vector<AnsiString> names_;
+  // A recognised export's telephones, placed row by row by their type,
+  // until the user assigns a telephone field himself.
+  std::vector<PhoneColumns> phonesByType_;
 };
 
 }  // namespace morvil
