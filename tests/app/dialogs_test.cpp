@@ -326,6 +326,27 @@ TEST_F(DialogTest, ChosenPageReadsTheNamesAndTheValues) {
             "Lukasiewicz");
 }
 
+// A file that names no page, in Windows-1251 as LibreOffice wrote it: the
+// automatic entry shows the guess and stays the choice; every page the guess
+// can give may be picked instead.
+TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
+  const std::filesystem::path source = dir / "lo-cp1251.dbf";
+  std::filesystem::copy_file(
+      std::filesystem::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus/lo-cp1251.dbf", source);
+  auto dialog = Open<TDBFDAN5>();
+  for (const char* page : {"ISO-8859-2", "KOI8-R", "KOI8-U", "DOS 865", "Mac Roman"}) {
+    EXPECT_GT(dialog->PageSource->findText(QString::fromLatin1(page)), 0) << page;
+  }
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique (CP1251, devinée)"));
+  EXPECT_EQ(dialog->PageSource->currentIndex(), 0);
+  EXPECT_EQ(dialog->PageSource->currentData().toString(), QString());
+
+  dialog->PageSource->setCurrentIndex(dialog->PageSource->findText(QStringLiteral("KOI8-R")));
+  EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique (CP1251, devinée)"));
+}
+
 TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {
   testing::WriteSettings(dir / "morvil.ini", {{2, 3}, {5, 9}});
   const std::string settings = ReadAll(dir / "morvil.ini");

@@ -109,6 +109,11 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
       {"Windows-1253", "1253"},
       {"Windows-1254", "1254"},
       {"Windows-1257", "1257"},
+      {"ISO-8859-2", "iso-8859-2"},
+      {"KOI8-R", "koi8-r"},
+      {"KOI8-U", "koi8-u"},
+      {"DOS 865", "865"},
+      {"Mac Roman", "macintosh"},
   };
   for (const auto& [shown, name] : kPages) {
     PageSource->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
@@ -116,7 +121,8 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   PageSource->setCurrentIndex(0);
   PageSource->setToolTip(QStringLiteral(
       "Page de code du fichier dBase. Automatique : celle du fichier .cpg voisin,\nsinon celle "
-      "de l'en-tête, sinon UTF-8 ou Windows-1252 si le texte l'est,\nsinon DOS 850."));
+      "de l'en-tête, sinon celle que le texte montre ; un texte illisible\ndans la page "
+      "indiquée est lu dans celle où il se lit."));
   LibellePage = new QLabel(QTr("Page de &code :"), ChampsDBF);
   LibellePage->setObjectName(QStringLiteral("LibellePage"));
   LibellePage->setGeometry(scale_.Rect(10, 286, 166, 20));
@@ -234,8 +240,9 @@ void TDBFDAN5::ListFields() {
   ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? kCsvColumnsCaption : kDbaseFieldsCaption);
   ListeChamps->Clear();
   names_.clear();
+  PageDecision page;
   try {
-    for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions())) {
+    for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions(), nullptr, &page)) {
       ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
       names_.push_back(name);
     }
@@ -246,6 +253,7 @@ void TDBFDAN5::ListFields() {
     return;
   }
   if (!names_.empty()) names_.erase(names_.begin());  // "< Aucun >"
+  ShowAutomaticPage(page);
   // Another file's names: a proposal made for the previous one is no longer
   // what the dialog shows.
   Proposition->hide();
@@ -273,6 +281,19 @@ void TDBFDAN5::AffecterNomsClick() {
       IsCsvSource(SourcePath()) ? std::move(proposal.phonesByType) : std::vector<PhoneColumns>{});
   ChampsWinfaxClick();
   RefreshPreview();
+}
+
+// The automatic entry says which page the text decided on, so that the user
+// sees the guess and may pick another, while the choice stays automatic for
+// the next file.
+void TDBFDAN5::ShowAutomaticPage(const PageDecision& page) {
+  // A page the user named reads the file without a guess: the automatic
+  // entry keeps what it said of this file.
+  if (PageSource->currentIndex() != 0) return;
+  const bool guessed = page.origin == PageOrigin::kContent && !page.page.IsUtf8();
+  PageSource->setItemText(0, guessed ? QStringLiteral("Automatique (%1, devinée)")
+                                           .arg(QString::fromStdString(page.page.name()))
+                                     : QStringLiteral("Automatique"));
 }
 
 TransferOptions TDBFDAN5::LaunchOptions() const {

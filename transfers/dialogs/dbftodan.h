@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/profile/profile.h"
+#include "formats/dbase/dbf_page.h"
 #include "transfers/dialogs/transfer_dialog.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/phones_by_type.h"
@@ -72,6 +73,7 @@ class TDBFDAN5 : public TTransferDialog {
   Target target_;
   // The field list, read again in the page chosen.
   void ListFields();
+  void ShowAutomaticPage(const PageDecision& page);
 
   // Takes the proposal from the names of the file's fields, and says so.
   void TakeProposal(const FieldMap& fields, const std::string& layout,

@@ -12,7 +12,7 @@ namespace morvil {
 
 std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                       const TransferOptions& options,
-                                      std::vector<std::string>* warnings) {
+                                      std::vector<std::string>* warnings, PageDecision* page) {
   if (IsCsvSource(source)) {
     // A CSV file is read as a dBase file whose fields are its columns.
     const CsvReader csv(source, CsvReadOptionsOf(options), *options.fileSystem);
@@ -27,6 +27,7 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
   dbf.ChoosePage(options.sourcePage);
   dbf.Open();
   if (warnings != nullptr) *warnings = dbf.Page().warnings;
+  if (page != nullptr) *page = dbf.Page();
   std::vector<AnsiString> names;
   names.reserve(static_cast<std::size_t>(dbf.FieldCount()) + 1);
   names.emplace_back(Utf8ToAnsi(Tr("< Aucun >")));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/dbase/dbf_page.h"
 #include "formats/files/transfer_user.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
@@ -74,10 +75,12 @@ class TProfile;
 // "< Aucun >" first (item 0 = no field), then each field's name in field
 // order, so that item i names dBase field i. Windows-1252 bytes.
 // `warnings` receives what the file said that could not be used (a .cpg
-// naming an unknown page), when given.
+// naming an unknown page), when given; `page`, how its page was decided (a
+// CSV file leaves it as it was).
 [[nodiscard]] std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                                     const TransferOptions& options,
-                                                    std::vector<std::string>* warnings = nullptr);
+                                                    std::vector<std::string>* warnings = nullptr,
+                                                    PageDecision* page = nullptr);
 [[nodiscard]] inline std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
                                                            OemCodePage page = OemCodePage::kCp850) {
   return ListDbfFields(source, TransferOptions::ForPage(page));
