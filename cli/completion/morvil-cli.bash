@@ -13,14 +13,16 @@ _morvil_cli_options() {
     sed 's/^[[ |]//' | sort -u
 }
 
-# The extensions of the files a command reads, as a glob pattern.
+# The extensions of the files a command reads, as a glob pattern in any
+# case: files copied from DOS and Windows come as Clients.Dan as often as
+# CLIENTS.DAN.
 _morvil_cli_pattern() {
   case $1 in
-    dan2*) echo '@(dan|DAN)' ;;
-    dbf2*) echo '@(dbf|DBF|csv|CSV)' ;;
-    fields) echo '@(dbf|DBF|csv|CSV)' ;;
-    vcf2dan) echo '@(vcf|VCF|vcard)' ;;
-    csv2dan) echo '@(csv|CSV)' ;;
+    dan2*) echo '[dD][aA][nN]' ;;
+    dbf2*) echo '@([dD][bB][fF]|[cC][sS][vV])' ;;
+    fields) echo '@([dD][bB][fF]|[cC][sS][vV])' ;;
+    vcf2dan) echo '@([vV][cC][fF]|[vV][cC][aA][rR][dD])' ;;
+    csv2dan) echo '@([cC][sS][vV])' ;;
     *) echo '' ;;
   esac
 }
@@ -52,7 +54,7 @@ _morvil_cli() {
       _filedir ini
       return
       ;;
-    -o | --sortie)
+    -o | --sortie | --output)
       _filedir
       return
       ;;
@@ -60,12 +62,12 @@ _morvil_cli() {
       COMPREPLY=($(compgen -W '850 437' -- "$cur"))
       return
       ;;
-    --page-source)
+    --page-source | --source-page)
       COMPREPLY=($(compgen -W '850 437 1252 utf-8 latin-1 1250 1251' -- "$cur"))
       return
       ;;
-    --separateur)
-      COMPREPLY=($(compgen -W "', ' ';'" -- "$cur"))
+    --separateur | --separator)
+      COMPREPLY=($(compgen -W "', ' ';' tab" -- "$cur"))
       return
       ;;
     -n)
@@ -74,7 +76,7 @@ _morvil_cli() {
   esac
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_morvil_cli_options "$program" "$command")" -- "$cur"))
+    COMPREPLY=($(compgen -W "--help $(_morvil_cli_options "$program" "$command")" -- "$cur"))
     return
   fi
   local pattern
