@@ -67,13 +67,21 @@ class DialogTest : public ::testing::Test {
   }
 
   // Three contacts in a dBase file with the fields NOM, PRENOM, VILLE, NOTES.
-  std::filesystem::path WriteClients(const char* name = "clients.dbf") {
+  // Fields named as their contents (NOM, PRENOM, VILLE, NOTES), or, for the
+  // tests that assign by hand, named so that no proposal comes from them.
+  enum class Names { kMeaningful, kMeaningless };
+  std::filesystem::path WriteClients(const char* name = "clients.dbf",
+                                     Names names = Names::kMeaningful) {
     const std::filesystem::path path = dir / name;
-    testing::WriteDbf(
-        path, {{"NOM", 'C', 20}, {"PRENOM", 'C', 20}, {"VILLE", 'C', 20}, {"NOTES", 'C', 60}},
-        {{A("Dupont"), A("Jean"), A("Caen"), A("")},
-         {A("Martin"), A("Hélène"), A("Paris"), A("Sonner deux fois")},
-         {A("Durand"), A(""), A("Lyon"), A("")}});
+    const bool meaningful = names == Names::kMeaningful;
+    testing::WriteDbf(path,
+                      {{meaningful ? "NOM" : "CHAMP_A", 'C', 20},
+                       {meaningful ? "PRENOM" : "CHAMP_B", 'C', 20},
+                       {meaningful ? "VILLE" : "CHAMP_C", 'C', 20},
+                       {meaningful ? "NOTES" : "CHAMP_D", 'C', 60}},
+                      {{A("Dupont"), A("Jean"), A("Caen"), A("")},
+                       {A("Martin"), A("Hélène"), A("Paris"), A("Sonner deux fois")},
+                       {A("Durand"), A(""), A("Lyon"), A("")}});
     return path;
   }
 
@@ -180,7 +188,7 @@ TEST_F(DialogTest, LancerBeforeSourceSaysSoAndTouchesNothing) {
 }
 
 TEST_F(DialogTest, AssignFieldsByMouseAndKeyboardThenTransfer) {
-  const std::filesystem::path source = WriteClients();
+  const std::filesystem::path source = WriteClients("clients.dbf", Names::kMeaningless);
   auto dialog = Open<TDBFDAN5>();
   desk.Choose(source);
   QTest::mouseClick(dialog->Source, Qt::LeftButton);
@@ -188,8 +196,9 @@ TEST_F(DialogTest, AssignFieldsByMouseAndKeyboardThenTransfer) {
   EXPECT_EQ(dialog->Chemin->Caption(), PathText(source));
   ASSERT_EQ(dialog->ListeChamps->Count(), 5);
   EXPECT_EQ(dialog->ListeChamps->item(0)->text(), QStringLiteral("< Aucun >"));
-  EXPECT_EQ(dialog->ListeChamps->item(4)->text(), QStringLiteral("NOTES"));
-  // No settings file: every field on "< Aucun >", shown for the selected item.
+  EXPECT_EQ(dialog->ListeChamps->item(4)->text(), QStringLiteral("CHAMP_D"));
+  // No settings file and names that mean nothing: every field on "< Aucun >",
+  // shown for the selected item.
   EXPECT_EQ(dialog->ListeChamps->ItemIndex(), 0);
 
   TRadioGroup& fields = *dialog->ChampsWinfax;
@@ -347,6 +356,27 @@ TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
   EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique (CP1251, devinée)"));
 }
 
+// No settings file takes a field of the chosen file, whose names say what
+// they hold: their proposal is shown, and saved only at Lancer.
+TEST_F(DialogTest, TheNamesProposalIsShownWhenNothingTakesAFieldOfTheFile) {
+  const std::filesystem::path source = WriteClients();
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(dialog->fieldMap().Entry(2), 1);   // Nom <- NOM
+  EXPECT_EQ(dialog->fieldMap().Entry(1), 2);   // Prénom <- PRENOM
+  EXPECT_EQ(dialog->fieldMap().Entry(8), 3);   // Ville <- VILLE
+  EXPECT_EQ(dialog->fieldMap().Entry(21), 4);  // Notes <- NOTES
+  EXPECT_TRUE(dialog->Proposition->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "morvil.ini"));
+
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  EXPECT_EQ(testing::PhonebookText(dir / "clients.DAN", 2, kPhonebook5Fields[kV5Ville].offset,
+                                   kPhonebook5Fields[kV5Ville].width),
+            "LYON");
+  EXPECT_TRUE(std::filesystem::exists(dir / "morvil.ini"));
+}
+
 TEST_F(DialogTest, AssignmentComesFromTheSettingsAndCancelledEditsAreLost) {
   testing::WriteSettings(dir / "morvil.ini", {{2, 3}, {5, 9}});
   const std::string settings = ReadAll(dir / "morvil.ini");
@@ -444,7 +474,7 @@ TEST_F(DialogTest, AssignFromTheNamesProposesAndSavesOnlyAtLancer) {
 // With nothing assigned that the source has, Lancer says so in the error box
 // and writes nothing: neither a phonebook of empty records nor the settings.
 TEST_F(DialogTest, LaunchWithNothingAssignedIsRefusedAndWritesNothing) {
-  const std::filesystem::path source = WriteClients();
+  const std::filesystem::path source = WriteClients("clients.dbf", Names::kMeaningless);
   testing::WriteText(dir / "clients.DAN", "ancien annuaire");
   auto dialog = Open<TDBFDAN5>();
   desk.Choose(source);
@@ -872,8 +902,9 @@ std::vector<std::vector<QString>> TableOf(const TTransferDialog& dialog) {
 }
 
 // A company longer than a phonebook keeps, a town in lower case.
+// Named so that no proposal comes from the names: the tests assign by hand.
 std::filesystem::path WriteLongCompany(const std::filesystem::path& path) {
-  testing::WriteDbf(path, {{"NOM", 'C', 20}, {"SOCIETE", 'C', 45}, {"VILLE", 'C', 20}},
+  testing::WriteDbf(path, {{"CHAMP_A", 'C', 20}, {"CHAMP_B", 'C', 45}, {"CHAMP_C", 'C', 20}},
                     {{A("Dupont"), A("Coopérative Laitière des Alpes du Nord"), A("annecy")},
                      {A("Martin"), A("Garage"), A("Lyon")}});
   return path;

@@ -16,6 +16,7 @@
 #include "platform/panel.h"
 #include "platform/radio_group.h"
 #include "platform/translated.h"
+#include "transfers/drivers/assignment_choice.h"
 #include "transfers/drivers/assignment_from_names.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
@@ -254,10 +255,20 @@ void TDBFDAN5::ListFields() {
   }
   if (!names_.empty()) names_.erase(names_.begin());  // "< Aucun >"
   ShowAutomaticPage(page);
-  // Another file's names: a proposal made for the previous one is no longer
-  // what the dialog shows.
-  Proposition->hide();
-  phonesByType_.clear();
+  // The assignment is chosen as every command chooses it: one that takes no
+  // field of this file would be refused, so the names' proposal (or the
+  // export layout a CSV header is) is shown instead. Nothing is saved before
+  // Lancer.
+  SourceAssignment chosen =
+      ChooseAssignment(names_, IsCsvSource(SourcePath()), nullptr, fieldMap_, false);
+  if (chosen.FromNames()) {
+    TakeProposal(chosen.fields, chosen.layout, std::move(chosen.phonesByType));
+  } else {
+    // Another file's names: a proposal made for the previous one is no
+    // longer what the dialog shows.
+    Proposition->hide();
+    phonesByType_.clear();
+  }
   ChampsWinfaxClick();
   RefreshPreview();
 }
