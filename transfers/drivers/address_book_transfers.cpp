@@ -15,6 +15,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
+#include "formats/text/ascii_case.h"
 #include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 #include "transfers/drivers/assignment_use.h"
@@ -130,9 +131,8 @@ TransferResult WritePhonebook(const std::filesystem::path& source, const OutputN
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& source) {
-  std::string extension = source.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  // In ASCII, never through the locale: a Turkish one lowers 'I' otherwise.
+  return AsciiLowered(source.extension().string());
 }
 
 }  // namespace

@@ -14,17 +14,16 @@
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/phonebook_layout.h"
+#include "formats/text/ascii_case.h"
 #include "transfers/drivers/messages.h"
 
 namespace morvil {
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+// File names compared in ASCII case only, never through the locale (a
+// Turkish one would not fold "SRC.DBT" to "src.dbt").
+std::string Lower(std::string_view text) { return AsciiLowered(text); }
 
 // The directory of a file as the system finds it, links and other spellings
 // followed, so that two names of one directory compare equal.
