@@ -13,20 +13,26 @@ namespace morvil {
 namespace {
 // The columns of Qt's file model.
 enum Column { kName = 0, kSize = 1, kType = 2, kDate = 3 };
+
+// Sizes and dates written as the interface's language writes them.
+QLocale InterfaceQLocale() {
+  return InterfaceLanguage() == Language::kFrench
+             ? QLocale(QLocale::French, QLocale::France)
+             : QLocale(QLocale::English, QLocale::UnitedStates);
+}
 }  // namespace
 
 QString FileTypeText(const QFileInfo& info) {
-  if (info.isDir()) return QStringLiteral("Dossier");
+  if (info.isDir()) return QTr("Dossier");
   const QString suffix = info.suffix();
   if (suffix.isEmpty()) return QTr("Fichier");
   return QTr("Fichier ") + suffix.toUpper();
 }
 
 QString FileSizeText(qint64 bytes) {
-  // French counts 0 and 1 in the singular; Qt's own text says "1 octets".
-  if (bytes < 2) return QString::number(bytes) + QStringLiteral(" octet");
-  if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" octets");
-  return QLocale(QLocale::French, QLocale::France).formattedDataSize(bytes);
+  // Qt's own text says "1 octets"; the catalog knows each language's plural.
+  if (bytes < 1024) return QTrN("%1 octet", "%1 octets", bytes).arg(bytes);
+  return InterfaceQLocale().formattedDataSize(bytes);
 }
 
 QVariant FrenchFileColumns::data(const QModelIndex& index, int role) const {
@@ -35,7 +41,7 @@ QVariant FrenchFileColumns::data(const QModelIndex& index, int role) const {
     return QIdentityProxyModel::data(index, role);
   }
   const QModelIndex source = mapToSource(index);
-  const QLocale french(QLocale::French, QLocale::France);
+  const QLocale locale = InterfaceQLocale();
   switch (index.column()) {
     case kSize:
       if (files->isDir(source)) return QString();
@@ -43,14 +49,17 @@ QVariant FrenchFileColumns::data(const QModelIndex& index, int role) const {
     case kType:
       return FileTypeText(files->fileInfo(source));
     case kDate:
-      return french.toString(files->lastModified(source), QLocale::ShortFormat);
+      return locale.toString(files->lastModified(source), QLocale::ShortFormat);
     default:
       return QIdentityProxyModel::data(index, role);
   }
 }
 
 QVariant FrenchFileColumns::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+  // Qt's own captions already speak any other language; French gets the
+  // program's, which Qt's French texts word differently.
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
+      InterfaceLanguage() == Language::kFrench) {
     switch (section) {
       case kName:
         return QStringLiteral("Nom");

@@ -26,16 +26,26 @@ constexpr char kContentsPage[] = "contents";
 constexpr char kViewerName[] = "morvilHelpViewer";
 }  // namespace
 
-QString HelpBookRoot(const QString& helpFile) {
-  return QStringLiteral(":/help/") + helpFile + QLatin1Char('/');
+QString HelpBookRoot(const QString& helpFile, Language language) {
+  const QString french = QStringLiteral(":/help/") + helpFile + QLatin1Char('/');
+  if (language == Language::kFrench) return french;
+  const std::string_view code = LanguageCode(language);
+  const QString translated = QStringLiteral(":/help/") +
+                             QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())) +
+                             QLatin1Char('/') + helpFile + QLatin1Char('/');
+  return QFileInfo::exists(translated + QString::fromLatin1(kContentsPage) +
+                           QStringLiteral(".html"))
+             ? translated
+             : french;
 }
 
-QUrl HelpTopicUrl(const QString& helpFile, const QString& topic) {
-  return QUrl(QStringLiteral("qrc") + HelpBookRoot(helpFile) + topic + QStringLiteral(".html"));
+QUrl HelpTopicUrl(const QString& helpFile, const QString& topic, Language language) {
+  return QUrl(QStringLiteral("qrc") + HelpBookRoot(helpFile, language) + topic +
+              QStringLiteral(".html"));
 }
 
-bool HelpTopicExists(const QString& helpFile, const QString& topic) {
-  return QFileInfo::exists(HelpBookRoot(helpFile) + topic + QStringLiteral(".html"));
+bool HelpTopicExists(const QString& helpFile, const QString& topic, Language language) {
+  return QFileInfo::exists(HelpBookRoot(helpFile, language) + topic + QStringLiteral(".html"));
 }
 
 HelpViewer::HelpViewer(QWidget* owner, const QString& helpFile)
@@ -103,8 +113,7 @@ void HelpViewer::ShowTopic(const QString& topic) {
     browser_->clearHistory();
     back_->setEnabled(false);
   } else {
-    status_->setText(QStringLiteral("La rubrique ") + topic +
-                     QTr(" n'existe pas dans le fichier d'aide."));
+    status_->setText(QTr("La rubrique ") + topic + QTr(" n'existe pas dans le fichier d'aide."));
     status_->show();
   }
 }

@@ -6,6 +6,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "language/language_choice.h"
+#include "language/translate.h"
+
 class QTextBrowser;
 class QPushButton;
 class QLabel;
@@ -14,10 +17,16 @@ namespace morvil {
 
 // Where the topics of a help file live: a help book is shipped in the
 // program's resources, one HTML page per topic, under ":/help/<help file>/"
-// with "contents.html" as its table of contents.
-[[nodiscard]] QString HelpBookRoot(const QString& helpFile);
-[[nodiscard]] QUrl HelpTopicUrl(const QString& helpFile, const QString& topic);
-[[nodiscard]] bool HelpTopicExists(const QString& helpFile, const QString& topic);
+// (French, the original) or ":/help/<language>/<help file>/" for another
+// language, with "contents.html" as its table of contents. The book read is
+// the interface language's; a language without its own book reads the French
+// one rather than none.
+[[nodiscard]] QString HelpBookRoot(const QString& helpFile,
+                                   Language language = InterfaceLanguage());
+[[nodiscard]] QUrl HelpTopicUrl(const QString& helpFile, const QString& topic,
+                                Language language = InterfaceLanguage());
+[[nodiscard]] bool HelpTopicExists(const QString& helpFile, const QString& topic,
+                                   Language language = InterfaceLanguage());
 
 // The help window: one page of the help book with its links, a button back to
 // the contents and one to the previous page.

@@ -19,9 +19,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "formats/files/runtime_error.h"
+#include "language/language_choice.h"
+#include "language/translate.h"
 #include "platform/application.h"
 #include "platform/dialog_transfer_user.h"
 #include "platform/form_metrics.h"
@@ -327,21 +330,73 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
 
 TEST(HelpBook, EveryTopicOfTheWindowsExistsAndEveryLinkLeadsSomewhere) {
   const QString helpFile = QStringLiteral("MORVIL.HLP");
-  for (const char* topic : {"contents", "hc_boutons", "hc_DBFDAN5", "hc_DANDBF", "hc_CARNETS"}) {
-    EXPECT_TRUE(HelpTopicExists(helpFile, QString::fromLatin1(topic))) << topic;
-  }
-  const QDir book(HelpBookRoot(helpFile));
-  const QStringList pages = book.entryList({QStringLiteral("*.html")});
-  ASSERT_GE(pages.size(), 4);
-  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
-  for (const QString& page : pages) {
-    QFile file(book.filePath(page));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
-    const QString html = QString::fromUtf8(file.readAll());
-    for (const auto& match : link.globalMatch(html)) {
-      EXPECT_TRUE(book.exists(match.captured(1)))
-          << page.toStdString() << " -> " << match.captured(1).toStdString();
+  for (const Language language : {Language::kFrench, Language::kEnglish}) {
+    SCOPED_TRACE(std::string(LanguageCode(language)));
+    for (const char* topic :
+         {"contents", "hc_boutons", "hc_DBFDAN5", "hc_DANDBF", "hc_CARNETS", "messages"}) {
+      EXPECT_TRUE(HelpTopicExists(helpFile, QString::fromLatin1(topic), language)) << topic;
     }
+  }
+  // Each book is whole: a page of one language only would send the other
+  // language's readers to a missing page, or to a French one among English.
+  const QDir french(HelpBookRoot(helpFile, Language::kFrench));
+  const QDir english(HelpBookRoot(helpFile, Language::kEnglish));
+  EXPECT_NE(french.path(), english.path());
+  EXPECT_EQ(french.entryList({QStringLiteral("*.html")}),
+            english.entryList({QStringLiteral("*.html")}));
+  for (const Language language : {Language::kFrench, Language::kEnglish}) {
+    const QDir book(HelpBookRoot(helpFile, language));
+    const QStringList pages = book.entryList({QStringLiteral("*.html")});
+    ASSERT_GE(pages.size(), 4);
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+    for (const QString& page : pages) {
+      QFile file(book.filePath(page));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+      const QString html = QString::fromUtf8(file.readAll());
+      for (const auto& match : link.globalMatch(html)) {
+        EXPECT_TRUE(book.exists(match.captured(1)))
+            << page.toStdString() << " -> " << match.captured(1).toStdString();
+      }
+    }
+  }
+}
+
+// The language is the process's; a test that speaks another restores French
+// for the tests after it, which read the French texts.
+class SpokenLanguage {
+ public:
+  explicit SpokenLanguage(Language language) {
+    UseLanguage(language, std::filesystem::path("nowhere"), {});
+  }
+  ~SpokenLanguage() { UseLanguage(Language::kFrench, std::filesystem::path("nowhere"), {}); }
+  SpokenLanguage(const SpokenLanguage&) = delete;
+  SpokenLanguage& operator=(const SpokenLanguage&) = delete;
+};
+
+TEST(HelpViewer, OpensTheBookOfTheInterfaceLanguage) {
+  struct Case {
+    Language language;
+    const char* prefix;
+    const char* heading;
+    const char* messages;
+  };
+  for (const Case& row :
+       {Case{Language::kFrench, ":/help/MORVIL.HLP/", "Transfert de WinFax", "Les messages"},
+        Case{Language::kEnglish, ":/help/en/MORVIL.HLP/", "WinFax to dBase", "The messages"}}) {
+    SCOPED_TRACE(row.prefix);
+    const SpokenLanguage spoken(row.language);
+    QWidget owner;
+    owner.show();
+    HelpViewer* viewer = ShowHelpTopic(&owner, QStringLiteral("hc_DANDBF"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->CurrentTopic(), QStringLiteral("hc_DANDBF"));
+    EXPECT_EQ(QLatin1Char(':') + viewer->browser()->source().path(),
+              QString::fromLatin1(row.prefix) + QStringLiteral("hc_DANDBF.html"));
+    EXPECT_TRUE(viewer->browser()->toPlainText().contains(QString::fromUtf8(row.heading)));
+    // A link followed stays in the same language's book.
+    viewer->browser()->setSource(QUrl(QStringLiteral("messages.html")));
+    EXPECT_TRUE(viewer->browser()->toPlainText().contains(QString::fromUtf8(row.messages)));
+    viewer->close();
   }
 }
 
