@@ -65,8 +65,17 @@ void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path
   }
 }
 
+// The closing message names the source; an output put elsewhere with -o
+// would otherwise go unsaid. Only where the name beside the source is not
+// the one the transfer gives by itself.
+bool OutputElsewhere(const Invocation& invocation, const std::filesystem::path& source,
+                     const std::filesystem::path& output) {
+  if (invocation.output.empty()) return false;
+  return output.parent_path() != source.parent_path() || output.stem() != source.stem();
+}
+
 int StatusOf(const TransferResult& result, const Invocation& invocation, const TerminalUser& user,
-             std::FILE* out, bool closingAfterDecline) {
+             std::FILE* out, bool closingAfterDecline, const std::filesystem::path& source) {
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   switch (result.outcome) {
     case TransferOutcome::kTransferred:
@@ -80,10 +89,18 @@ int StatusOf(const TransferResult& result, const Invocation& invocation, const T
                             {count, DisplayPath(result.output)}));
       } else if (user.closingMessage()) {
         PrintLine(out, *user.closingMessage());
+        if (OutputElsewhere(invocation, source, result.output)) {
+          PrintLine(out, Fill(Tr("Sortie : %1"), {DisplayPath(result.output)}));
+        }
       }
       return kExitOk;
     case TransferOutcome::kDeclined:
-      if (!quiet && closingAfterDecline && user.closingMessage()) {
+      if (quiet) return kExitDeclined;
+      if (invocation.dryRun) {
+        PrintLine(out, Fill(Tr("essai : %1 existe déjà et ne serait pas remplacé ; rien n'a été "
+                               "écrit."),
+                            {DisplayPath(result.output)}));
+      } else if (closingAfterDecline && user.closingMessage()) {
         PrintLine(out, *user.closingMessage());
       }
       return kExitDeclined;
@@ -149,8 +166,9 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
     if (invocation.sources.size() > 1) user.SetErrorContext(DisplayPath(Absolute(source)));
     int status = kExitFailed;
     try {
-      const TransferResult result = run(Absolute(source), options, user);
-      status = StatusOf(result, invocation, user, console.out, closingAfterDecline);
+      const std::filesystem::path absoluteSource = Absolute(source);
+      const TransferResult result = run(absoluteSource, options, user);
+      status = StatusOf(result, invocation, user, console.out, closingAfterDecline, absoluteSource);
       if (result.outcome == TransferOutcome::kTransferred) {
         options.writtenBefore.push_back(result.output);
         if (!invocation.dryRun) interruptionLine.Written(result.output);

@@ -78,8 +78,12 @@ void TerminalUser::PrintError(const std::string& text) {
 
 void TerminalUser::PrintReport(const std::string& text) {
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: %s\n",
-               Fill(Tr("bilan : %1"), {TerminalLines(text)}).c_str());
+  // With several sources, an account that did not name its own would read
+  // as the last closing message's.
+  const std::string line = errorContext_.empty()
+                               ? TerminalLines(text)
+                               : TerminalText(errorContext_) + " : " + TerminalLines(text);
+  std::fprintf(streams_.err, "morvil-cli: %s\n", Fill(Tr("bilan : %1"), {line}).c_str());
   std::fflush(streams_.err);
 }
 

@@ -147,7 +147,7 @@ bool SameReport(const morvil::TransferReport& a, const morvil::TransferReport& b
          a.deletedTransferred == b.deletedTransferred && a.deletedLeftOut == b.deletedLeftOut;
 }
 
-// The same transfer run dry: it asks nothing, writes, renames and deletes
+// The same transfer run dry: it asks at most what the real one asks, writes, renames and deletes
 // nothing, and when the real one went through, it counts what that one did.
 void CheckDryRun(Kind kind, const fs::path& source, bool secondLine, morvil::OemCodePage page,
                  const morvil::TransferResult* real) {
@@ -180,7 +180,8 @@ void CheckDryRun(Kind kind, const fs::path& source, bool secondLine, morvil::Oem
     failed = true;
   }
   using morvil::testing::FileOp;
-  Check(user.questions == 0, "a dry run asked a question");
+  // The replacement question is part of what a dry run tells; nothing else.
+  Check(user.questions <= 1, "a dry run asked more than the replacement question");
   Check(fileSystem.Calls(FileOp::kCreate) == 0 && fileSystem.Calls(FileOp::kWrite) == 0 &&
             fileSystem.Calls(FileOp::kRename) == 0 && fileSystem.Calls(FileOp::kUnlink) == 0,
         "a dry run made, wrote, renamed or deleted a file");

@@ -530,8 +530,11 @@ TEST_F(Cli, SpellingsOfOneOptionActAlike) {
       // What the first spelling wrote (or did not), the others write alike.
       std::vector<std::string> out = {run.out, std::filesystem::exists(dir / "y.dbf") ? "y" : "n"};
       for (std::string& line : out) {
-        const std::size_t at = line.find(dir.path().string());
-        if (at != std::string::npos) line.replace(at, dir.path().string().size(), "DIR");
+        // The closing line and its "Sortie :" line both name the directory.
+        for (std::size_t at = line.find(dir.path().string()); at != std::string::npos;
+             at = line.find(dir.path().string(), at)) {
+          line.replace(at, dir.path().string().size(), "DIR");
+        }
       }
       if (firstOut.empty()) {
         firstOut = out;

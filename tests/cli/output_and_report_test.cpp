@@ -174,7 +174,8 @@ TEST_F(CliOutput, OutputPathFileOrDirectory) {
   const CliRun pkg = RunCli({"dan2pkg", "a.DAN", "-o", "sorties/wp.dbf"}, data_);
   ASSERT_EQ(pkg.status, 0) << pkg.err;
   EXPECT_EQ(pkg.out, "2 fiches tranférées de l'annuaire " + (data_ / "a.DAN").string() +
-                         " vers l'annuaire " + (data_ / "sorties/wp.dbf").string() + ".\n");
+                         " vers l'annuaire " + (data_ / "sorties/wp.dbf").string() + ".\n" +
+                         "Sortie : " + (data_ / "sorties/wp.dbf").string() + "\n");
 }
 
 TEST_F(CliOutput, PhonebookSetDeletesTheSideFilesBesideTheChosenFile) {
@@ -378,7 +379,7 @@ TEST_F(CliOutput, ASecondSourceNeverReplacesTheOutputOfTheFirst) {
 TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
   WriteReportFixture(data_);
   WritePhonebook5(data_ / "a.DAN", {Contact("Martin", "Garage", "B-1000")});
-  // An output that exists already: a dry run asks nothing about it.
+  // An output that exists already: a dry run meets the real run's rule.
   WriteText(data_ / "a.DBF", "ancien");
   WriteText(data_ / "rapport.GRP", "ancien");
   std::filesystem::create_directory(data_ / "vide");
@@ -390,18 +391,33 @@ TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
     std::vector<std::string> args;
     std::string out;
     std::string err;
+    int status = 0;
   };
+  const std::string declined = "essai : " + (data_ / "a.DBF").string() +
+                               " existe déjà et ne serait pas remplacé ; rien n'a été écrit.\n";
   const Case cases[] = {
       {"phonebook set",
        {"dbf2dan", "rapport.dbf", "--essai"},
        "essai : 3 fiches seraient transférées vers " + (data_ / "rapport.DAN").string() +
            " ; rien n'a été écrit.\n",
        kReportLines},
-      {"dBase file over an existing one",
-       {"dan2dbf", "a.DAN", "--essai"},
+      {"dBase file over an existing one, --yes",
+       {"dan2dbf", "a.DAN", "--essai", "--yes"},
        "essai : 1 fiche serait transférée vers " + (data_ / "a.DBF").string() +
            " ; rien n'a été écrit.\n",
        "morvil-cli: bilan : POSTAL : 1 valeur coupée à 5 caractères\n"},
+      {"dBase file over an existing one, --no",
+       {"dan2dbf", "a.DAN", "--essai", "--no"},
+       declined,
+       "",
+       3},
+      {"dBase file over an existing one, no terminal to ask",
+       {"dan2dbf", "a.DAN", "--essai"},
+       declined,
+       "morvil-cli: Le fichier " + (data_ / "a.DBF").string() +
+           " existe déjà Voulez-vous l'écraser ? Non remplacé : l'entrée standard n'est pas un "
+           "terminal (--yes pour remplacer, --no pour ne pas être questionné).\n",
+       3},
       {"into another directory",
        {"dan2pkg", "a.DAN", "--essai", "-o", "vide"},
        "essai : 1 fiche serait transférée vers " + (data_ / "vide" / "a.DBF").string() +
@@ -410,7 +426,7 @@ TEST_F(CliOutput, DryRunReadsEverythingAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args, data_);
-    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(Listing(data_), before) << c.name;

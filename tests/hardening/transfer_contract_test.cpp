@@ -214,7 +214,11 @@ TEST_P(TransferContract, ADeclinedReplacementAndADryRunWriteNothing) {
   const Snapshot outBefore = TakeSnapshot(out_.path());
   const Outcome declined = Run({"-o", output, "--no"});
   EXPECT_EQ(declined.status, 3) << declined.err;
-  const Outcome dry = Run({"-o", output, "--essai"});
+  // A dry run follows the same rule: declined, then told so.
+  const Outcome dryDeclined = Run({"-o", output, "--essai", "--no"});
+  EXPECT_EQ(dryDeclined.status, 3) << dryDeclined.err;
+  EXPECT_NE(dryDeclined.out.find("ne serait pas remplacé"), std::string::npos) << dryDeclined.out;
+  const Outcome dry = Run({"-o", output, "--essai", "--yes"});
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(TakeSnapshot(dir_.path()), before);
   EXPECT_EQ(TakeSnapshot(out_.path()), outBefore);

@@ -269,7 +269,13 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
   if (closing) {
     // The closing message comes once the transfer is over, with the account
     // of what the formats did to the data folded under it.
-    MessageRequest request = MessageDlgRequest(*closing, mtInformation);
+    // Its sentence names the source: an output chosen elsewhere is said too.
+    QString text = *closing;
+    if (result.outcome == TransferOutcome::kTransferred && !outputPath_.empty() &&
+        result.output != UsualOutput()) {
+      text += QLatin1Char('\n') + QTr("Sortie : %1").arg(PathText(result.output));
+    }
+    MessageRequest request = MessageDlgRequest(text, mtInformation);
     request.details = ReportDetails(result.report, notes);
     request.paths = {PathText(sourcePath_), PathText(result.output)};
     services_.showMessage(this, request);

@@ -25,14 +25,13 @@ AddressBookOutput::AddressBookOutput(AddressBookFormat format, const TransferOpt
 }
 
 bool AddressBookOutput::Create(TransferUser& user) {
-  if (options_.dryRun) {
-    // Everything is formatted as for real, and dropped.
-    CheckOutputWritable(names_, *options_.fileSystem);
-    return true;
-  }
+  // A dry run meets the same question (or rule) as the real run; then
+  // everything is formatted as for real, and dropped.
+  if (options_.dryRun) CheckOutputWritable(names_, *options_.fileSystem);
   if (!MayReplace(names_.main(), ReplaceWording::kWithFullStop, user, *options_.fileSystem)) {
     return false;
   }
+  if (options_.dryRun) return true;
   file_.emplace(fileio::OutputFile::Create(names_.main(), *options_.fileSystem));
   if (format_ == AddressBookFormat::kCsv) buffer_ += kUtf8ByteOrderMark;
   return true;

@@ -81,14 +81,14 @@ TransferResult WritePhonebook(const std::filesystem::path& source, const OutputN
   RefusePhonebookSetOverSource(source, outputs, *options.fileSystem);
   Phonebook5File phonebook(options.page, *options.fileSystem);
   if (!phonebook.Init(outputs)) throw RuntimeError(kInvalidFileName);
-  if (options.dryRun) {
-    CheckOutputWritable(outputs, *options.fileSystem);
-  } else if (MayReplace(outputs.main(), ReplaceWording::kWithFullStop, user, *options.fileSystem)) {
-    phonebook.Create();
-  } else {
+  // A dry run meets the same question (or rule) as the real run: declining
+  // is part of the outcome it tells.
+  if (options.dryRun) CheckOutputWritable(outputs, *options.fileSystem);
+  if (!MayReplace(outputs.main(), ReplaceWording::kWithFullStop, user, *options.fileSystem)) {
     result.outcome = TransferOutcome::kDeclined;
     return result;
   }
+  if (!options.dryRun) phonebook.Create();
   ReportBuilder report(result.report, options.changeLimit, options.page);
   ContactTextLanding landing(options.page);
   Utf8Record5 texts;

@@ -67,17 +67,18 @@ void CopyPhonebook(const std::filesystem::path& source, Phonebook& phonebook, Db
                    fileio::FileSystem& fileSystem) {
   DeclareFields(dbf, fields);
   RefuseOutputOverSource(source, result.output, fileSystem);
-  if (dryRun) {
-    CheckOutputWritable(outputs, fileSystem);
+  // A dry run meets the same question (or rule) as the real run.
+  if (dryRun) CheckOutputWritable(outputs, fileSystem);
+  if (!MayReplace(outputs.main(), ReplaceWording::kDbase, user, fileSystem)) {
+    result.outcome = TransferOutcome::kDeclined;
+  } else if (dryRun) {
     result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, true);
     result.outcome = TransferOutcome::kTransferred;
-  } else if (MayReplace(outputs.main(), ReplaceWording::kDbase, user, fileSystem)) {
+  } else {
     dbf.Create();
     result.records = CopyAllRecords<Values>(phonebook, dbf, user, put, false);
     dbf.Close();
     result.outcome = TransferOutcome::kTransferred;
-  } else {
-    result.outcome = TransferOutcome::kDeclined;
   }
   phonebook.Close();
 }
