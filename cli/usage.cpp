@@ -20,22 +20,24 @@ Commandes :
   dan2pkg SOURCE...   annuaire WinFax vers fichier dBase pour WinPhone (.DBF)
   dan2vcf SOURCE...   annuaire WinFax vers carnet d'adresses vCard (.vcf)
   dan2csv SOURCE...   annuaire WinFax vers tableau CSV (.csv)
-  dbf2vcf SOURCE...   fichier dBase vers carnet d'adresses vCard, par l'affectation
+  dbf2vcf SOURCE...   fichier dBase vers carnet vCard, par l'affectation
   dbf2csv SOURCE...   fichier dBase vers tableau CSV, par l'affectation
   vcf2dan SOURCE...   carnet d'adresses vCard vers annuaire WinFax (.DAN)
   csv2dan SOURCE...   tableau CSV vers annuaire WinFax, par l'affectation
-  fields SOURCE       liste les champs d'un fichier dBase ou les colonnes d'un CSV
+  fields SOURCE       les champs d'un fichier dBase ou les colonnes d'un CSV
   montrer SOURCE      les premières fiches telles que le transfert les écrirait
   map [CHAMP=N ...]   affiche ou modifie l'affectation des champs (morvil.ini)
   map --auto SOURCE   l'affectation que proposent les noms des champs de SOURCE
   info FICHIER        dit ce qu'est un fichier : annuaire ou dBase
 
 Options générales :
-  --help              affiche cette aide (morvil-cli COMMANDE --help : aide de la commande)
+  --help              affiche cette aide (morvil-cli COMMANDE --help : l'aide
+                      de la commande)
   --version           affiche la version
 
 Codes de sortie : 0 transfert effectué, 1 échec (rien n'est laissé à moitié
-écrit), 2 ligne de commande incorrecte, 3 remplacement refusé (rien n'est écrit).
+écrit), 2 ligne de commande incorrecte, 3 remplacement refusé (rien n'est
+écrit).
 )");
 
 constexpr char kReplaceOptions[] =
@@ -44,19 +46,22 @@ constexpr char kReplaceOptions[] =
                       plusieurs SOURCE, un répertoire
   --essai             lit tout et n'écrit rien : le bilan de ce que ferait le
                       transfert (code de sortie 0 s'il pourrait avoir lieu)
-  -v, --verbeux       le bilan détaille chaque changement (fiche, champ, avant -> après)
+  -v, --verbeux       le bilan détaille chaque changement (fiche, champ,
+                      avant -> après)
   -q, --silencieux    n'affiche que les erreurs
   --yes               remplace le fichier de sortie s'il existe déjà
   --no                ne le remplace pas (code de sortie 3)
-                      Sans l'une ni l'autre, la question est posée quand l'entrée
-                      standard est un terminal ; sinon le fichier n'est pas remplacé.
+                      Sans l'une ni l'autre, la question est posée quand
+                      l'entrée standard est un terminal ; sinon le fichier
+                      n'est pas remplacé.
   --oem 850|437       page de code des fichiers (850 par défaut)
 
-Plusieurs SOURCE sont transférés l'un après l'autre avec les mêmes options ; un
-échec n'arrête pas les suivants, et le code de sortie est le pire (1, puis 3, puis 0).
-Après le message de fin, le bilan (sur la sortie d'erreur, lignes « morvil-cli:
-bilan : ») compte les valeurs coupées par champ, les caractères écrits en toutes
-lettres, les fiches sans nom ni société, les fiches supprimées transférées ou non.
+Plusieurs SOURCE sont transférés l'un après l'autre avec les mêmes options ;
+un échec n'arrête pas les suivants, et le code de sortie est le pire (1, puis 3,
+puis 0). Après le message de fin, le bilan (sur la sortie d'erreur, lignes
+« morvil-cli: bilan : ») compte les valeurs coupées par champ, les caractères
+écrits en toutes lettres, les fiches sans nom ni société, les fiches supprimées
+transférées ou non.
 )");
 
 // The page of a dBase source, where the commands that read one take it.
@@ -70,8 +75,8 @@ constexpr char kPageSourceOption[] =
 
 constexpr char kDbfToDan[] =
     N_(R"(Usage : morvil-cli dbf2dan SOURCE... [--settings FICHIER] [--sans-supprimees]
-                  [--page-source PAGE] [-o CHEMIN] [--essai] [-v|-q] [--yes|--no]
-                  [--oem 850|437]
+                  [--page-source PAGE] [-o CHEMIN] [--essai] [-v|-q]
+                  [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (extension du fichier remplacée) à côté du
 fichier dBase SOURCE, une fiche par enregistrement, y compris les
@@ -106,8 +111,8 @@ Options :
 )");
 
 constexpr char kDanToPkg[] =
-    N_(R"(Usage : morvil-cli dan2pkg SOURCE... [--second-line] [-o CHEMIN] [--essai] [-v|-q]
-                  [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dan2pkg SOURCE... [--second-line] [-o CHEMIN] [--essai]
+                  [-v|-q] [--yes|--no] [--oem 850|437]
 
 Copie toutes les fiches de l'annuaire WinFax SOURCE dans le fichier dBase
 SOURCE.DBF aux 33 champs de l'annuaire de WinPhone Suite : un alias unique par
@@ -120,6 +125,7 @@ Options :
 
 constexpr char kFields[] =
     N_(R"(Usage : morvil-cli fields SOURCE [--separateur SEP] [--page-source PAGE]
+                      [--oem 850|437] [--sans-en-tete]
 
 Liste les champs du fichier dBase SOURCE comme l'affectation les numérote :
 « 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
@@ -141,11 +147,13 @@ constexpr char kCsvReadOptions[] =
                       d'en-tête emploie le plus
   --page-source utf-8|1252
                       codage du fichier CSV ; sans elle, UTF-8 s'il commence par
-                      sa marque ou s'il en est d'un bout à l'autre, sinon Windows-1252
+                      sa marque ou s'il en est d'un bout à l'autre, sinon
+                      Windows-1252
 )");
 
 constexpr char kDanToVcf[] =
-    N_(R"(Usage : morvil-cli dan2vcf SOURCE [--vcard3] [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dan2vcf SOURCE... [--vcard3] [-o CHEMIN] [--essai] [-v|-q]
+                  [--yes|--no] [--oem 850|437]
 
 Écrit toutes les fiches de l'annuaire WinFax SOURCE (version 3 ou 5) dans le
 carnet d'adresses SOURCE.vcf à côté de lui : une vCard par fiche, en UTF-8,
@@ -156,7 +164,8 @@ Options :
 )");
 
 constexpr char kDanToCsv[] =
-    N_(R"(Usage : morvil-cli dan2csv SOURCE [--separateur SEP] [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dan2csv SOURCE... [--separateur SEP] [-o CHEMIN] [--essai]
+                  [-v|-q] [--yes|--no] [--oem 850|437]
 
 Écrit toutes les fiches de l'annuaire WinFax SOURCE dans le tableau SOURCE.csv
 à côté de lui : une ligne d'en-tête (les 22 champs de l'affectation, ou les
@@ -167,9 +176,9 @@ Options :
 )");
 
 constexpr char kDbfToVcf[] =
-    N_(R"(Usage : morvil-cli dbf2vcf SOURCE [--settings FICHIER] [--vcard3] [--sans-supprimees]
-                        [--page-source PAGE]
-                        [--yes|--no] [--oem 850|437]
+    N_(R"(Usage : morvil-cli dbf2vcf SOURCE... [--settings FICHIER] [--vcard3]
+                  [--sans-supprimees] [--page-source PAGE] [-o CHEMIN]
+                  [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
 
 Écrit une vCard par enregistrement du fichier dBase SOURCE dans SOURCE.vcf,
 les champs pris par l'affectation de morvil.ini comme pour dbf2dan, mais sans
@@ -181,9 +190,9 @@ Options :
 )");
 
 constexpr char kDbfToCsv[] = N_(
-    R"(Usage : morvil-cli dbf2csv SOURCE [--settings FICHIER] [--separateur SEP] [--sans-supprimees]
-                        [--page-source PAGE]
-                        [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli dbf2csv SOURCE... [--settings FICHIER] [--separateur SEP]
+                  [--sans-supprimees] [--page-source PAGE] [-o CHEMIN]
+                  [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
 
 Écrit une ligne par enregistrement du fichier dBase SOURCE dans SOURCE.csv,
 sous l'en-tête des 22 champs de l'affectation, les champs pris par
@@ -194,7 +203,9 @@ Options :
   --sans-supprimees   ne transfère pas les enregistrements marqués supprimés
 )");
 
-constexpr char kVcfToDan[] = N_(R"(Usage : morvil-cli vcf2dan SOURCE [--yes|--no] [--oem 850|437]
+constexpr char kVcfToDan[] =
+    N_(R"(Usage : morvil-cli vcf2dan SOURCE... [-o CHEMIN] [--essai] [-v|-q]
+                  [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN (version 5) à côté du carnet d'adresses
 vCard SOURCE (versions 2.1, 3.0 et 4.0), une fiche par vCard, selon les règles
@@ -206,7 +217,9 @@ Options :
 )");
 
 constexpr char kCsvToDan[] = N_(
-    R"(Usage : morvil-cli csv2dan SOURCE [--settings FICHIER] [--separateur SEP] [--page-source utf-8|1252] [--yes|--no] [--oem 850|437]
+    R"(Usage : morvil-cli csv2dan SOURCE... [--settings FICHIER] [--separateur SEP]
+                  [--page-source utf-8|1252] [--sans-en-tete] [-o CHEMIN]
+                  [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN à côté du tableau CSV SOURCE, lu comme un
 fichier dBase dont les champs sont les colonnes : « fields SOURCE » les
@@ -224,7 +237,8 @@ Options :
 
 constexpr char kNoHeaderOption[] =
     N_(R"(  --sans-en-tete      le fichier CSV n'a pas de ligne d'en-tête : ses colonnes
-                      sont numérotées de 1 à n et sa première ligne est une fiche
+                      sont numérotées de 1 à n et sa première ligne est une
+                      fiche
 )");
 
 constexpr char kMap[] =
@@ -250,8 +264,9 @@ Options :
 )");
 
 constexpr char kShow[] =
-    N_(R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER] [--oem 850|437]
-                       [--page-source PAGE] [--separateur SEP]
+    N_(R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER]
+                       [--oem 850|437] [--page-source PAGE] [--separateur SEP]
+                       [--sans-en-tete]
        (ou : morvil-cli show ...)
 
 Montre les N premières fiches (10 par défaut) telles que le transfert de SOURCE
@@ -262,7 +277,8 @@ compris) ;
 pour un carnet vCard (.vcf), tous les champs de l'annuaire comme vcf2dan les
 remplit ; pour un annuaire, ses champs sous les noms du fichier dBase de
 dan2dbf. Une valeur que la cible couperait est suivie de « * ». Le tableau
-tient dans la largeur du terminal ; --json donne tout, selon le schéma décrit dans cli/README.md.
+tient dans la largeur du terminal ; --json donne tout, sous les clés que décrit
+le manuel (man morvil-cli).
 
 Options :
   -n N                nombre de fiches, à partir de 1
@@ -271,7 +287,8 @@ Options :
 )");
 
 constexpr char kInfo[] =
-    N_(R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE] [--separateur SEP]
+    N_(R"(Usage : morvil-cli info [--json] FICHIER [--page-source PAGE] [--oem 850|437]
+                    [--separateur SEP]
 
 Dit ce qu'est FICHIER : un annuaire WinFax (version, nombre de fiches, début
 des données, taille d'une fiche), un fichier dBase (octet de version, nombre
@@ -281,7 +298,7 @@ fiches) ou un fichier CSV (nombre de fiches, séparateur, codage, noms des
 colonnes). Autre chose : « format non reconnu » et code de sortie 1.
 
 Options :
-  --json              un objet JSON de forme stable (voir cli/README.md)
+  --json              un objet JSON de forme stable (ses clés : man morvil-cli)
 )");
 
 }  // namespace
@@ -316,10 +333,10 @@ std::string HelpText(Command command) {
       return Tr(kMap);
     case Command::kInfo:
       return std::string(Tr(kInfo)) + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions;
+             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions);
     case Command::kShow:
       return std::string(Tr(kShow)) + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + kCsvReadOptions + Tr(kNoHeaderOption);
+             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) + Tr(kNoHeaderOption);
     default:
       return Tr(kGeneral);
   }
