@@ -1064,6 +1064,11 @@ TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(std::filesystem::exists(row.chosen));
     EXPECT_FALSE(std::filesystem::exists(row.usual));
+    // The closing sentence names the source; the box says where the output went.
+    ASSERT_FALSE(local.messages.empty());
+    EXPECT_TRUE(local.messages.back().request.text.endsWith(QStringLiteral("\nSortie : ") +
+                                                            PathText(row.chosen)))
+        << local.messages.back().request.text.toStdString();
   }
   // A cancelled save dialog keeps the choice as it was.
   ScriptedDesk local;

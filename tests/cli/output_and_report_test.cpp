@@ -306,6 +306,16 @@ TEST_F(CliOutput, SeveralSourcesRunInTurnAndTheWorstStatusWins) {
     EXPECT_EQ(ReadBytes(data_ / "lot" / name), ReadBytes(data_ / name)) << name;
   }
   EXPECT_EQ(ReadBytes(data_ / "lot" / "a.DBF"), a);
+  // Said without -q: each closing line is followed by where its output went,
+  // and each account names the source it is about.
+  const CliRun said = RunCli({"dan2dbf", "a.DAN", "c.DAN", "-o", "lot", "--yes"}, data_);
+  EXPECT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.out, "1 fiches tranférées dans l'annuaire " + (data_ / "a.DAN").string() +
+                          ".\nSortie : " + (data_ / "lot" / "a.DBF").string() +
+                          "\n1 fiches tranférées dans l'annuaire " + (data_ / "c.DAN").string() +
+                          ".\nSortie : " + (data_ / "lot" / "c.DBF").string() + "\n");
+  EXPECT_EQ(said.err, "morvil-cli: bilan : " + (data_ / "c.DAN").string() +
+                          " : POSTAL : 1 valeur coupée à 5 caractères\n");
 }
 
 // Two sources of one name sent to one place: the first output stays, the

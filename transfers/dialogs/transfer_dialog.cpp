@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/dialogs/transfer_dialog.h"
 
+#include <utility>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -118,6 +120,15 @@ void TTransferDialog::EnregistrerSousClick() {
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   outputPath_ = error ? path : absolute;
   ShowDestination();
+}
+
+std::filesystem::path TTransferDialog::OutputBesideSource() {
+  // The usual name follows the chosen output once there is one: asked for
+  // without it.
+  const std::filesystem::path chosen = std::exchange(outputPath_, {});
+  std::filesystem::path usual = UsualOutput();
+  outputPath_ = chosen;
+  return usual;
 }
 
 void TTransferDialog::ShowDestination() {
@@ -272,7 +283,7 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     // Its sentence names the source: an output chosen elsewhere is said too.
     QString text = *closing;
     if (result.outcome == TransferOutcome::kTransferred && !outputPath_.empty() &&
-        result.output != UsualOutput()) {
+        result.output != OutputBesideSource()) {
       text += QLatin1Char('\n') + QTr("Sortie : %1").arg(PathText(result.output));
     }
     MessageRequest request = MessageDlgRequest(text, mtInformation);

@@ -123,6 +123,8 @@ class TTransferDialog : public QDialog {
   // The output the transfer would write now, for Destination and the save
   // dialog's proposal.
   [[nodiscard]] virtual std::filesystem::path UsualOutput() const = 0;
+  // Where the transfer would write without "Enregistrer sous...".
+  [[nodiscard]] std::filesystem::path OutputBesideSource();
   void ShowDestination();
 
   // Changes kept for the closing message's details.
