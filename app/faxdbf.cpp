@@ -86,8 +86,8 @@ Tboutons::Tboutons(DialogServices services, QWidget* parent)
                              QTr("vCard vers a&nnuaire WinFax"),
                              QTr("Tab&leau CSV vers annuaire WinFax")});
   CarnetsAdresses->SetItemIndex(-1);
-  CarnetsAdresses->setToolTip(QStringLiteral(
-      "Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs)."));
+  CarnetsAdresses->setToolTip(
+      QTr("Les carnets d'adresses d'aujourd'hui (Thunderbird, Evolution, téléphones, tableurs)."));
   connect(CarnetsAdresses, &TRadioGroup::Click, this, [this] { TypeTransfert->SetItemIndex(-1); });
   connect(TypeTransfert, &TRadioGroup::Click, this, [this] { CarnetsAdresses->SetItemIndex(-1); });
 
@@ -299,9 +299,9 @@ void Tboutons::OpenFile(const std::filesystem::path& file) {
   }
   if (!choice) {
     services_.MessageBox(this,
-                         QStringLiteral("Morvil ouvre les annuaires WinFax (.DAN), les fichiers "
-                                        "dBase (.DBF), les tableaux CSV (.csv) et les vCard "
-                                        "(.vcf).\n") +
+                         QTr("Morvil ouvre les annuaires WinFax (.DAN), les fichiers "
+                             "dBase (.DBF), les tableaux CSV (.csv) et les vCard "
+                             "(.vcf).\n") +
                              QFile::decodeName(QByteArray::fromStdString(file.native())),
                          ApplicationTitle(), MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -325,7 +325,7 @@ void Tboutons::dropEvent(QDropEvent* event) {
   // its end.
   if (!file) {
     QTimer::singleShot(0, this, [this] {
-      services_.MessageBox(this, QString::fromUtf8(kOneFileAtATime), ApplicationTitle(),
+      services_.MessageBox(this, QTr(kOneFileAtATime), ApplicationTitle(),
                            MB_OK | MB_ICONEXCLAMATION);
     });
     return;

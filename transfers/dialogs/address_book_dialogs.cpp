@@ -16,14 +16,20 @@ namespace morvil {
 
 namespace {
 
-const QString kVersion3Text = QTr("vCard &3.0 pour les carnets d'adresses anciens");
-const QString kVersion3Hint = QStringLiteral(
-    "Cocher pour écrire des vCard 3.0, que lisent les carnets d'adresses anciens ;\n"
-    "sinon les vCard sont écrites en version 4.0.");
-const QString kSemicolonText = QTr("Point-&virgule comme séparateur");
-const QString kSemicolonHint = QStringLiteral(
-    "Cocher pour séparer les champs par des points-virgules, comme l'attendent\n"
-    "les tableurs en français ; sinon ils sont séparés par des virgules.");
+// Asked for each time: the language is chosen after namespace-scope objects
+// are made, so a text kept in one would stay French.
+QString Version3Text() { return QTr("vCard &3.0 pour les carnets d'adresses anciens"); }
+QString Version3Hint() {
+  return QTr(
+      "Cocher pour écrire des vCard 3.0, que lisent les carnets d'adresses anciens ;\n"
+      "sinon les vCard sont écrites en version 4.0.");
+}
+QString SemicolonText() { return QTr("Point-&virgule comme séparateur"); }
+QString SemicolonHint() {
+  return QTr(
+      "Cocher pour séparer les champs par des points-virgules, comme l'attendent\n"
+      "les tableurs en français ; sinon ils sont séparés par des virgules.");
+}
 
 QCheckBox* OptionBox(QWidget* dialog, const char* name, const QString& text, const QString& hint) {
   auto* box = new QCheckBox(text, dialog);
@@ -43,8 +49,10 @@ TOpenDialog SaveDialog(const QString& title, const QString& filter, const QStrin
   return dialog;
 }
 
-const QString kVcardFilter = QStringLiteral("Carnets d'adresses (*.VCF)");
-const QString kCsvFilter = QStringLiteral("Tableaux CSV (*.CSV)");
+// Asked for each time: the language is chosen after namespace-scope objects
+// are made, so a text kept in one would stay French.
+QString VcardFilter() { return QTr("Carnets d'adresses (*.VCF)"); }
+QString CsvFilter() { return QTr("Tableaux CSV (*.CSV)"); }
 
 // The hints of a phonebook-source dialog: where its output goes.
 void PhonebookSourceHints(TDANDBF& dialog, const QString& extension, const QString& what) {
@@ -65,10 +73,10 @@ TDANVCF::TDANVCF(QWidget* owner, DialogServices services)
   setObjectName(QStringLiteral("DANVCF"));
   // Every text goes whole into a card: nothing to mark as cut.
   previewTarget_ = PhonebookTarget::kWinPhone;
-  ChoisirSortie =
-      SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), kVcardFilter, QStringLiteral("vcf"));
+  ChoisirSortie = SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), VcardFilter(),
+                             QStringLiteral("vcf"));
   PhonebookSourceHints(*this, QStringLiteral("vcf"), QTr("Le carnet d'adresses"));
-  Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
+  Version3 = OptionBox(this, "Version3", Version3Text(), Version3Hint());
   Version3->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, Version3);
   connect(Lancer, &QPushButton::clicked, this, &TDANVCF::LancerClick);
@@ -88,9 +96,10 @@ TDANCSV::TDANCSV(QWidget* owner, DialogServices services)
               HelpTopicOf(TransferId::kDanToCsv)) {
   setObjectName(QStringLiteral("DANCSV"));
   previewTarget_ = PhonebookTarget::kWinPhone;
-  ChoisirSortie = SaveDialog(QTr("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  ChoisirSortie =
+      SaveDialog(QTr("Enregistrer le tableau sous"), CsvFilter(), QStringLiteral("csv"));
   PhonebookSourceHints(*this, QStringLiteral("csv"), QTr("Le tableau"));
-  PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
+  PointVirgule = OptionBox(this, "PointVirgule", SemicolonText(), SemicolonHint());
   PointVirgule->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, PointVirgule);
   connect(Lancer, &QPushButton::clicked, this, &TDANCSV::LancerClick);
@@ -109,7 +118,7 @@ TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kVcfToDan), 0,
               HelpTopicOf(TransferId::kVcfToDan)) {
   setObjectName(QStringLiteral("VCFDAN"));
-  Chemin->setToolTip(QStringLiteral(
+  Chemin->setToolTip(QTr(
       "Chemin du carnet d'adresses vCard source.\nLe fichier annuaire WinFax sera généré dans le "
       "même répertoire, avec le même nom mais avec l'extension DAN."));
   Source->setToolTip(QTr("Appuyer sur ce bouton pour définir le carnet d'adresses à transférer."));
@@ -117,8 +126,8 @@ TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
   OuvrirSource.title = QTr("Ouvrir le carnet d'adresses vCard");
   OuvrirSource.filters = {QTr("Carnets d'adresses (*.VCF)"), QTr("Tous les fichiers (*.*)")};
   OuvrirSource.defaultExt = QStringLiteral("VCF");
-  ChoisirSortie = SaveDialog(QTr("Enregistrer l'annuaire WinFax sous"),
-                             QStringLiteral("Annuaires (*.DAN)"), QStringLiteral("DAN"));
+  ChoisirSortie = SaveDialog(QTr("Enregistrer l'annuaire WinFax sous"), QTr("Annuaires (*.DAN)"),
+                             QStringLiteral("DAN"));
   connect(Lancer, &QPushButton::clicked, this, &TVCFDAN::LancerClick);
   FormCreate();
 }
@@ -160,10 +169,10 @@ TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)
     : TDBFDAN5(owner, std::move(services), Target::kVcard) {
   setObjectName(QStringLiteral("DBFVCF"));
   // Under where the output goes: it says what the output is.
-  Version3 = OptionBox(this, "Version3", kVersion3Text, kVersion3Hint);
+  Version3 = OptionBox(this, "Version3", Version3Text(), Version3Hint());
   Version3->setGeometry(scale_.Rect(10, 438, 511, 24));
-  ChoisirSortie =
-      SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), kVcardFilter, QStringLiteral("vcf"));
+  ChoisirSortie = SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), VcardFilter(),
+                             QStringLiteral("vcf"));
   setTabOrder(Aide, Version3);
   ShowDestination();
 }
@@ -177,9 +186,10 @@ TransferOptions TDBFVCF::LaunchOptions() const {
 TDBFCSV::TDBFCSV(QWidget* owner, DialogServices services)
     : TDBFDAN5(owner, std::move(services), Target::kCsv) {
   setObjectName(QStringLiteral("DBFCSV"));
-  PointVirgule = OptionBox(this, "PointVirgule", kSemicolonText, kSemicolonHint);
+  PointVirgule = OptionBox(this, "PointVirgule", SemicolonText(), SemicolonHint());
   PointVirgule->setGeometry(scale_.Rect(10, 438, 511, 24));
-  ChoisirSortie = SaveDialog(QTr("Enregistrer le tableau sous"), kCsvFilter, QStringLiteral("csv"));
+  ChoisirSortie =
+      SaveDialog(QTr("Enregistrer le tableau sous"), CsvFilter(), QStringLiteral("csv"));
   setTabOrder(Aide, PointVirgule);
   ShowDestination();
 }

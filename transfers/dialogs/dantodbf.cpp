@@ -17,7 +17,7 @@ namespace morvil {
 TOpenDialog PhonebookOpenDialog() {
   TOpenDialog dialog;
   dialog.title = QTr("Ouvrir l'annuaire WinFax");
-  dialog.filters = {QStringLiteral("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
+  dialog.filters = {QTr("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
   // A name typed without an extension is a phonebook's: the list shows
   // phonebooks, and a dBase file of the same name may lie beside them.
   dialog.defaultExt = QStringLiteral("DAN");

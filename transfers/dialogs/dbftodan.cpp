@@ -26,8 +26,10 @@ namespace morvil {
 
 namespace {
 
-const QString kDbaseFieldsCaption = QStringLiteral(" Champs dBase");
-const QString kCsvColumnsCaption = QStringLiteral(" Colonnes CSV");
+// Asked for each time: the language is chosen after namespace-scope objects
+// are made, so a text kept in one would stay French.
+QString DbaseFieldsCaption() { return QTr(" Champs dBase"); }
+QString CsvColumnsCaption() { return QTr(" Colonnes CSV"); }
 
 TransferId TransferIdOf(TDBFDAN5::Target target) {
   switch (target) {
@@ -71,7 +73,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
 
   ChampsWinfax = new TRadioGroup(this);
   ChampsWinfax->setObjectName(QStringLiteral("ChampsWinfax"));
-  ChampsWinfax->setTitle(QStringLiteral(" Champs Winfax "));
+  ChampsWinfax->setTitle(QTr(" Champs Winfax "));
   ChampsWinfax->setGeometry(scale_.Rect(10, 45, 321, 346));
   ChampsWinfax->SetColumns(2);
   QStringList captions;
@@ -81,7 +83,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   ChampsWinfax->SetItems(captions);
   ChampsWinfax->SetItemIndex(0);
 
-  ChampsDBF = new QGroupBox(kDbaseFieldsCaption, this);
+  ChampsDBF = new QGroupBox(DbaseFieldsCaption(), this);
   ChampsDBF->setObjectName(QStringLiteral("ChampsDBF"));
   SetTag(*ChampsDBF, 100);
   ChampsDBF->setGeometry(scale_.Rect(335, 45, 187, 346));
@@ -96,34 +98,22 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   PageSource->setGeometry(scale_.Rect(10, 308, 166, 28));
   // Shown as the user knows each page; the data is the name the core reads.
   static constexpr std::pair<const char*, const char*> kPages[] = {
-      {"Automatique", ""},
-      {"DOS 850", "850"},
-      {"DOS 437", "437"},
-      {"Windows-1252", "1252"},
-      {"UTF-8", "utf-8"},
-      {"ISO-8859-1", "iso-8859-1"},
-      {"ISO-8859-15", "iso-8859-15"},
-      {"Windows-1250", "1250"},
-      {"DOS 852", "852"},
-      {"Windows-1251", "1251"},
-      {"DOS 866", "866"},
-      {"Windows-1253", "1253"},
-      {"Windows-1254", "1254"},
-      {"Windows-1257", "1257"},
-      {"ISO-8859-2", "iso-8859-2"},
-      {"KOI8-R", "koi8-r"},
-      {"KOI8-U", "koi8-u"},
-      {"DOS 865", "865"},
+      {N_("Automatique"), ""},        {"DOS 850", "850"},       {"DOS 437", "437"},
+      {"Windows-1252", "1252"},       {"UTF-8", "utf-8"},       {"ISO-8859-1", "iso-8859-1"},
+      {"ISO-8859-15", "iso-8859-15"}, {"Windows-1250", "1250"}, {"DOS 852", "852"},
+      {"Windows-1251", "1251"},       {"DOS 866", "866"},       {"Windows-1253", "1253"},
+      {"Windows-1254", "1254"},       {"Windows-1257", "1257"}, {"ISO-8859-2", "iso-8859-2"},
+      {"KOI8-R", "koi8-r"},           {"KOI8-U", "koi8-u"},     {"DOS 865", "865"},
       {"Mac Roman", "macintosh"},
   };
   for (const auto& [shown, name] : kPages) {
-    PageSource->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
+    PageSource->addItem(QTr(shown), QString::fromLatin1(name));
   }
   PageSource->setCurrentIndex(0);
-  PageSource->setToolTip(QStringLiteral(
-      "Page de code du fichier dBase. Automatique : celle du fichier .cpg voisin,\nsinon celle "
-      "de l'en-tête, sinon celle que le texte montre ; un texte illisible\ndans la page "
-      "indiquée est lu dans celle où il se lit."));
+  PageSource->setToolTip(
+      QTr("Page de code du fichier dBase. Automatique : celle du fichier .cpg voisin,\nsinon celle "
+          "de l'en-tête, sinon celle que le texte montre ; un texte illisible\ndans la page "
+          "indiquée est lu dans celle où il se lit."));
   LibellePage = new QLabel(QTr("Page de &code :"), ChampsDBF);
   LibellePage->setObjectName(QStringLiteral("LibellePage"));
   LibellePage->setGeometry(scale_.Rect(10, 286, 166, 20));
@@ -139,9 +129,9 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   SansSupprimees->setObjectName(QStringLiteral("SansSupprimees"));
   SansSupprimees->setGeometry(scale_.Rect(530, 250, 212, 45));
   SansSupprimees->setChecked(false);
-  SansSupprimees->setToolTip(QStringLiteral(
-      "Cocher pour laisser de côté les fiches dBase marquées supprimées ;\nsinon elles sont "
-      "transférées comme les autres."));
+  SansSupprimees->setToolTip(
+      QTr("Cocher pour laisser de côté les fiches dBase marquées supprimées ;\nsinon elles sont "
+          "transférées comme les autres."));
   Annuler->setGeometry(scale_.Rect(530, 310, 212, 37));
   Aide->setGeometry(scale_.Rect(530, 355, 212, 37));
   Progression->setGeometry(scale_.Rect(530, 105, 211, 36));
@@ -151,7 +141,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   EnregistrerSous->setGeometry(scale_.Rect(530, 197, 212, 37));
   Destination->setGeometry(scale_.Rect(10, 400, 732, 31));
   ChoisirSortie.title = QTr("Enregistrer l'annuaire WinFax sous");
-  ChoisirSortie.filters = {QStringLiteral("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
+  ChoisirSortie.filters = {QTr("Annuaires (*.DAN)"), QTr("Tous les fichiers (*.*)")};
   ChoisirSortie.defaultExt = QStringLiteral("DAN");
   ChoisirSortie.options = ofSaveDialog | ofNoChangeDir;
 
@@ -172,7 +162,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
 
   OuvrirSource.title = QTr("Ouvrir le fichier dBase");
   // A CSV file is read as a dBase file whose fields are its columns.
-  OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"), QStringLiteral("Tableaux CSV (*.CSV)"),
+  OuvrirSource.filters = {QStringLiteral("dBase (*.DBF)"), QTr("Tableaux CSV (*.CSV)"),
                           QTr("Tous les fichiers (*.*)")};
   OuvrirSource.filterTitles = {OuvrirSource.title, QTr("Ouvrir le tableau CSV")};
   if (target != Target::kPhonebook) {
@@ -229,16 +219,16 @@ void TDBFDAN5::FormCreate() {
 
 void TDBFDAN5::PreferCsv() {
   OuvrirSource.title = QTr("Ouvrir le tableau CSV");
-  OuvrirSource.filters = {QStringLiteral("Tableaux CSV (*.CSV)"), QStringLiteral("dBase (*.DBF)"),
+  OuvrirSource.filters = {QTr("Tableaux CSV (*.CSV)"), QStringLiteral("dBase (*.DBF)"),
                           QTr("Tous les fichiers (*.*)")};
   OuvrirSource.filterTitles = {OuvrirSource.title, QTr("Ouvrir le fichier dBase")};
   OuvrirSource.defaultExt = QStringLiteral("CSV");
-  ChampsDBF->setTitle(kCsvColumnsCaption);
+  ChampsDBF->setTitle(CsvColumnsCaption());
 }
 
 void TDBFDAN5::ListFields() {
   // A table's fields are its columns, and the group says so.
-  ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? kCsvColumnsCaption : kDbaseFieldsCaption);
+  ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? CsvColumnsCaption() : DbaseFieldsCaption());
   ListeChamps->Clear();
   names_.clear();
   PageDecision page;
@@ -302,9 +292,9 @@ void TDBFDAN5::ShowAutomaticPage(const PageDecision& page) {
   // entry keeps what it said of this file.
   if (PageSource->currentIndex() != 0) return;
   const bool guessed = page.origin == PageOrigin::kContent && !page.page.IsUtf8();
-  PageSource->setItemText(0, guessed ? QStringLiteral("Automatique (%1, devinée)")
-                                           .arg(QString::fromStdString(page.page.name()))
-                                     : QStringLiteral("Automatique"));
+  PageSource->setItemText(
+      0, guessed ? QTr("Automatique (%1, devinée)").arg(QString::fromStdString(page.page.name()))
+                 : QTr("Automatique"));
 }
 
 TransferOptions TDBFDAN5::LaunchOptions() const {

@@ -132,9 +132,9 @@ void TPreviewWindow::Show(const Preview& preview) {
   if (shown.empty()) legend += QTr(" Aucun champ n'est affecté.");
   if (anyCut) legend += QTr(" Les valeurs sur fond coloré seront coupées.");
   if (anyDeleted) {
-    legend += QStringLiteral(
-        " Les fiches en italique sont marquées supprimées ; elles seront "
-        "transférées.");
+    legend +=
+        QTr(" Les fiches en italique sont marquées supprimées ; elles seront "
+            "transférées.");
   }
   Legende->setText(legend);
   Table->resizeColumnsToContents();

@@ -64,7 +64,7 @@ TTransferDialog::TTransferDialog(QWidget* owner, DialogServices services, const 
   BoutonApercu->setToolTip(QTr("Montre les premières fiches telles que le transfert les écrira."));
   EnregistrerSous = new QPushButton(QTr("&Enregistrer sous..."), this);
   EnregistrerSous->setObjectName(QStringLiteral("EnregistrerSous"));
-  EnregistrerSous->setToolTip(QStringLiteral(
+  EnregistrerSous->setToolTip(QTr(
       "Choisir le fichier de sortie (par défaut, à côté du fichier source, sous le même nom)."));
   Destination = new TPanel(this);
   Destination->setObjectName(QStringLiteral("Destination"));
@@ -164,9 +164,9 @@ void TTransferDialog::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = data->urls();
   QString refusal;
   if (urls.size() != 1) {
-    refusal = QString::fromUtf8(kOneFileAtATime);
+    refusal = QTr(kOneFileAtATime);
   } else if (!urls.front().isLocalFile() || !OpenSource(PathFromText(urls.front().toLocalFile()))) {
-    refusal = QStringLiteral("Ce n'est pas un fichier que Morvil peut ouvrir :\n") +
+    refusal = QTr("Ce n'est pas un fichier que Morvil peut ouvrir :\n") +
               (urls.front().isLocalFile() ? urls.front().toLocalFile() : urls.front().toString());
   }
   if (refusal.isEmpty()) return;

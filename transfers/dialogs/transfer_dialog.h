@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "formats/files/transfer_user.h"
+#include "language/translate.h"
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 #include "platform/open_file_dialog.h"
@@ -37,7 +38,7 @@ class TPreviewWindow;
 
 // Said when several files are dropped on a window that takes one.
 inline constexpr char kOneFileAtATime[] =
-    "Morvil ne prend qu'un fichier à la fois : déposez-en un seul.";
+    N_("Morvil ne prend qu'un fichier à la fois : déposez-en un seul.");
 
 // The modal result a dialog ends with when it closes itself, by its Annuler
 // button, by Escape or by its close box.
