@@ -275,7 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (faultStruck) {
     Check(failed, "a transfer went on past a failed write");
     const std::string expected = fault.error == ENOSPC ? "Disque plein" : "Erreur E/S 5";
-    Check(errorText == expected, "a failed write reported as \"" + errorText + "\"");
+    // EIO's text goes on with the system's words for it.
+    Check(errorText.rfind(expected, 0) == 0, "a failed write reported as \"" + errorText + "\"");
   }
 
   const bool transferred = !failed && result.outcome == morvil::TransferOutcome::kTransferred;

@@ -3,6 +3,7 @@
 #include "formats/files/runtime_error.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "language/translate.h"
@@ -60,7 +61,8 @@ namespace {
 
 // What an errno value tells the user. A row may carry a text of its own
 // where the kind's text would say less than the system knows (nullptr: the
-// kind's text); an errno without a row is "Erreur E/S N".
+// kind's text); an errno without a row keeps its number and the system's
+// own words for it, which say more than the number alone.
 struct ErrnoRow {
   int err;
   RuntimeErrorCode code;
@@ -97,8 +99,11 @@ RuntimeError RuntimeErrorFromErrno(int err) {
     return RuntimeError::FromSystem(
         err, row.code, row.text != nullptr ? Tr(row.text) : RuntimeErrorText(row.code));
   }
+  char buffer[256] = {};
+  // The GNU strerror_r may return a static text instead of filling buffer.
+  const char* said = strerror_r(err, buffer, sizeof buffer);
   return RuntimeError::FromSystem(err, kSystemError,
-                                  Fill(Tr("Erreur E/S %1"), {std::to_string(err)}));
+                                  Fill(Tr("Erreur E/S %1 (%2)"), {std::to_string(err), said}));
 }
 
 void ThrowRangeError() { throw RuntimeError(kRangeCheck); }

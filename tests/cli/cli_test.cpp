@@ -806,11 +806,11 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
       {"code-page file",
        {"fields", "paged.dbf"},
        "read:paged.cpg:EIO",
-       "le fichier paged.cpg n'a pas pu être lu (" + eio + ")"},
+       "le fichier paged.cpg n'a pas pu être lu (" + eio},
       {"memo file",
        {"dbf2dan", "clients.dbf", "--essai"},
        "read:CLIENTS.DBT:EIO",
-       "fichier mémo CLIENTS.DBT illisible (" + eio + ")"},
+       "fichier mémo CLIENTS.DBT illisible (" + eio},
   };
   for (const Case& c : warned) {
     CliOptions options;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "formats/files/runtime_error.h"
@@ -30,7 +31,7 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
   struct Row {
     int err;
     int code;
-    const char* text;
+    std::string text;
   };
   const Row rows[] = {
       {ENOENT, 2, "Fichier non trouvé"},
@@ -49,10 +50,10 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
       {EDQUOT, 101, "Disque plein"},
       {EFBIG, 101, "Disque plein"},
       {EXDEV, kSystemError, "Fichier sur un autre système de fichiers"},
-      // Errno values of no kind: their number is shown, and it is no kind
-      // (EIO is 5, kFileAccessDenied is 5 too).
-      {EIO, kSystemError, "Erreur E/S 5"},
-      {ENXIO, kSystemError, "Erreur E/S 6"},
+      // Errno values of no kind: their number and the system's words are
+      // shown, and it is no kind (EIO is 5, kFileAccessDenied is 5 too).
+      {EIO, kSystemError, "Erreur E/S 5 (" + std::string(std::strerror(EIO)) + ")"},
+      {ENXIO, kSystemError, "Erreur E/S 6 (" + std::string(std::strerror(ENXIO)) + ")"},
   };
   for (const Row& row : rows) {
     const RuntimeError error = RuntimeErrorFromErrno(row.err);

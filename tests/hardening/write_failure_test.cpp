@@ -119,7 +119,7 @@ TEST_F(WriteFailure, AtEveryWriteAndAtTheRenameTheDriversLoseNothing) {
         } catch (const RuntimeError& error) {
           text = error.text();
         }
-        EXPECT_EQ(text, f.text);
+        EXPECT_EQ(text.rfind(f.text, 0), 0u) << text;  // EIO adds the system's words
         const Snapshot after = TakeSnapshot(dir.path());
         EXPECT_EQ(after, before) << Differences(before, after);
       }
