@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/address_book_info.h"
 
+#include <cstdint>
+
 #include "cli/json_writer.h"
 #include "cli/terminal_text.h"
-#include "formats/contacts/csv.h"
-#include "formats/contacts/vcard_reader.h"
 #include "formats/text/codepage.h"
 #include "language/translate.h"
-#include "transfers/drivers/address_book_transfers.h"
 
 namespace morvil::cli {
 
@@ -24,27 +23,6 @@ const char* EncodingName(const AddressBookDescription& d) {
 }
 
 }  // namespace
-
-std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem::path& file,
-                                                          const TransferOptions& options) {
-  AddressBookDescription d;
-  if (IsVcardSource(file)) {
-    d.kind = AddressBookDescription::Kind::kVcard;
-    VcardReader reader(file, *options.fileSystem);
-    while (reader.Skip()) ++d.recordCount;
-    return d;
-  }
-  if (!IsCsvSource(file)) return std::nullopt;
-  d.kind = AddressBookDescription::Kind::kCsv;
-  CsvReader reader(file, CsvReadOptionsOf(options), *options.fileSystem);
-  d.separator = reader.Separator();
-  d.utf8 = reader.IsUtf8();
-  d.encodingForced = options.csvEncoding != CsvEncoding::kDetect;
-  for (const Utf8String& name : reader.Header()) d.columns.push_back(name.bytes());
-  std::vector<Utf8String> row;
-  while (reader.NextRow(row)) ++d.recordCount;
-  return d;
-}
 
 std::string AddressBookText(const AddressBookDescription& d) {
   if (d.kind == AddressBookDescription::Kind::kVcard) {

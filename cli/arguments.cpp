@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "language/translate.h"
+#include "transfers/engine/source_page.h"
 
 namespace morvil::cli {
 
@@ -296,14 +297,10 @@ void SetSourcePage(Invocation& invocation, const CommandDef& def, const std::str
                  "latin-1, 1250, 1251)"),
               {spelled, value}));
   }
-  // A CSV source is read in UTF-8 or Windows-1252 only.
-  if (invocation.sourcePage->IsUtf8()) {
-    invocation.csvEncoding = CsvEncoding::kUtf8;
-  } else if (invocation.sourcePage->name() == "CP1252" ||
-             invocation.sourcePage->name() == "ISO-8859-1") {
-    invocation.csvEncoding = CsvEncoding::kWindows1252;
+  if (const std::optional<CsvEncoding> encoding = CsvEncodingOfPage(*invocation.sourcePage)) {
+    invocation.csvEncoding = *encoding;
   } else if (const Transfer* transfer = TransferFor(def.command);
-             transfer != nullptr && transfer->source == SourceKind::kCsv) {
+             transfer != nullptr && !SourceReadsPage(transfer->source, *invocation.sourcePage)) {
     Fail(Fill(Tr("%1 attend utf-8 ou 1252 pour un fichier CSV, pas « %2 »"), {spelled, value}));
   }
 }

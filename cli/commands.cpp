@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/commands.h"
 
-#include <cerrno>
 #include <charconv>
 #include <exception>
 #include <new>
@@ -15,9 +14,6 @@
 #include "cli/show_command.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "components/profile/ini_file.h"
-#include "components/profile/profile.h"
-#include "components/profile/profile_lock.h"
 #include "formats/dbase/dbf.h"
 #include "formats/file_description.h"
 #include "formats/files/fileio.h"
@@ -32,6 +28,7 @@
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/settings_assignment.h"
 
 namespace morvil::cli {
 
@@ -52,14 +49,6 @@ std::filesystem::path SettingsFile(const Invocation& invocation) {
                                      : Absolute(invocation.settings);
 }
 
-// A file that is there but is no settings file (random bytes, a dBase file,
-// a directory) reads as all 0 and is never written: say so rather than go
-// on as if nothing were assigned.
-std::string ForeignSettingsError(const std::filesystem::path& settings) {
-  return Fill(Tr("le fichier de paramètres %1 n'est pas un fichier d'initialisation"),
-              {DisplayPath(settings)});
-}
-
 // As cp says it: the file first, then what went wrong with it.
 std::string ErrorLine(const RuntimeError& error) {
   return error.file().empty() ? error.text() : error.file() + " : " + error.text();
@@ -70,44 +59,22 @@ void PrintLine(std::FILE* out, const std::string& line) {
   std::fputc('\n', out);
 }
 
-// The assignment as the settings file holds it, its warnings printed. An
-// error (an entry out of range, a foreign file) is returned, the entries
-// read up to it kept in `fieldMap`.
-std::optional<std::string> ReadAssignment(FieldMap& fieldMap, const TProfile& ini,
-                                          TerminalUser& user) {
-  try {
-    const FieldMap::LoadNotes notes = fieldMap.Load(ini);
-    for (const std::string& warning : notes.warnings) user.Note(warning);
-    if (notes.file == ini::FileState::kForeign) return ForeignSettingsError(ini.FileName());
-  } catch (const RuntimeError& error) {
-    return ErrorLine(error);
-  }
-  return std::nullopt;
-}
-
-// The assignment a dBase source goes through, from the settings file; nothing
-// when it cannot be read whole (the error is printed).
+// The assignment a dBase source goes through, from the settings file, its
+// warnings printed; nothing when it cannot be read whole (the error is
+// printed): unlike the dialog, which opens all the same, a batch run must not
+// transfer with an assignment it could only half read.
 std::optional<FieldMap> LoadAssignment(const Invocation& invocation, const Console& console,
                                        TerminalUser& user) {
-  const std::filesystem::path settings = SettingsFile(invocation);
-  // A file named on purpose must be there; the current directory's may be
-  // missing, which is an assignment of nothing.
-  std::error_code ec;
-  if (!invocation.settings.empty() && !std::filesystem::exists(settings, ec)) {
-    user.PrintError(DisplayPath(settings) + " : " +
-                    RuntimeErrorFromErrno(ec ? ec.value() : ENOENT).text());
+  SettingsAssignment settings = ReadSettingsAssignment(
+      SettingsFile(invocation),
+      invocation.settings.empty() ? MissingSettings::kAssignsNothing : MissingSettings::kRefused,
+      *console.fileSystem);
+  for (const std::string& warning : settings.warnings) user.Note(warning);
+  if (settings.error) {
+    user.PrintError(ErrorLine(*settings.error));
     return std::nullopt;
   }
-  FieldMap fieldMap;
-  TProfile ini(*console.fileSystem);
-  SetUpProfile(ini, settings);
-  if (const std::optional<std::string> error = ReadAssignment(fieldMap, ini, user)) {
-    // Unlike the dialog, which opens all the same, a batch run must not
-    // transfer with an assignment it could only half read.
-    user.PrintError(*error);
-    return std::nullopt;
-  }
-  return fieldMap;
+  return settings.fields;
 }
 
 // The assignment `source` goes through (the one rule of assignment_choice.h),
@@ -206,13 +173,8 @@ int Fields(const Invocation& invocation, const Console& console, TerminalUser& u
   return kExitOk;
 }
 
-struct Assignment {
-  int item;
-  std::uint8_t value;
-};
-
-std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) {
-  std::vector<Assignment> assignments;
+std::vector<AssignmentEntry> ParseAssignments(const std::vector<std::string>& texts) {
+  std::vector<AssignmentEntry> assignments;
   for (const std::string& text : texts) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
@@ -233,9 +195,22 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) 
       throw UsageError(Fill(Tr("numéro de champ incorrect pour « %1 » : « %2 » (de 0 à 255)"),
                             {caption, number}));
     }
-    assignments.push_back({item, static_cast<std::uint8_t>(value)});
+    assignments.push_back({.item = item, .field = static_cast<std::uint8_t>(value)});
   }
   return assignments;
+}
+
+// Whether saving the assignment failed, which is then printed.
+bool PrintedSavingError(const AssignmentSaving& saving, TerminalUser& user) {
+  if (saving.notRead) {
+    user.PrintError(Fill(Tr("%1 ; rien n'a été écrit"), {ErrorLine(*saving.notRead)}));
+    return true;
+  }
+  if (saving.notWritten) {
+    user.PrintError(ErrorLine(*saving.notWritten));
+    return true;
+  }
+  return false;
 }
 
 void PrintAssignment(const FieldMap& fieldMap, std::FILE* out) {
@@ -256,22 +231,9 @@ int MapFromNames(const Invocation& invocation, const Console& console, TerminalU
   proposal.layout = fromNames.layout;
   for (const std::string& note : fromNames.notes) user.Inform(note);
 
-  TProfile ini(*console.fileSystem);
-  SetUpProfile(ini, SettingsFile(invocation));
-  const ini::ProfileLock lock(ini.FileName());
-  FieldMap held;
-  try {
-    if (held.Load(ini).file == ini::FileState::kForeign) {
-      user.PrintError(Fill(Tr("%1 ; rien n'a été écrit"), {ForeignSettingsError(ini.FileName())}));
-      return kExitFailed;
-    }
-  } catch (const RuntimeError&) {
-    // An entry out of range: every entry is written again below.
-  }
-  if (const std::optional<RuntimeError> failed = proposal.fields.Save(ini)) {
-    user.PrintError(ErrorLine(*failed));
-    return kExitFailed;
-  }
+  const AssignmentSaving saving =
+      ReplaceAssignment(SettingsFile(invocation), proposal.fields, *console.fileSystem);
+  if (PrintedSavingError(saving, user)) return kExitFailed;
   user.Inform(AssignmentFromNamesLine(proposal));
   PrintAssignment(proposal.fields, console.out);
   return kExitOk;
@@ -280,37 +242,20 @@ int MapFromNames(const Invocation& invocation, const Console& console, TerminalU
 int Map(const Invocation& invocation, const Console& console, TerminalUser& user) {
   if (!invocation.autoSource.empty()) return MapFromNames(invocation, console, user);
   // Every assignment is checked before the file is read or written.
-  const std::vector<Assignment> assignments = ParseAssignments(invocation.assignments);
+  const std::vector<AssignmentEntry> assignments = ParseAssignments(invocation.assignments);
   const std::filesystem::path settings = SettingsFile(invocation);
-  FieldMap fieldMap;
-  TProfile ini(*console.fileSystem);
-  SetUpProfile(ini, settings);
-
   if (assignments.empty()) {
-    const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user);
-    PrintAssignment(fieldMap, console.out);
-    if (loadError) user.PrintError(*loadError);
-    return loadError ? kExitFailed : kExitOk;
+    // A file that is not there yet lists as nothing assigned.
+    const SettingsAssignment held =
+        ReadSettingsAssignment(settings, MissingSettings::kAssignsNothing, *console.fileSystem);
+    for (const std::string& warning : held.warnings) user.Note(warning);
+    PrintAssignment(held.fields, console.out);
+    if (held.error) user.PrintError(ErrorLine(*held.error));
+    return held.error ? kExitFailed : kExitOk;
   }
-
-  // One read, every change, one write, with no other writer in between: two
-  // runs at once give the one assignment or the other and the union of their
-  // changes, never a mixture written entry by entry.
-  const ini::ProfileLock lock(ini.FileName());
-  if (const std::optional<std::string> loadError = ReadAssignment(fieldMap, ini, user)) {
-    // Saving now would put 0 in the entries after the bad one: the file is
-    // left for the user to mend.
-    user.PrintError(Fill(Tr("%1 ; rien n'a été écrit"), {*loadError}));
-    return kExitFailed;
-  }
-  for (const Assignment& assignment : assignments) {
-    fieldMap.SetEntry(assignment.item, assignment.value);
-  }
-  if (const std::optional<RuntimeError> failed = fieldMap.Save(ini)) {
-    user.PrintError(ErrorLine(*failed));
-    return kExitFailed;
-  }
-  return kExitOk;
+  const AssignmentSaving saving = SetAssignmentEntries(settings, assignments, *console.fileSystem);
+  for (const std::string& warning : saving.warnings) user.Note(warning);
+  return PrintedSavingError(saving, user) ? kExitFailed : kExitOk;
 }
 
 void PrintDescription(const FileDescription& d, std::FILE* out) {

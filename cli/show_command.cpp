@@ -16,6 +16,7 @@
 #include "formats/files/runtime_error.h"
 #include "language/translate.h"
 #include "transfers/drivers/address_book_transfers.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil::cli {
 
@@ -219,16 +220,16 @@ int Show(const Invocation& invocation, const Console& console, const AssignmentO
   const std::filesystem::path source = Absolute(invocation.source);
   const TransferOptions options = TransferOptionsFor(invocation, console);
   std::optional<Preview> preview;
-  if (IsVcardSource(source)) {
-    preview = PreviewVcardToPhonebook(source, options, invocation.rows);
-  } else {
-    try {
+  switch (SourceKindOf(source, *options.fileSystem)) {
+    case SourceKind::kVcard:
+      preview = PreviewVcardToPhonebook(source, options, invocation.rows);
+      break;
+    case SourceKind::kPhonebook:
       preview = PreviewPhonebook(source, options, invocation.rows, PhonebookTarget::kDbf);
-    } catch (const RuntimeError& error) {
-      // Too short for a phonebook header: perhaps a small dBase file. A file
-      // that could not be opened or read is told as such.
-      if (error.systemError() != 0) throw;
-    }
+      break;
+    case SourceKind::kDbase:
+    case SourceKind::kCsv:
+      break;
   }
   if (!preview) {
     const std::optional<SourceAssignment> assignment = assignmentOf(source, options);

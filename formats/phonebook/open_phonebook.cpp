@@ -4,11 +4,21 @@
 
 #include <array>
 
+#include "formats/files/byte_order.h"
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/phonebook_layout.h"
 
 namespace morvil {
+
+char PhonebookVersionOf(const std::array<unsigned char, kPhonebookHeaderSize>& header) noexcept {
+  const char version = static_cast<char>(header[kHeaderVersionOffset]);
+  if (version != kPhonebookVersion3 && version != kPhonebookVersion5) return 0;
+  // A record size of 0 would make every record the same zero bytes: a header
+  // that says so belongs to no phonebook, whatever its version byte.
+  if (byte_order::GetU16(header.data() + kHeaderRecordSizeOffset) == 0) return 0;
+  return version;
+}
 
 OpenedPhonebook OpenPhonebook(const std::filesystem::path& source, OemCodePage page,
                               fileio::FileSystem& fileSystem) {

@@ -8,6 +8,7 @@
 
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
+#include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook_codec.h"
 
 namespace morvil {
@@ -50,11 +51,7 @@ bool PhonebookFile::Take(fileio::InputFile& file,
   output_.reset();
   header_ = header;
   count_ = byte_order::GetU16(header_.data() + kHeaderCountOffset);
-  // A record size of 0 would make every record the same zero bytes: a header
-  // that says so belongs to no phonebook, whatever its version byte.
-  if (header_[kHeaderVersionOffset] != static_cast<unsigned char>(version) || RecordSize() == 0) {
-    return false;
-  }
+  if (PhonebookVersionOf(header) != version) return false;
   input_.emplace(std::move(file));
   window_.resize(fileio::kFileBufferSize);
   windowStart_ = 0;

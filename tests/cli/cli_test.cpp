@@ -345,6 +345,11 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
       {"phonebook shorter than its record count",
        {"dan2dbf", "coupe.DAN"},
        (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
+      // Its header says it is a phonebook: the preview tells what is wrong
+      // with it rather than calling it no dBase file.
+      {"preview of a phonebook shorter than its record count",
+       {"montrer", "coupe.DAN"},
+       (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
       {"more records than a phonebook holds", {"dbf2dan", "trop.dbf"}, "70000"},
       {"source that the output would replace",
        {"dbf2dan", "annuaire.DAN"},

@@ -15,7 +15,6 @@
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
-#include "formats/text/ascii_case.h"
 #include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 #include "transfers/drivers/assignment_use.h"
@@ -127,22 +126,6 @@ TransferResult WritePhonebook(const std::filesystem::path& source, const OutputN
 }
 
 }  // namespace
-
-namespace {
-
-std::string LowerExtension(const std::filesystem::path& source) {
-  // In ASCII, never through the locale: a Turkish one lowers 'I' otherwise.
-  return AsciiLowered(source.extension().string());
-}
-
-}  // namespace
-
-bool IsCsvSource(const std::filesystem::path& source) { return LowerExtension(source) == ".csv"; }
-
-bool IsVcardSource(const std::filesystem::path& source) {
-  const std::string extension = LowerExtension(source);
-  return extension == ".vcf" || extension == ".vcard";
-}
 
 TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
                                          AddressBookFormat format, TransferUser& user,

@@ -10,6 +10,7 @@
 #include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 
@@ -54,10 +55,5 @@ class TProfile;
     const std::filesystem::path& source, const FieldMap& fieldMap, TransferUser& user,
     const TransferOptions& options, const TProfile* saveAssignmentTo = nullptr,
     const std::vector<PhoneColumns>* phonesByType = nullptr);
-
-// Whether a source is read as CSV: by its extension, in any case.
-[[nodiscard]] bool IsCsvSource(const std::filesystem::path& source);
-// Whether a source is read as vCard: by its extension (.vcf, .vcard), in any case.
-[[nodiscard]] bool IsVcardSource(const std::filesystem::path& source);
 
 }  // namespace morvil
