@@ -28,6 +28,7 @@
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
 #include "transfers/engine/settings_assignment.h"
 
 namespace morvil::cli {
@@ -136,30 +137,10 @@ int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
 TransferResult RunOne(const Transfer& transfer, const Invocation& invocation,
                       const std::filesystem::path& source, const SourceAssignment& assignment,
                       const TransferOptions& options, TerminalUser& sourceUser) {
-  switch (transfer.id) {
-    case TransferId::kDbfToDan:
-      return RunDbfToPhonebook(source, assignment.fields, sourceUser, options);
-    case TransferId::kDanToDbf:
-      return RunPhonebookToDbf(source, sourceUser, options);
-    case TransferId::kDanToPkg:
-      return RunPhonebookToWinPhone(source, invocation.secondLine, sourceUser, options);
-    case TransferId::kDanToVcf:
-      return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, sourceUser, options);
-    case TransferId::kDanToCsv:
-      return RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, sourceUser, options);
-    case TransferId::kDbfToVcf:
-      return RunDbfToAddressBook(source, assignment.fields, AddressBookFormat::kVcard, sourceUser,
-                                 options);
-    case TransferId::kDbfToCsv:
-      return RunDbfToAddressBook(source, assignment.fields, AddressBookFormat::kCsv, sourceUser,
-                                 options);
-    case TransferId::kVcfToDan:
-      return RunVcardToPhonebook(source, sourceUser, options);
-    case TransferId::kCsvToDan:
-      return RunCsvToPhonebook(source, assignment.fields, sourceUser, options, nullptr,
-                               &assignment.phonesByType);
-  }
-  return {};
+  TransferInputs inputs{.source = source, .secondLine = invocation.secondLine};
+  if (transfer.Takes(kTakesAssignment)) inputs.assignment = &assignment.fields;
+  if (transfer.source == SourceKind::kCsv) inputs.phonesByType = &assignment.phonesByType;
+  return RunTransfer(transfer.id, inputs, sourceUser, options);
 }
 
 int Fields(const Invocation& invocation, const Console& console, TerminalUser& user) {

@@ -11,6 +11,7 @@
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
 
 namespace morvil {
 
@@ -87,7 +88,9 @@ std::filesystem::path TDANDBF::UsualOutput() const {
 }
 
 void TDANDBF::LancerClick() {
-  Launch([this](TransferUser& user) { return RunPhonebookToDbf(SourcePath(), user, Options()); });
+  Launch([this](TransferUser& user) {
+    return RunTransfer(TransferId::kDanToDbf, {.source = SourcePath()}, user, Options());
+  });
 }
 
 }  // namespace morvil

@@ -7,6 +7,7 @@
 
 #include "platform/translated.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
 
 namespace morvil {
 
@@ -27,7 +28,8 @@ void TDANPKG::LancerClick() {
   // Read once: the box cannot change while the transfer runs anyway.
   const bool secondLine = SecondeLigne->isChecked();
   Launch([this, secondLine](TransferUser& user) {
-    return RunPhonebookToWinPhone(SourcePath(), secondLine, user, Options());
+    return RunTransfer(TransferId::kDanToPkg, {.source = SourcePath(), .secondLine = secondLine},
+                       user, Options());
   });
 }
 

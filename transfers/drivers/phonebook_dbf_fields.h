@@ -3,12 +3,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/ansi_text.h"
-#include "transfers/drivers/phonebook_source.h"
 
 namespace morvil {
+
+// One field of a dBase file a transfer writes, and the phonebook text it
+// receives (an index into the values of ReadRecord).
+struct DbfFieldDef {
+  const char* name;
+  char type;
+  std::uint8_t length;
+  std::size_t value;
+};
 
 // The dBase fields of the phonebook-to-dBase transfer, per phonebook version.
 // Each field receives the phonebook text of the same name.

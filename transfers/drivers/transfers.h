@@ -14,6 +14,7 @@
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/run_transfer.h"
 
 namespace morvil {
 
@@ -49,11 +50,12 @@ class TProfile;
 }
 
 // Phonebook (version 3 or 5) to a dBase file of the fixed field set of its
-// version (base name + ".DBF"). The version is recognised before the
-// replacement question. The closing message is shown after a declined
-// replacement and an unrecognised phonebook as well, with 0.
-[[nodiscard]] TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
-                                               TransferUser& user, const TransferOptions& options);
+// version (base name + ".DBF"), through the engine.
+[[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
+                                                      TransferUser& user,
+                                                      const TransferOptions& options) {
+  return RunTransfer(TransferId::kDanToDbf, {.source = source}, user, options);
+}
 [[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
                                                       TransferUser& user,
                                                       OemCodePage page = OemCodePage::kCp850) {
@@ -62,9 +64,12 @@ class TProfile;
 
 // Phonebook (version 3 or 5) to the 33-field WinPhone dBase file (base name +
 // ".DBF"). `secondLine`: always join the second address line, empty or not.
-[[nodiscard]] TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
-                                                    bool secondLine, TransferUser& user,
-                                                    const TransferOptions& options);
+[[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
+                                                           bool secondLine, TransferUser& user,
+                                                           const TransferOptions& options) {
+  return RunTransfer(TransferId::kDanToPkg, {.source = source, .secondLine = secondLine}, user,
+                     options);
+}
 [[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
                                                            bool secondLine, TransferUser& user,
                                                            OemCodePage page = OemCodePage::kCp850) {
