@@ -13,6 +13,7 @@
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
+#include "formats/phonebook/phonebook_layout.h"
 
 namespace morvil {
 
@@ -20,15 +21,17 @@ namespace {
 
 bool DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
                        fileio::FileSystem& fileSystem, FileDescription& out) {
-  OpenedPhonebook opened;
-  try {
-    opened = OpenPhonebook(file, page, fileSystem);
-  } catch (const RuntimeError& error) {
-    // Too short for a header: perhaps a small dBase file. A file that could
-    // not be read is told as such.
-    if (error.systemError() != 0) throw;
-    return false;
+  {
+    // Too short for a header, or a header of no phonebook: perhaps a small
+    // dBase file.
+    const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
+    std::array<unsigned char, kPhonebookHeaderSize> header{};
+    if (input.ReadAt(0, header.data(), header.size()) != header.size() ||
+        PhonebookVersionOf(header) == 0) {
+      return false;
+    }
   }
+  OpenedPhonebook opened = OpenPhonebook(file, page, fileSystem);
   if (!opened.Recognised()) return false;
   PhonebookFile& phonebook =
       opened.v3 ? static_cast<PhonebookFile&>(*opened.v3) : static_cast<PhonebookFile&>(*opened.v5);

@@ -21,6 +21,8 @@
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/settings_assignment.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 
@@ -205,15 +207,17 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
 void TDBFDAN5::FormCreate() {
   // Always the current directory's file, even when its path cannot be had: a
   // bare name would be looked for in the configuration directory instead.
-  SetUpProfile(ini, SettingsFileInCurrentDirectory());
-  try {
-    // Warnings about hand-edited entries are the command line's to tell; the
-    // dialog shows each number as it reads it.
-    (void)fieldMap_.Load(ini);
-  } catch (const RuntimeError& error) {
-    // The entries before the faulty one are kept; the dialog opens all the same.
-    services_.ShowError(this, error);
-  }
+  const std::filesystem::path settings = SettingsFileInCurrentDirectory();
+  SetUpProfile(ini, settings);
+  // Warnings about hand-edited entries are the command line's to tell; the
+  // dialog shows each number as it reads it.
+  const SettingsAssignment held =
+      ReadSettingsAssignment(settings, MissingSettings::kAssignsNothing, *services_.fileSystem);
+  // The entries before a faulty one are kept; the dialog opens all the same.
+  fieldMap_ = held.fields;
+  // A file that is no settings file is told when the launched assignment
+  // cannot be kept in it.
+  if (held.error && held.file != ini::FileState::kForeign) services_.ShowError(this, *held.error);
   SetSourcePath({});
 }
 

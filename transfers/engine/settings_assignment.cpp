@@ -42,6 +42,7 @@ bool ReadForeign(const TProfile& ini, SettingsAssignment& out) {
   try {
     FieldMap::LoadNotes notes = out.fields.Load(ini);
     out.warnings = std::move(notes.warnings);
+    out.file = notes.file;
     return notes.file == ini::FileState::kForeign;
   } catch (const RuntimeError& error) {
     out.error = error;

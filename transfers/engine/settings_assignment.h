@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/profile/ini_file.h"
 #include "formats/files/file_system.h"
 #include "formats/files/runtime_error.h"
 #include "transfers/drivers/field_map.h"
@@ -29,6 +30,9 @@ struct SettingsAssignment {
   FieldMap fields;
   // One line per entry that is no number, read as TProfile::Value reads it.
   std::vector<std::string> warnings;
+  // What the read found there (a file too foreign to read is kForeign, and
+  // its error says so).
+  ini::FileState file = ini::FileState::kMissing;
   // Why the file could not be read whole: an entry out of range, a failed
   // read, a named file that is not there, or a file that is no settings file
   // (read as all 0, and never written). A batch run must not transfer with an
