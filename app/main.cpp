@@ -15,6 +15,7 @@
 #include "app/file_to_open.h"
 #include "app/main_icon.h"
 #include "components/balloon/balloon.h"
+#include "formats/files/file_system.h"
 #include "formats/files/interruption.h"
 #include "language/translate.h"
 #include "platform/application.h"
@@ -122,7 +123,7 @@ int main(int argc, char* argv[]) {
 
   QCoreApplication::setApplicationVersion(QStringLiteral(MORVIL_VERSION));
 
-  morvil::Tboutons boutons(morvil::DialogServices::Interactive());
+  morvil::Tboutons boutons(morvil::DialogServices::Interactive(morvil::fileio::SystemFileSystem()));
   boutons.show();
   // `morvil FILE` (a file opened from the file manager): the transfer that
   // takes it, its dialog open on it, once the window is up.

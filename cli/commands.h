@@ -14,10 +14,14 @@ namespace morvil::cli {
 enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitDeclined = 3 };
 
 struct Console {
+  // The program hands down the system's file system, a test one that fails
+  // on demand: nothing below reaches for the system on its own.
+  explicit Console(fileio::FileSystem& files) noexcept : fileSystem(&files) {}
+
   std::FILE* out = stdout;
   TerminalUser::Streams streams;
   // Where the files are read and written.
-  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
+  fileio::FileSystem* fileSystem;
 };
 
 // The transfer options every command shares, as typed.

@@ -52,8 +52,7 @@ int RunProgram(int argc, char** argv, fileio::FileSystem& fileSystem) {
   // Past a file-size limit the write must fail (EFBIG: "Disque plein") and
   // the temporary file go, rather than the process die and leave it behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  Console console;
-  console.fileSystem = &fileSystem;
+  Console console(fileSystem);
   console.streams.inIsTerminal = ::isatty(STDIN_FILENO) == 1;
   console.streams.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
   console.streams.progressBar = console.streams.errIsTerminal && !DumbTerminal();

@@ -6,8 +6,8 @@
 
 namespace morvil {
 
-DialogServices DialogServices::Interactive() {
-  DialogServices services;
+DialogServices DialogServices::Interactive(fileio::FileSystem& files) {
+  DialogServices services(files);
   services.showMessage = &ExecMessage;
   services.chooseFile = &ExecOpenDialog;
   services.showHelp = [](QWidget* owner, const QString& topic) { ShowHelpTopic(owner, topic); };

@@ -18,14 +18,18 @@ namespace morvil {
 // file-open dialog and the help jump. A window is given these at creation, so
 // a test can answer them from a script and see what would have been shown.
 struct DialogServices {
+  // No window reaches the files on its own: the program hands it the
+  // system's file system, a test one that fails on demand.
+  explicit DialogServices(fileio::FileSystem& files) noexcept : fileSystem(&files) {}
+
   std::function<int(QWidget* owner, const MessageRequest& request)> showMessage;
   std::function<std::optional<QString>(QWidget* owner, const TOpenDialog& request)> chooseFile;
   std::function<void(QWidget* owner, const QString& topic)> showHelp;
   // Where the windows' transfers and settings read and write their files.
-  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
+  fileio::FileSystem* fileSystem;
 
-  // The real dialogs and the help window.
-  [[nodiscard]] static DialogServices Interactive();
+  // The real dialogs and the help window, over `files`.
+  [[nodiscard]] static DialogServices Interactive(fileio::FileSystem& files);
 
   int MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type) const {
     return showMessage(owner, MessageDlgRequest(text, type));

@@ -15,7 +15,7 @@ Qt::CursorShape CurrentCursor() {
 }
 
 DialogServices ScriptedDesk::Services() {
-  DialogServices services;
+  DialogServices services(fileio::SystemFileSystem());
   services.showMessage = [this](QWidget*, const MessageRequest& request) {
     messages.push_back({request, CurrentCursor()});
     // A box with a check box takes its answer from the script when it has one.

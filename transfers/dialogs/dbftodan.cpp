@@ -52,6 +52,7 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services)
 
 TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
     : TTransferDialog(owner, std::move(services), HelpTopicOf(TransferIdOf(target))),
+      ini(*services_.fileSystem),
       target_(target) {
   setObjectName(QStringLiteral("DBFDAN5"));
   setWindowTitle(TitleOf(TransferIdOf(target)));
@@ -188,9 +189,6 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
           "Ville, Société...). Rien n'est enregistré avant le lancement."));
   setTabOrder(Aide, AffecterNoms);
   connect(AffecterNoms, &QPushButton::clicked, this, &TDBFDAN5::AffecterNomsClick);
-
-  // The file name and section are placed by FormCreate.
-  ini.SetFileSystem(*services_.fileSystem);
 
   connect(Source, &QPushButton::clicked, this, &TDBFDAN5::SourceClick);
   connect(Lancer, &QPushButton::clicked, this, &TDBFDAN5::LancerClick);

@@ -40,7 +40,8 @@ class TDBFDAN5 : public TTransferDialog {
   // does), then the pages a user may name.
   QLabel* LibellePage;
   QComboBox* PageSource;
-  TProfile ini{fileio::SystemFileSystem()};  // the services' own, from FormCreate
+  // Through the services' file system; the file and section are placed by FormCreate.
+  TProfile ini;
   // Assigns what the names of the file's fields propose, on demand.
   QPushButton* AffecterNoms;
   // Says that the assignment shown is a proposal from the names.
