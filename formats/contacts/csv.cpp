@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/contacts/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -77,6 +78,7 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
   const std::size_t got = file_.ReadAt(0, start.data(), start.size());
   const bool bom = got == 3 && std::string_view(start.data(), 3) == kUtf8ByteOrderMark;
   if (bom) fileOffset_ = 3;
+  validUntil_ = fileOffset_;
   switch (options.encoding) {
     case CsvEncoding::kUtf8:
       utf8_ = true;
@@ -93,7 +95,13 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
   } else {
     DetectSeparator();
   }
-  if (!ReadRow(header_)) Fail(1, Tr("fichier vide, la ligne d'en-tête manque"));
+  for (const char stop : {separator_, '\r', '\n', '\0'}) {
+    endsUnquoted_[static_cast<unsigned char>(stop)] = true;
+  }
+  for (const char stop : {'"', '\r', '\n', '\0'})
+    endsQuoted_[static_cast<unsigned char>(stop)] = true;
+  RowShape shape;
+  if (!ReadRow(&header_, shape)) Fail(1, Tr("fichier vide, la ligne d'en-tête manque"));
   if (!options.header) {
     firstRow_.swap(header_);
     firstRowPending_ = true;
@@ -175,14 +183,51 @@ void CsvReader::DetectSeparator() {
   if (tabs > commas && tabs > semicolons) separator_ = '\t';
 }
 
-int CsvReader::Get() {
-  if (windowPos_ == windowEnd_) {
-    if (fileOffset_ >= fileSize_) return -1;
-    windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
-    windowPos_ = 0;
-    if (windowEnd_ == 0) return -1;
-    fileOffset_ += static_cast<std::int64_t>(windowEnd_);
+bool CsvReader::Refill() {
+  if (windowPos_ < windowEnd_) return true;
+  if (fileOffset_ >= fileSize_) return false;
+  windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
+  windowPos_ = 0;
+  if (windowEnd_ == 0) return false;
+  fileOffset_ += static_cast<std::int64_t>(windowEnd_);
+  if (utf8_ && !streamInvalid_) ValidateWindow();
+  return true;
+}
+
+void CsvReader::ValidateWindow() {
+  const std::string_view window(window_.data(), windowEnd_);
+  std::size_t from = 0;
+  if (!cutCharacter_.empty()) {
+    // A multi-byte character is at most four bytes.
+    std::string joined = cutCharacter_;
+    joined.append(window.substr(0, 4 - cutCharacter_.size()));
+    std::size_t length = 0;
+    if (!utf8::Next(joined, length) || length <= cutCharacter_.size()) {
+      streamInvalid_ = true;
+      return;
+    }
+    validUntil_ += static_cast<std::int64_t>(length);
+    from = length - cutCharacter_.size();
+    cutCharacter_.clear();
   }
+  const std::size_t bad = utf8::FirstInvalid(window.substr(from));
+  if (bad == std::string_view::npos) {
+    validUntil_ += static_cast<std::int64_t>(window.size() - from);
+    return;
+  }
+  validUntil_ += static_cast<std::int64_t>(bad);
+  const std::string_view tail = window.substr(from + bad);
+  // A character the window's end cuts leaves fewer than four bytes; whether
+  // it is one is told by the next window's first bytes.
+  if (tail.size() < 4 && fileOffset_ < fileSize_) {
+    cutCharacter_.assign(tail);
+  } else {
+    streamInvalid_ = true;
+  }
+}
+
+int CsvReader::Get() {
+  if (!Refill()) return -1;
   return static_cast<unsigned char>(window_[windowPos_++]);
 }
 
@@ -192,27 +237,38 @@ int CsvReader::Peek() {
   return c;
 }
 
-void CsvReader::Store(int line, Utf8String& field) {
-  std::string& text = field.bytes();
+namespace {
+
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+void CsvReader::Store(int line, std::string_view raw, bool known, Utf8String* field) {
   if (!utf8_) {
-    text.clear();
-    AppendAnsiAsUtf8(raw_, text);
+    if (field != nullptr) {
+      std::string& text = field->bytes();
+      text.clear();
+      AppendAnsiAsUtf8(raw, text);
+    }
     return;
   }
-  if (const std::size_t bad = utf8::FirstInvalid(raw_); bad != std::string::npos) {
+  if (const std::size_t bad = known ? std::string::npos : utf8::FirstInvalid(raw);
+      bad != std::string::npos) {
     // The line of the byte itself, which a quoted field may put lines below its start.
     for (std::size_t i = 0; i < bad; ++i) {
-      if (raw_[i] == '\n' || (raw_[i] == '\r' && (i + 1 == raw_.size() || raw_[i + 1] != '\n'))) {
+      if (raw[i] == '\n' || (raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n'))) {
         ++line;
       }
     }
     Fail(line, Tr("texte qui n'est pas de l'UTF-8 valide"));
   }
-  text.swap(raw_);
+  if (field != nullptr) field->bytes().assign(raw);
 }
 
-bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
-  std::size_t count = 0;
+bool CsvReader::ReadRow(std::vector<Utf8String>* fields, RowShape& shape) {
+  shape = RowShape{};
   int c = Get();
   // Empty lines are no rows.
   while (c == '\r' || c == '\n') {
@@ -222,62 +278,89 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
   }
   if (c < 0) return false;
   rowLine_ = line_;
-  int fieldLine = line_;
-  const auto store = [&] {
-    if (count == fields.size()) fields.emplace_back();
-    Store(fieldLine, fields[count++]);
-    raw_.clear();
+  const auto tooLong = [this] {
+    Fail(line_, Fill(Tr("champ de plus de %1 octets"), {std::to_string(kMaxFieldOctets)}));
   };
-  const auto put = [&](int byte) {
-    if (byte == 0) Fail(line_, Tr("octet nul dans le texte"));
-    if (raw_.size() >= kMaxFieldOctets) {
-      Fail(line_, Fill(Tr("champ de plus de %1 octets"), {std::to_string(kMaxFieldOctets)}));
-    }
-    raw_ += static_cast<char>(byte);
-  };
-  raw_.clear();
   for (;;) {
-    fieldLine = line_;
-    if (c == '"' && raw_.empty()) {
+    const int fieldLine = line_;
+    // Where the field's bytes are once read: in the window when it lies
+    // whole in it, else gathered in raw_.
+    std::string_view text;
+    if (c == '"') {
       const int opened = line_;
+      raw_.clear();
       for (;;) {
-        c = Get();
-        if (c < 0) Fail(opened, Tr("guillemet ouvert jamais fermé"));
-        if (c == '"') {
-          if (Peek() == '"') {
-            Get();
-            put('"');
-            continue;
-          }
-          break;
+        if (!Refill()) Fail(opened, Tr("guillemet ouvert jamais fermé"));
+        const char* start = window_.data() + windowPos_;
+        const char* end = window_.data() + windowEnd_;
+        const char* p = start;
+        while (p < end && !endsQuoted_[static_cast<unsigned char>(*p)]) ++p;
+        if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) tooLong();
+        raw_.append(start, p);
+        windowPos_ += static_cast<std::size_t>(p - start);
+        if (p == end) continue;
+        const char stop = *p;
+        ++windowPos_;
+        if (stop == '"') {
+          if (Peek() != '"') break;
+          Get();
+        } else if (stop == '\0') {
+          Fail(line_, Tr("octet nul dans le texte"));
+        } else if (stop == '\n' || Peek() != '\n') {
+          ++line_;
         }
-        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
-        put(c);
+        if (raw_.size() >= kMaxFieldOctets) tooLong();
+        raw_ += stop;
       }
       c = Get();
       if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
         Fail(line_, Tr("texte après le guillemet qui ferme un champ"));
       }
+      text = raw_;
     } else if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
-      put(c);
-      // The rest of an unquoted field, straight from the window.
+      if (c == 0) Fail(line_, Tr("octet nul dans le texte"));
+      // The first byte is in the window still: Get() just took it.
+      const char* start = window_.data() + windowPos_ - 1;
+      bool gathered = false;
+      raw_.clear();
       for (;;) {
-        const char* start = window_.data() + windowPos_;
         const char* end = window_.data() + windowEnd_;
-        const char* p = start;
-        while (p < end && *p != separator_ && *p != '\r' && *p != '\n' && *p != '\0') ++p;
-        if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) {
-          Fail(line_, Fill(Tr("champ de plus de %1 octets"), {std::to_string(kMaxFieldOctets)}));
+        const char* p = window_.data() + windowPos_;
+        while (p < end && !endsUnquoted_[static_cast<unsigned char>(*p)]) ++p;
+        if (raw_.size() + static_cast<std::size_t>(p - start) > kMaxFieldOctets) tooLong();
+        windowPos_ = static_cast<std::size_t>(p - window_.data());
+        if (p < end) {
+          if (gathered) {
+            raw_.append(start, p);
+            text = raw_;
+          } else {
+            text = std::string_view(start, static_cast<std::size_t>(p - start));
+          }
+          break;
         }
+        // The window ends inside the field: what it holds is kept aside
+        // before the next is read over it.
         raw_.append(start, p);
-        windowPos_ += static_cast<std::size_t>(p - start);
-        if (p < end) break;
-        if (Peek() < 0) break;
+        gathered = true;
+        text = raw_;
+        if (!Refill()) break;
+        start = window_.data();
       }
+      // The byte that ended the field is in the window (or the file has
+      // ended): the text seen through it stays valid.
       c = Get();
       if (c == 0) Fail(line_, Tr("octet nul dans le texte"));
     }
-    store();
+    if (shape.blank) shape.blank = IsBlankText(text);
+    Utf8String* field = nullptr;
+    if (fields != nullptr) {
+      if (shape.count == fields->size()) fields->emplace_back();
+      field = &(*fields)[shape.count];
+    }
+    // The byte that ended the field was read: the field ends before it.
+    const bool known = Position() - (c >= 0 ? 1 : 0) <= validUntil_;
+    Store(fieldLine, text, known, field);
+    ++shape.count;
     if (c == separator_) {
       c = Get();
       continue;
@@ -286,8 +369,16 @@ bool CsvReader::ReadRow(std::vector<Utf8String>& fields) {
     if (c >= 0) ++line_;
     break;
   }
-  fields.resize(count);
+  if (fields != nullptr) fields->resize(shape.count);
   return true;
+}
+
+void CsvReader::CheckWidth(std::size_t count) const {
+  if (count == header_.size()) return;
+  Fail(rowLine_,
+       Fill(TrN("%1 champ alors que l'en-tête en a %2", "%1 champs alors que l'en-tête en a %2",
+                static_cast<std::int64_t>(count)),
+            {std::to_string(count), std::to_string(header_.size())}));
 }
 
 bool CsvReader::NextRow(std::vector<Utf8String>& fields) {
@@ -296,14 +387,23 @@ bool CsvReader::NextRow(std::vector<Utf8String>& fields) {
     fields = firstRow_;
     return true;
   }
-  if (!ReadRow(fields)) return false;
-  if (fields.size() != header_.size()) {
-    Fail(rowLine_,
-         Fill(TrN("%1 champ alors que l'en-tête en a %2", "%1 champs alors que l'en-tête en a %2",
-                  static_cast<std::int64_t>(fields.size())),
-              {std::to_string(fields.size()), std::to_string(header_.size())}));
-  }
+  RowShape shape;
+  if (!ReadRow(&fields, shape)) return false;
+  CheckWidth(shape.count);
   return true;
+}
+
+CsvRow CsvReader::SkipRow() {
+  if (firstRowPending_) {
+    firstRowPending_ = false;
+    const bool blank = std::all_of(firstRow_.begin(), firstRow_.end(),
+                                   [](const Utf8String& cell) { return IsBlankText(cell.view()); });
+    return blank ? CsvRow::kBlank : CsvRow::kFilled;
+  }
+  RowShape shape;
+  if (!ReadRow(nullptr, shape)) return CsvRow::kEnd;
+  CheckWidth(shape.count);
+  return shape.blank ? CsvRow::kBlank : CsvRow::kFilled;
 }
 
 }  // namespace morvil

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,11 @@ class CsvWriter {
 };
 
 enum class CsvEncoding { kDetect, kUtf8, kWindows1252 };
+
+// What CsvReader::SkipRow found: no row left, a row of the table, or a row
+// whose every cell is empty or blank (what a spreadsheet leaves below its
+// table).
+enum class CsvRow { kEnd, kFilled, kBlank };
 
 struct CsvReadOptions {
   // ',' ';' or '\t'; 0: the one the header line uses most.
@@ -65,18 +71,31 @@ class CsvReader {
   [[nodiscard]] const std::vector<Utf8String>& Header() const noexcept { return header_; }
   // The next record into `fields` (header's size); false after the last.
   [[nodiscard]] bool NextRow(std::vector<Utf8String>& fields);
+  // The next record read and checked as NextRow does, refused alike, but not
+  // kept: for a first pass that counts the records before anything is asked.
+  // It copies no field that lies whole in the window.
+  [[nodiscard]] CsvRow SkipRow();
   // The line the last row read starts on, counted from 1.
   [[nodiscard]] int RowLine() const noexcept { return rowLine_; }
   [[nodiscard]] char Separator() const noexcept { return separator_; }
   [[nodiscard]] bool IsUtf8() const noexcept { return utf8_; }
 
  private:
+  struct RowShape {
+    std::size_t count = 0;
+    bool blank = true;
+  };
+  // The window holds a byte at windowPos_; false at the end of the file.
+  bool Refill();
   int Get();
   int Peek();
-  // One row of raw fields; false at the end of the file.
-  bool ReadRow(std::vector<Utf8String>& fields);
-  // The field gathered in raw_, started on line `line`, as UTF-8 into `field`.
-  void Store(int line, Utf8String& field);
+  // One row; its fields into `fields` unless it is null; false at the end of
+  // the file.
+  bool ReadRow(std::vector<Utf8String>* fields, RowShape& shape);
+  // A field's raw bytes, started on line `line`: checked unless `known` to
+  // be UTF-8, and as UTF-8 into `field` unless it is null.
+  void Store(int line, std::string_view raw, bool known, Utf8String* field);
+  void CheckWidth(std::size_t count) const;
   void DetectEncoding();
   void DetectSeparator();
   [[noreturn]] void Fail(int line, const std::string& problem) const;
@@ -97,7 +116,25 @@ class CsvReader {
   // back as the first record.
   std::vector<Utf8String> firstRow_;
   bool firstRowPending_ = false;
+  // Where the field being read starts in the file.
+  [[nodiscard]] std::int64_t Position() const noexcept {
+    return fileOffset_ - static_cast<std::int64_t>(windowEnd_ - windowPos_);
+  }
+  // Moves validUntil_ over the window just read, as far as it is UTF-8.
+  void ValidateWindow();
+  // The file from its text's start to here is UTF-8 throughout, as the
+  // windows read so far tell: a field that ends before it needs no look of
+  // its own. It stops for good at the first malformed sequence, from where
+  // each field is looked at alone, so that the refusal names its line.
+  std::int64_t validUntil_ = 0;
+  bool streamInvalid_ = false;
+  // A character cut by the window's end: its first bytes.
+  std::string cutCharacter_;
+  // A field spread over two windows, or quoted, is gathered here.
   std::string raw_;
+  // The bytes that stop a run of field text, unquoted and quoted.
+  std::array<bool, 256> endsUnquoted_{};
+  std::array<bool, 256> endsQuoted_{};
 };
 
 }  // namespace morvil

@@ -81,6 +81,24 @@ std::vector<std::string> Bytes(const std::vector<Utf8String>& texts) {
   return bytes;
 }
 
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// What the first pass of a transfer sees: each row's kind, nothing kept.
+std::vector<CsvRow> Skim(const std::string& bytes, CsvReadOptions options = {}) {
+  TempDir dir;
+  WriteText(dir / "in.csv", bytes);
+  CsvReader reader(dir / "in.csv", options, fileio::SystemFileSystem());
+  std::vector<CsvRow> kinds;
+  for (CsvRow kind = reader.SkipRow(); kind != CsvRow::kEnd; kind = reader.SkipRow()) {
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
 ReadResult Read(const std::string& bytes, CsvReadOptions options = {}) {
   TempDir dir;
   WriteText(dir / "in.csv", bytes);
@@ -184,17 +202,88 @@ TEST(CsvReaderTest, WhatIsNoTableIsRefusedNamingTheLine) {
       {"bom_invalid_in_header", "\xEF\xBB\xBFN\xE9m\nx\n", "ligne 1", "UTF-8 valide"},
       {"bom_invalid_on_third_line_of_quoted_field",
        "\xEF\xBB\xBFNom,Notes\nx,\"l1\r\nl2\nl3 \xFF\"\n", "ligne 4", "UTF-8 valide"},
+      {"bom_invalid_windows_later", "\xEF\xBB\xBFNom\n" + Repeated("x\n", 40000) + "Ren\xE9\n",
+       "ligne 40002", "UTF-8 valide"},
+      // The file's 64 KiB windows: C3 ends the first, '(' starts the second.
+      {"bom_character_cut_by_the_window_then_broken",
+       "\xEF\xBB\xBFNom\n" + Repeated("x\n", 32760) + "yyyyyyyy\xC3(\n", "ligne 32762",
+       "UTF-8 valide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each reading has a directory of its own: the words from the file's name on.
+    const auto words = [](const RuntimeError& error) {
+      return error.text().substr(error.text().find("in.csv"));
+    };
+    std::string refusal;
     try {
       (void)Read(c.bytes);
       ADD_FAILURE() << "accepted";
     } catch (const RuntimeError& error) {
+      refusal = words(error);
       EXPECT_NE(error.text().find(c.line), std::string::npos) << error.text();
       EXPECT_NE(error.text().find(c.problem), std::string::npos) << error.text();
       EXPECT_NE(error.text().find("in.csv"), std::string::npos) << error.text();
     }
+    // The counting pass refuses the file before any question, in the same words.
+    try {
+      (void)Skim(c.bytes);
+      ADD_FAILURE() << "skimmed";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(words(error), refusal);
+    }
+  }
+}
+
+// The reader takes a field's bytes straight from its window: a field cut by
+// the window's end, or a doubled quote or CR LF there, reads whole. Rows of
+// every length put the window's end at every place of every kind of field.
+TEST(CsvReaderTest, FieldsAcrossTheWindowsEndReadWhole) {
+  std::string bytes = "plain;quoted;empty\r\n";
+  Rows expected;
+  for (std::size_t i = 0; bytes.size() < 5 * 64 * 1024; ++i) {
+    const std::string plain = std::string(i % 61, 'p') + "\xC3\xA9";
+    const std::string quoted = std::string(i % 37, 'q') + "\"" + std::string(i % 5, ';') + "\r\n";
+    bytes +=
+        plain + ";\"" + std::string(i % 37, 'q') + "\"\"" + std::string(i % 5, ';') + "\r\n\";\r\n";
+    expected.push_back({plain, quoted, ""});
+  }
+  const ReadResult result = Read(bytes);
+  EXPECT_EQ(result.rows, expected);
+  EXPECT_EQ(result.lines.back(), static_cast<int>(2 * expected.size()));
+  EXPECT_EQ(Skim(bytes), std::vector<CsvRow>(expected.size(), CsvRow::kFilled));
+
+  // A character the window's end cuts in two is one character all the same.
+  const std::string cut =
+      "\xEF\xBB\xBFNom\n" + Repeated("x\n", 32760) + "yyyyyyyy\xC3\xA9\n" + Repeated("z\n", 9);
+  ASSERT_EQ(cut.find("\xC3\xA9"), 64u * 1024 - 1);
+  EXPECT_EQ(Read(cut).rows.at(32760), std::vector<std::string>{"yyyyyyyy\xC3\xA9"});
+  EXPECT_EQ(Skim(cut).size(), 32770u);
+}
+
+TEST(CsvReaderTest, TheCountingPassTellsBlankRowsFromFilledOnes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    CsvReadOptions options;
+    std::vector<CsvRow> kinds;
+  };
+  using enum CsvRow;
+  const Case cases[] = {
+      {"spreadsheet_tail", "a;b\r\nx;y\r\n;\r\n \t; \r\n", {}, {kFilled, kBlank, kBlank}},
+      {"quoted_blank_and_quote", "a,b\n\" \",\n\"\"\"\",\n", {}, {kBlank, kFilled}},
+      {"line_break_is_no_blank", "a,b\n\"\r\n\",\n", {}, {kFilled}},
+      {"empty_lines_are_no_rows", "a\n\n\r\n\rx\n", {}, {kFilled}},
+      {"no_header_first_row_blank",
+       " ,\nx,y\n",
+       {0, CsvEncoding::kDetect, false},
+       {kBlank, kFilled}},
+      {"windows_1252", "Nom\nRen\xE9\n \n", {0, CsvEncoding::kWindows1252}, {kFilled, kBlank}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Skim(c.bytes, c.options), c.kinds);
+    EXPECT_EQ(Read(c.bytes, c.options).rows.size(), c.kinds.size());
   }
 }
 
