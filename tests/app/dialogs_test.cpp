@@ -335,6 +335,27 @@ TEST_F(DialogTest, ChosenPageReadsTheNamesAndTheValues) {
             "Lukasiewicz");
 }
 
+// A CSV table whose bytes read as UTF-8 but were written in Windows-1252
+// ("Ã©" is two characters there): the page chosen is the one it is read in,
+// names and values, as morvil-cli's --page-source reads it.
+TEST_F(DialogTest, ChosenPageReadsACsvTable) {
+  const std::filesystem::path source = dir / "table.csv";
+  testing::WriteText(source, "Nom\xC3\xA9\nRen\xC3\xA9\n");
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}});  // Nom
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  ASSERT_EQ(dialog->ListeChamps->Count(), 2);
+  EXPECT_EQ(dialog->ListeChamps->item(1)->text(), QStringLiteral("Nomé"));
+  dialog->PageSource->setCurrentIndex(dialog->PageSource->findText(QStringLiteral("Windows-1252")));
+  ASSERT_EQ(dialog->ListeChamps->Count(), 2);
+  EXPECT_EQ(dialog->ListeChamps->item(1)->text(), QStringLiteral("NomÃ©"));
+  QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+  EXPECT_EQ(testing::PhonebookText(dir / "table.DAN", 0, kPhonebook5Fields[kV5Nom].offset,
+                                   kPhonebook5Fields[kV5Nom].width),
+            testing::Oem(testing::A("RenÃ©")));
+}
+
 // A file that names no page, in Windows-1251 as LibreOffice wrote it: the
 // automatic entry shows the guess and stays the choice; every page the guess
 // can give may be picked instead.

@@ -23,6 +23,7 @@
 #include "transfers/drivers/transfers.h"
 #include "transfers/engine/settings_assignment.h"
 #include "transfers/engine/source_kind.h"
+#include "transfers/engine/source_page.h"
 
 namespace morvil {
 
@@ -303,6 +304,14 @@ TransferOptions TDBFDAN5::LaunchOptions() const {
   TransferOptions options = Options();
   options.skipDeleted = SansSupprimees->isChecked();
   options.sourcePage = ParsePageName(PageSource->currentData().toString().toStdString());
+  // A CSV table is read in the page chosen when its reader has it, as
+  // --page-source reads it; in another page its text decides, as under
+  // "Automatique".
+  if (options.sourcePage) {
+    if (const std::optional<CsvEncoding> encoding = CsvEncodingOfPage(*options.sourcePage)) {
+      options.csvEncoding = *encoding;
+    }
+  }
   return options;
 }
 
