@@ -12,6 +12,7 @@
 #include "tests/hardening/harness.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
+#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil::hardening {
@@ -21,7 +22,17 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::WriteBytes;
 
-enum class Kind { kDbfToDan, kDanToDbf, kDanToPkg, kDanToVcf, kDanToCsv, kDbfToVcf, kDbfToCsv };
+enum class Kind {
+  kDbfToDan,
+  kDanToDbf,
+  kDanToPkg,
+  kDanToVcf,
+  kDanToCsv,
+  kDbfToVcf,
+  kDbfToCsv,
+  kVcfToDan,
+  kCsvToDan
+};
 
 struct Row {
   const char* name;
@@ -37,7 +48,39 @@ const Row kRows[] = {
     {"dan2csv", Kind::kDanToCsv, "annuaire.DAN", "annuaire.csv"},
     {"dbf2vcf", Kind::kDbfToVcf, "clients.DBF", "clients.vcf"},
     {"dbf2csv", Kind::kDbfToCsv, "clients.DBF", "clients.csv"},
+    {"vcf2dan", Kind::kVcfToDan, "carnet.vcf", "carnet.DAN"},
+    {"csv2dan", Kind::kCsvToDan, "carnet.csv", "carnet.DAN"},
 };
+
+// Five records in the source's own format; a phonebook output already has
+// its whole set of side files, which a stopped transfer must leave alone.
+void WriteSource(const fs::path& dir, const Row& row) {
+  const fs::path source = dir / row.source;
+  const std::string extension = source.extension().string();
+  if (extension == ".DBF") {
+    WriteSmallDbf(source, 5);
+  } else if (extension == ".DAN") {
+    WriteSmallPhonebook(source, 5);
+  } else if (extension == ".vcf") {
+    std::string cards;
+    for (const char* name : {"Martin", "Durand", "Petit", "Leroy", "Moreau"}) {
+      cards += std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:") + name + ";Paul;;;\r\nFN:Paul " +
+               name + "\r\nEND:VCARD\r\n";
+    }
+    WriteBytes(source, Bytes(cards.begin(), cards.end()));
+  } else {
+    std::string rows = "Prenom;Nom\r\n";
+    for (const char* name : {"Martin", "Durand", "Petit", "Leroy", "Moreau"}) {
+      rows += std::string("Paul;") + name + "\r\n";
+    }
+    WriteBytes(source, Bytes(rows.begin(), rows.end()));
+  }
+  if (fs::path(row.output).extension() == ".DAN") {
+    for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
+      WriteBytes(dir / fs::path(row.output).replace_extension(side), Bytes(10, side[0]));
+    }
+  }
+}
 
 TransferResult RunTransfer(const fs::path& dir, const Row& row, TransferUser& user) {
   const TransferOptions options;
@@ -60,6 +103,10 @@ TransferResult RunTransfer(const fs::path& dir, const Row& row, TransferUser& us
       return RunDbfToAddressBook(source, map, AddressBookFormat::kVcard, user, options);
     case Kind::kDbfToCsv:
       return RunDbfToAddressBook(source, map, AddressBookFormat::kCsv, user, options);
+    case Kind::kVcfToDan:
+      return RunVcardToPhonebook(source, user, options);
+    case Kind::kCsvToDan:
+      return RunCsvToPhonebook(source, map, user, options);
   }
   return {};
 }
@@ -68,14 +115,7 @@ TEST(Stop, BetweenRecordsEveryTransferLeavesItsDirectoryAsItWas) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
-    if (std::string(row.source).ends_with(".DBF")) {
-      WriteSmallDbf(dir.path() / row.source, 5);
-      for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
-        WriteBytes(dir.path() / (std::string("clients.") + side), Bytes(10, side[0]));
-      }
-    } else {
-      WriteSmallPhonebook(dir.path() / row.source, 5);
-    }
+    WriteSource(dir.path(), row);
     WriteBytes(dir.path() / row.output, Bytes(300, 0x44));
     const Snapshot before = TakeSnapshot(dir.path());
     testing::ScriptedUser user;
