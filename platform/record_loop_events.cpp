@@ -74,6 +74,12 @@ bool RecordLoopEvents::eventFilter(QObject* watched, QEvent* event) {
   // A window hands its input on to its widgets, which are judged then.
   if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
   if (IsMouse(event->type()) && watched == stop_) return QObject::eventFilter(watched, event);
+  // The button's underlined letter ("&Arrêter": Alt+A) presses it, as its
+  // caption promises.
+  if (event->type() == QEvent::Shortcut && watched == stop_) {
+    stopAsked_ = true;
+    return true;
+  }
   if (event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     stopAsked_ = true;

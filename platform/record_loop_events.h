@@ -12,8 +12,8 @@ namespace morvil {
 
 // While a transfer runs its record loop on the program's one thread, the
 // windows still repaint (a box that has just gone, the meter) and one button
-// still answers: the one that stops the transfer, with Escape and the
-// window's close box. Every other input is dropped until the loop ends, as
+// still answers: the one that stops the transfer, with its underlined
+// letter, Escape and the window's close box. Every other input is dropped until the loop ends, as
 // the transfer owns the files it has open.
 class RecordLoopEvents : public QObject {
   Q_OBJECT

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 // A transfer dialog while its records are transferred: Annuler reads
-// "Arrêter" and stops between records (so does Escape), nothing is written,
+// "Arrêter" and stops between records (so do Alt+A and Escape), nothing is written,
 // nothing else is taken; a record warning can be let go for the rest of the
 // transfer; and a replacement is asked once.
 #include <gtest/gtest.h>
@@ -74,6 +74,7 @@ TEST_F(RecordLoop, ArreterEscapeAndTheCloseBoxStopBetweenRecordsAndWriteNothing)
     std::function<void(TDANDBF&)> stop;
   } ways[] = {
       {"Arrêter", [](TDANDBF& d) { QTest::mouseClick(d.Annuler, Qt::LeftButton); }},
+      {"Alt+A", [](TDANDBF& d) { QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier); }},
       {"Escape", [](TDANDBF& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
       {"close box", [](TDANDBF& d) { d.close(); }},
   };
