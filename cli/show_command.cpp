@@ -15,7 +15,6 @@
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "language/translate.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/engine/source_kind.h"
 
 namespace morvil::cli {

@@ -11,6 +11,7 @@
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
 
 namespace morvil {
 
@@ -87,7 +88,7 @@ void TDANVCF::LancerClick() {
   TransferOptions options = Options();
   options.vcardVersion = Version3->isChecked() ? VcardVersion::k30 : VcardVersion::k40;
   Launch([this, options](TransferUser& user) {
-    return RunPhonebookToAddressBook(SourcePath(), AddressBookFormat::kVcard, user, options);
+    return RunTransfer(TransferId::kDanToVcf, {.source = SourcePath()}, user, options);
   });
 }
 
@@ -110,7 +111,7 @@ void TDANCSV::LancerClick() {
   TransferOptions options = Options();
   options.csvSeparator = PointVirgule->isChecked() ? ';' : ',';
   Launch([this, options](TransferUser& user) {
-    return RunPhonebookToAddressBook(SourcePath(), AddressBookFormat::kCsv, user, options);
+    return RunTransfer(TransferId::kDanToCsv, {.source = SourcePath()}, user, options);
   });
 }
 
@@ -162,7 +163,9 @@ std::optional<Preview> TVCFDAN::MakePreview() {
 }
 
 void TVCFDAN::LancerClick() {
-  Launch([this](TransferUser& user) { return RunVcardToPhonebook(SourcePath(), user, Options()); });
+  Launch([this](TransferUser& user) {
+    return RunTransfer(TransferId::kVcfToDan, {.source = SourcePath()}, user, Options());
+  });
 }
 
 TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)

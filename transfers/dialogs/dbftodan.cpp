@@ -21,6 +21,7 @@
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
 #include "transfers/engine/settings_assignment.h"
 #include "transfers/engine/source_kind.h"
 #include "transfers/engine/source_page.h"
@@ -329,20 +330,21 @@ void TDBFDAN5::PageSourceChange() {
 void TDBFDAN5::LancerClick() {
   const TransferOptions options = LaunchOptions();
   Launch([this, options](TransferUser& user) {
+    TransferInputs inputs{
+        .source = SourcePath(), .assignment = &fieldMap_, .keepAssignmentIn = &ini};
     switch (target_) {
       case Target::kVcard:
-        return RunDbfToAddressBook(SourcePath(), fieldMap_, AddressBookFormat::kVcard, user,
-                                   options, &ini);
+        return RunTransfer(TransferId::kDbfToVcf, inputs, user, options);
       case Target::kCsv:
-        return RunDbfToAddressBook(SourcePath(), fieldMap_, AddressBookFormat::kCsv, user, options,
-                                   &ini);
+        return RunTransfer(TransferId::kDbfToCsv, inputs, user, options);
       case Target::kPhonebook:
         break;
     }
     if (IsCsvSource(SourcePath())) {
-      return RunCsvToPhonebook(SourcePath(), fieldMap_, user, options, &ini, &phonesByType_);
+      inputs.phonesByType = &phonesByType_;
+      return RunTransfer(TransferId::kCsvToDan, inputs, user, options);
     }
-    return RunDbfToPhonebook(SourcePath(), fieldMap_, user, options, &ini);
+    return RunTransfer(TransferId::kDbfToDan, inputs, user, options);
   });
 }
 

@@ -7,9 +7,9 @@
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
 #include "language/translate.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_captions.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 

@@ -4,9 +4,9 @@
 #include "formats/dbase/dbf.h"
 #include "formats/text/codepage.h"
 #include "language/translate.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 

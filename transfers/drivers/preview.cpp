@@ -12,12 +12,12 @@
 #include "formats/phonebook/open_phonebook.h"
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/codepage.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/phonebook_dbf_fields.h"
 #include "transfers/drivers/phonebook_landing.h"
 #include "transfers/drivers/report_builder.h"
 #include "transfers/engine/csv_rows.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 

@@ -10,37 +10,30 @@
 #include "formats/files/transfer_user.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/address_book_sink.h"
 #include "transfers/engine/run_transfer.h"
+#include "transfers/engine/source_kind.h"
 
 namespace morvil {
 
 class TProfile;
 
-// The three transfers, each run whole: source check, hourglass, files opened
-// and created, progress, every record, closing message, all through `user`.
-// An empty `source` shows "Saisissez un nom de fichier en appuyant sur le
-// bouton Source." and returns kNoSource. Errors and refusals (an output that
-// would be its own source, too many records) are thrown as RuntimeError
-// before anything is written, or while writing, in which case the previous
-// output is left exactly as it was.
+// Each transfer by its name, for callers that know which one they run (the
+// tests, the benchmarks); every one is RunTransfer of its row of the table.
 
-// dBase file to phonebook set (source's base name + ".DAN", side files
-// deleted). The dBase file is opened and checked before the replacement
-// question; an assignment that takes none of its fields is refused then
-// (FieldMap::RefuseIfNothingAssigned), and each item naming a field beyond
-// its last one is noted to the user. When `saveAssignmentTo` is given,
-// `fieldMap` is saved into it once the source passed those checks, before the
-// question, as a launched transfer keeps its assignment; a failed save is
-// shown as a warning and the transfer goes on. A declined replacement shows
-// nothing.
-[[nodiscard]] TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
-                                               const FieldMap& fieldMap, TransferUser& user,
-                                               const TransferOptions& options,
-                                               const TProfile* saveAssignmentTo = nullptr);
+[[nodiscard]] inline TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
+                                                      const FieldMap& fieldMap, TransferUser& user,
+                                                      const TransferOptions& options,
+                                                      const TProfile* saveAssignmentTo = nullptr) {
+  return RunTransfer(
+      TransferId::kDbfToDan,
+      {.source = source, .assignment = &fieldMap, .keepAssignmentIn = saveAssignmentTo}, user,
+      options);
+}
 [[nodiscard]] inline TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
                                                       const FieldMap& fieldMap, TransferUser& user,
                                                       OemCodePage page = OemCodePage::kCp850,
@@ -49,8 +42,6 @@ class TProfile;
                            saveAssignmentTo);
 }
 
-// Phonebook (version 3 or 5) to a dBase file of the fixed field set of its
-// version (base name + ".DBF"), through the engine.
 [[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
                                                       TransferUser& user,
                                                       const TransferOptions& options) {
@@ -62,8 +53,7 @@ class TProfile;
   return RunPhonebookToDbf(source, user, TransferOptions::ForPage(page));
 }
 
-// Phonebook (version 3 or 5) to the 33-field WinPhone dBase file (base name +
-// ".DBF"). `secondLine`: always join the second address line, empty or not.
+// `secondLine`: always join the second address line, empty or not.
 [[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
                                                            bool secondLine, TransferUser& user,
                                                            const TransferOptions& options) {
@@ -74,6 +64,43 @@ class TProfile;
                                                            bool secondLine, TransferUser& user,
                                                            OemCodePage page = OemCodePage::kCp850) {
   return RunPhonebookToWinPhone(source, secondLine, user, TransferOptions::ForPage(page));
+}
+
+[[nodiscard]] inline TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
+                                                              AddressBookFormat format,
+                                                              TransferUser& user,
+                                                              const TransferOptions& options) {
+  return RunTransfer(
+      format == AddressBookFormat::kVcard ? TransferId::kDanToVcf : TransferId::kDanToCsv,
+      {.source = source}, user, options);
+}
+
+[[nodiscard]] inline TransferResult RunDbfToAddressBook(
+    const std::filesystem::path& source, const FieldMap& fieldMap, AddressBookFormat format,
+    TransferUser& user, const TransferOptions& options,
+    const TProfile* saveAssignmentTo = nullptr) {
+  return RunTransfer(
+      format == AddressBookFormat::kVcard ? TransferId::kDbfToVcf : TransferId::kDbfToCsv,
+      {.source = source, .assignment = &fieldMap, .keepAssignmentIn = saveAssignmentTo}, user,
+      options);
+}
+
+[[nodiscard]] inline TransferResult RunVcardToPhonebook(const std::filesystem::path& source,
+                                                        TransferUser& user,
+                                                        const TransferOptions& options) {
+  return RunTransfer(TransferId::kVcfToDan, {.source = source}, user, options);
+}
+
+[[nodiscard]] inline TransferResult RunCsvToPhonebook(
+    const std::filesystem::path& source, const FieldMap& fieldMap, TransferUser& user,
+    const TransferOptions& options, const TProfile* saveAssignmentTo = nullptr,
+    const std::vector<PhoneColumns>* phonesByType = nullptr) {
+  return RunTransfer(TransferId::kCsvToDan,
+                     {.source = source,
+                      .assignment = &fieldMap,
+                      .phonesByType = phonesByType,
+                      .keepAssignmentIn = saveAssignmentTo},
+                     user, options);
 }
 
 // The names of a dBase file's fields as the assignment list shows them:

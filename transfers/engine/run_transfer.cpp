@@ -12,8 +12,11 @@
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/output_choice.h"
 #include "transfers/drivers/output_guard.h"
-#include "transfers/drivers/transfers.h"
+#include "transfers/engine/address_book_sink.h"
+#include "transfers/engine/contact_sources.h"
 #include "transfers/engine/dbase_sink.h"
+#include "transfers/engine/dbase_source.h"
+#include "transfers/engine/phonebook_sink.h"
 #include "transfers/engine/phonebook_source.h"
 #include "transfers/engine/record_sink.h"
 #include "transfers/engine/record_source.h"
@@ -23,33 +26,49 @@ namespace morvil {
 
 namespace {
 
+const FieldMap& AssignmentOf(const TransferInputs& inputs) {
+  // No assignment given takes nothing, and is refused as such.
+  static const FieldMap kNothingAssigned;
+  return inputs.assignment != nullptr ? *inputs.assignment : kNothingAssigned;
+}
+
 std::unique_ptr<RecordSource> MakeSource(const Transfer& transfer, const TransferInputs& inputs,
                                          const TransferOptions& options) {
   switch (transfer.source) {
     case SourceKind::kPhonebook:
       return std::make_unique<PhonebookSource>(inputs.source, options.page, *options.fileSystem);
     case SourceKind::kDbase:
+      // A phonebook holds its page's characters only; vCard and CSV hold any.
+      return std::make_unique<DbaseSource>(
+          inputs.source, AssignmentOf(inputs), options,
+          transfer.sink == SinkKind::kPhonebook ? RecordText::kWindows1252 : RecordText::kUtf8);
     case SourceKind::kVcard:
+      return std::make_unique<VcardSource>(inputs.source, *options.fileSystem);
     case SourceKind::kCsv:
       break;
   }
-  return nullptr;
+  return std::make_unique<CsvSource>(inputs.source, AssignmentOf(inputs), options,
+                                     inputs.phonesByType);
 }
 
 std::unique_ptr<RecordSink> MakeSink(const Transfer& transfer, const OutputPlan& plan,
                                      const TransferInputs& inputs, const TransferOptions& options) {
   switch (transfer.sink) {
+    case SinkKind::kPhonebook:
+      return std::make_unique<PhonebookSink>(plan.names, options.page, *options.fileSystem);
     case SinkKind::kDbase:
       return std::make_unique<DbaseSink>(plan.names, options.page, *options.fileSystem);
     case SinkKind::kWinPhone:
       return std::make_unique<WinPhoneSink>(plan.names, options.page, *options.fileSystem,
                                             inputs.secondLine);
-    case SinkKind::kPhonebook:
     case SinkKind::kVcard:
+      return std::make_unique<AddressBookSink>(AddressBookFormat::kVcard, plan.names, options,
+                                               inputs.source);
     case SinkKind::kCsv:
       break;
   }
-  return nullptr;
+  return std::make_unique<AddressBookSink>(AddressBookFormat::kCsv, plan.names, options,
+                                           inputs.source);
 }
 
 // Each transfer's own closing sentence, as its users know it.
@@ -71,36 +90,6 @@ std::string ClosingMessage(TransferId id, std::int32_t records, const std::files
       break;
   }
   return AddressBookClosingMessage(records, source, output);
-}
-
-// The transfers not yet carried by the engine's sources and sinks.
-TransferResult RunThroughDriver(TransferId id, const TransferInputs& inputs, TransferUser& user,
-                                const TransferOptions& options) {
-  static const FieldMap kNothingAssigned;
-  const FieldMap& fields = inputs.assignment != nullptr ? *inputs.assignment : kNothingAssigned;
-  switch (id) {
-    case TransferId::kDbfToDan:
-      return RunDbfToPhonebook(inputs.source, fields, user, options, inputs.keepAssignmentIn);
-    case TransferId::kDanToVcf:
-      return RunPhonebookToAddressBook(inputs.source, AddressBookFormat::kVcard, user, options);
-    case TransferId::kDanToCsv:
-      return RunPhonebookToAddressBook(inputs.source, AddressBookFormat::kCsv, user, options);
-    case TransferId::kDbfToVcf:
-      return RunDbfToAddressBook(inputs.source, fields, AddressBookFormat::kVcard, user, options,
-                                 inputs.keepAssignmentIn);
-    case TransferId::kDbfToCsv:
-      return RunDbfToAddressBook(inputs.source, fields, AddressBookFormat::kCsv, user, options,
-                                 inputs.keepAssignmentIn);
-    case TransferId::kVcfToDan:
-      return RunVcardToPhonebook(inputs.source, user, options);
-    case TransferId::kCsvToDan:
-      return RunCsvToPhonebook(inputs.source, fields, user, options, inputs.keepAssignmentIn,
-                               inputs.phonesByType);
-    case TransferId::kDanToDbf:
-    case TransferId::kDanToPkg:
-      break;
-  }
-  return {};
 }
 
 // From the open source to the committed output: what follows the checks
@@ -156,9 +145,6 @@ TransferOutcome Carry(RecordSource& source, RecordSink& sink, const OutputPlan& 
 TransferResult RunTransfer(TransferId id, const TransferInputs& inputs, TransferUser& user,
                            const TransferOptions& options) {
   const Transfer& transfer = TransferOf(id);
-  if (id != TransferId::kDanToDbf && id != TransferId::kDanToPkg) {
-    return RunThroughDriver(id, inputs, user, options);
-  }
   TransferResult result;
   if (inputs.source.empty()) {
     user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));

@@ -26,6 +26,8 @@ enum class RecordText { kWindows1252, kUtf8 };
 struct TransferRecord {
   // The record's place in the source, from 1, records left out included.
   std::int32_t number = 0;
+  // The source marks the record deleted (a dBase file's deletion flag).
+  bool deleted = false;
   // Read, counted, and not to be written (a deleted record left out).
   bool leftOut = false;
   RecordLayout layout = RecordLayout::kFields5;

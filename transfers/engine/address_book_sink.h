@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/files/fileio.h"
+#include "formats/files/output_names.h"
+#include "transfers/drivers/contact_mapping.h"
+#include "transfers/drivers/transfer_options.h"
+#include "transfers/engine/record_sink.h"
+
+namespace morvil {
+
+enum class AddressBookFormat { kVcard, kCsv };
+
+// A vCard or CSV file, from phonebook records of either version or from
+// UTF-8 records. Its prepared form is the text of one card or one row; a
+// CSV file's header row, once, is Header().
+class AddressBookSink final : public RecordSink {
+ public:
+  AddressBookSink(AddressBookFormat format, const OutputNames& names,
+                  const TransferOptions& options, const std::filesystem::path& source);
+
+  void Begin(const RecordSource& source) override;
+  void Create() override;
+  void Prepare(const TransferRecord& record, RecordContext& context) override;
+  void Write() override;
+  void Commit() override;
+
+  // The bytes Write puts in the file for the record last prepared.
+  [[nodiscard]] std::string_view Prepared() const noexcept { return buffer_; }
+  // What a CSV file starts with before its rows (its header row); empty for
+  // vCard.
+  [[nodiscard]] std::string_view Header() const noexcept { return header_; }
+
+ private:
+  template <typename Values>
+  void Format(const Values& values, std::int32_t number);
+
+  AddressBookFormat format_;
+  OutputNames names_;
+  fileio::FileSystem& fileSystem_;
+  VcardVersion vcardVersion_;
+  char separator_;
+  CardUid uid_;
+  CardScratch scratch_;
+  std::string header_;
+  std::string buffer_;
+  std::optional<fileio::OutputFile> file_;
+};
+
+}  // namespace morvil

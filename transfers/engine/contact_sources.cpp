@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/engine/contact_sources.h"
+
+#include "formats/files/runtime_error.h"
+#include "transfers/drivers/contact_mapping.h"
+#include "transfers/drivers/messages.h"
+#include "transfers/engine/csv_rows.h"
+#include "transfers/engine/dbase_source.h"
+
+namespace morvil {
+
+namespace {
+
+void RefuseMoreCardsThan(std::uint64_t maxRecords, const char* kind, std::uint64_t count) {
+  if (count > maxRecords) ThrowRefusal(TooManyCardsMessage(kind, count));
+}
+
+}  // namespace
+
+void VcardSource::Open(std::uint64_t maxRecords, TransferUser& user) {
+  (void)user;
+  std::uint64_t cards = 0;
+  {
+    VcardReader check(path_, fileSystem_);
+    while (check.Skip()) ++cards;
+  }
+  RefuseMoreCardsThan(maxRecords, "vCard", cards);
+  count_ = static_cast<std::int32_t>(cards);
+  reader_.emplace(path_, fileSystem_);
+}
+
+bool VcardSource::Next(TransferRecord& record, RecordContext& context) {
+  (void)context;
+  if (read_ >= count_ || !reader_->Next(card_)) return false;
+  record.number = ++read_;
+  record.layout = RecordLayout::kFields5;
+  record.text = RecordText::kUtf8;
+  RecordFromCard(card_, record.utf8);
+  return true;
+}
+
+CsvSource::CsvSource(std::filesystem::path path, const FieldMap& assignment,
+                     const TransferOptions& options, const std::vector<PhoneColumns>* phonesByType)
+    : path_(std::move(path)),
+      assignment_(assignment),
+      fieldOf_(FieldsByValue(assignment)),
+      csvOptions_(CsvReadOptionsOf(options)),
+      fileSystem_(*options.fileSystem),
+      phonesByType_(phonesByType) {}
+
+void CsvSource::Open(std::uint64_t maxRecords, TransferUser& user) {
+  std::uint64_t rows = 0;
+  {
+    CsvReader check(path_, csvOptions_, fileSystem_);
+    while (NextFilledRow(check, row_, blankRows_)) ++rows;
+  }
+  RefuseMoreCardsThan(maxRecords, "CSV", rows);
+  count_ = static_cast<std::int32_t>(rows);
+  reader_.emplace(path_, csvOptions_, fileSystem_);
+  CheckAssignment(assignment_, static_cast<int>(reader_->Header().size()), user);
+}
+
+bool CsvSource::Next(TransferRecord& record, RecordContext& context) {
+  (void)context;
+  if (read_ >= count_ || !NextFilledRow(*reader_, row_, passedOver_)) return false;
+  record.number = ++read_;
+  record.layout = RecordLayout::kFields5;
+  record.text = RecordText::kUtf8;
+  RecordFromRow(row_, fieldOf_, record.utf8);
+  if (phonesByType_ != nullptr && !phonesByType_->empty()) {
+    PlacePhonesByType(row_, *phonesByType_, record.utf8);
+  }
+  return true;
+}
+
+}  // namespace morvil

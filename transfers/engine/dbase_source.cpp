@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "transfers/engine/dbase_source.h"
+
+#include <string>
+
+#include "formats/phonebook/phonebook.h"
+#include "formats/phonebook/phonebook_layout.h"
+#include "transfers/drivers/source_checks.h"
+
+namespace morvil {
+
+namespace {
+
+// A header's 32-bit count read as signed is negative past 2^31: the user
+// knows the file by the unsigned figure.
+void RefuseMoreRecordsThan(std::uint64_t maxRecords, std::int32_t recordCount) {
+  const auto count = static_cast<std::uint32_t>(recordCount);
+  if (recordCount >= 0 && count <= maxRecords) return;
+  ThrowRefusal(TooManyRecordsMessage(count));
+}
+
+}  // namespace
+
+void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, TransferUser& user) {
+  assignment.CheckFieldNumbers();
+  assignment.RefuseIfNothingAssigned(sourceFieldCount);
+  for (const std::string& warning : assignment.AbsentFieldWarnings(sourceFieldCount)) {
+    user.Note(warning);
+  }
+}
+
+DbaseSource::DbaseSource(std::filesystem::path path, const FieldMap& assignment,
+                         const TransferOptions& options, RecordText text)
+    : path_(std::move(path)),
+      assignment_(assignment),
+      fieldOf_(FieldsByValue(assignment)),
+      sourcePage_(options.sourcePage),
+      skipDeleted_(options.skipDeleted),
+      text_(text),
+      dbf_(options.page, *options.fileSystem) {}
+
+void DbaseSource::Open(std::uint64_t maxRecords, TransferUser& user) {
+  dbf_.Init(path_);
+  dbf_.ChoosePage(sourcePage_);
+  dbf_.ChooseUtf8Values(text_ == RecordText::kUtf8);
+  dbf_.Open();
+  if (maxRecords != kNoLimit) RefuseMoreRecordsThan(maxRecords, dbf_.RecordCount());
+  RefuseMissingRecords(dbf_, path_);
+  CheckAssignment(assignment_, dbf_.FieldCount(), user);
+  // What the file said of its page that could not be used, or was guessed.
+  for (const std::string& warning : dbf_.Page().warnings) user.Note(warning);
+}
+
+bool DbaseSource::Next(TransferRecord& record, RecordContext& context) {
+  if (read_ >= dbf_.RecordCount()) return false;
+  const std::int32_t j = ++read_;
+  record.number = j;
+  record.layout = RecordLayout::kFields5;
+  record.text = text_;
+  record.deleted = dbf_.IsDeleted(j - 1);
+  record.leftOut = record.deleted && skipDeleted_;
+  if (record.deleted) context.report.Deleted(j, !skipDeleted_);
+  if (record.leftOut) return true;
+  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+    if (text_ == RecordText::kUtf8) {
+      dbf_.GetValue(j - 1, fieldOf_[v], record.utf8.text[v]);
+    } else {
+      dbf_.GetValue(j - 1, fieldOf_[v], record.fields5[v]);
+    }
+  }
+  if (dbf_.HasNotes()) {
+    for (const std::string& note : dbf_.TakeNotes()) context.user.NoteRecord(j, note);
+  }
+  record.spelled.assign(dbf_.SpelledOut().begin(), dbf_.SpelledOut().end());
+  dbf_.ClearSpelledOut();
+  return true;
+}
+
+}  // namespace morvil
