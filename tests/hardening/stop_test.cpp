@@ -12,7 +12,6 @@
 #include "tests/hardening/harness.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
-#include "transfers/drivers/address_book_transfers.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil::hardening {
