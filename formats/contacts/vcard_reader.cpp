@@ -329,28 +329,80 @@ bool VcardReader::Next(VcardCard& card) { return Read(card, true); }
 
 bool VcardReader::Skip() { return Read(skipped_, false); }
 
+void VcardReader::KeepOnly(std::vector<std::string> names) { keptNames_ = std::move(names); }
+
+void VcardReader::MarkHere(Mark& mark) const {
+  mark.offset = fileOffset_ - static_cast<std::int64_t>(windowEnd_ - windowPos_);
+  mark.physicalLines = physicalLines_;
+  mark.ahead.assign(ahead_);
+  mark.aheadNumber = aheadNumber_;
+  mark.hasAhead = hasAhead_;
+}
+
+void VcardReader::BackTo(const Mark& mark) {
+  // The window is read anew from there.
+  fileOffset_ = mark.offset;
+  windowPos_ = windowEnd_ = 0;
+  physicalLines_ = mark.physicalLines;
+  ahead_.assign(mark.ahead);
+  aheadNumber_ = mark.aheadNumber;
+  hasAhead_ = mark.hasAhead;
+}
+
+void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, std::size_t& kept) {
+  if (!keep) {
+    // Only what can refuse the card: its bytes as text. A 3.0 or 4.0 line
+    // without quoted-printable or charset is valid exactly when its raw bytes
+    // are; anything else is decoded to know.
+    AssignUpper(head_, std::string_view(raw.text).substr(0, raw.colon));
+    const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
+                       head_.find("QUOTED-PRINTABLE") == std::string::npos;
+    if (plain) {
+      if (!IsValidUtf8(raw.text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+    } else {
+      Decode(raw, card.version, unkept_);
+    }
+    return;
+  }
+  bool wanted = keptNames_.empty();
+  if (!wanted) {
+    const std::string_view name = NameOf(std::string_view(raw.text).substr(0, raw.colon));
+    for (const std::string& kept : keptNames_) wanted = wanted || EqualsIgnoringCase(name, kept);
+  }
+  if (!wanted) {
+    Decode(raw, card.version, unkept_);
+    return;
+  }
+  if (kept == card.properties.size()) card.properties.emplace_back();
+  Decode(raw, card.version, card.properties[kept++]);
+}
+
 bool VcardReader::Read(VcardCard& card, bool keep) {
   card.version = "2.1";
-  if (rawLines_.empty()) rawLines_.resize(16);
-  RawLine& first = rawLines_[0];
   // An empty or blank file is an address book of no card, as the vCard
   // transfers write it for a source of no record.
-  if (!NextLogical(first)) return false;
-  if (!IsLine(first.text, "BEGIN:VCARD")) {
+  if (!NextLogical(first_)) return false;
+  if (!IsLine(first_.text, "BEGIN:VCARD")) {
     // Said as a person who opened the wrong file reads it, not in the
     // format's words.
-    Fail(first.line, sawCard_ ? Tr("texte hors d'une fiche, BEGIN:VCARD attendu")
-                              : Tr("ce fichier n'est pas un carnet vCard : il devrait commencer "
-                                   "par BEGIN:VCARD"));
+    Fail(first_.line, sawCard_ ? Tr("texte hors d'une fiche, BEGIN:VCARD attendu")
+                               : Tr("ce fichier n'est pas un carnet vCard : il devrait commencer "
+                                    "par BEGIN:VCARD"));
   }
   sawCard_ = true;
-  card.firstLine = first.line;
+  card.firstLine = first_.line;
   const std::string started = std::to_string(card.firstLine);
+  MarkHere(cardStart_);
+  // First the card's shape: whole, of lines that are properties, and its
+  // version; what its values hold is seen once the version is known.
   rawCount_ = 0;
+  bool held = true;
+  std::size_t heldOctets = 0;
   std::size_t total = 0;
   for (;;) {
-    if (rawCount_ == rawLines_.size()) rawLines_.resize(rawLines_.size() * 2);
-    RawLine& raw = rawLines_[rawCount_];
+    if (held && rawCount_ == rawLines_.size())
+      rawLines_.resize(std::max<std::size_t>(16, rawCount_ * 2));
+    RawLine& raw = held ? rawLines_[rawCount_] : passing_;
     if (!NextLogical(raw)) {
       Fail(physicalLines_,
            Fill(Tr("la fiche commencée ligne %1 n'est pas terminée (END:VCARD manquant)"),
@@ -367,46 +419,43 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
       Fail(raw.line, Fill(Tr("la fiche commencée ligne %1 dépasse %2 octets"),
                           {started, std::to_string(kMaxCardOctets)}));
     }
-    if (ValueStart(raw.text) == std::string::npos) {
+    raw.colon = ValueStart(raw.text);
+    if (raw.colon == std::string::npos) {
       Fail(raw.line, Tr("ligne sans « : », ce n'est pas une propriété vCard"));
     }
-    if (EqualsIgnoringCase(NameOf(std::string_view(raw.text).substr(0, ValueStart(raw.text))),
-                           "VERSION")) {
-      card.version =
-          std::string(TrimWhite(std::string_view(raw.text).substr(ValueStart(raw.text) + 1)));
+    const std::string_view text = raw.text;
+    if (EqualsIgnoringCase(NameOf(text.substr(0, raw.colon)), "VERSION")) {
+      card.version = std::string(TrimWhite(text.substr(raw.colon + 1)));
     }
-    ++rawCount_;
-  }
-  if (!keep) {
-    // Only what can refuse the card: its bytes as text. A 3.0 or 4.0 line
-    // without quoted-printable or charset is valid exactly when its raw bytes
-    // are; anything else is decoded to know.
-    card.properties.resize(1);
-    for (std::size_t i = 0; i < rawCount_; ++i) {
-      const RawLine& raw = rawLines_[i];
-      const std::string_view head = std::string_view(raw.text).substr(0, ValueStart(raw.text));
-      AssignUpper(head_, head);
-      const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
-                         head_.find("QUOTED-PRINTABLE") == std::string::npos;
-      if (plain) {
-        if (!IsValidUtf8(raw.text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
-      } else {
-        Decode(raw, card.version, card.properties[0]);
-      }
+    if (held) {
+      ++rawCount_;
+      heldOctets += raw.text.size();
+      held = heldOctets <= kHeldOctets && rawCount_ < kHeldLines;
     }
-    return true;
   }
-  card.properties.resize(rawCount_);
-  for (std::size_t i = 0; i < rawCount_; ++i) {
-    Decode(rawLines_[i], card.version, card.properties[i]);
+  std::size_t kept = 0;
+  if (held) {
+    for (std::size_t i = 0; i < rawCount_; ++i) Take(rawLines_[i], card, keep, kept);
+  } else {
+    // Too big to hold: its lines once more, each taken as it comes. They
+    // read as they did, so only the END:VCARD ends them.
+    Mark end;
+    MarkHere(end);
+    BackTo(cardStart_);
+    while (NextLogical(passing_) && !IsLine(passing_.text, "END:VCARD")) {
+      passing_.colon = ValueStart(passing_.text);
+      Take(passing_, card, keep, kept);
+    }
+    BackTo(end);
   }
+  if (keep) card.properties.resize(kept);
   return true;
 }
 
 void VcardReader::Decode(const RawLine& raw, const std::string& version,
                          VcardProperty& property) const {
   const std::string_view text = raw.text;
-  const std::size_t colon = ValueStart(text);
+  const std::size_t colon = raw.colon;
   const std::string_view head = text.substr(0, colon);
   const std::string_view value = text.substr(colon + 1);
   property.line = raw.line;

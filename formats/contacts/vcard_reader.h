@@ -65,6 +65,11 @@ class VcardReader {
 
   // The next card into `card` (its storage reused); false after the last.
   [[nodiscard]] bool Next(VcardCard& card);
+  // From now on Next keeps only the properties of these names (upper case,
+  // group left out); the others are read and checked all the same. For a
+  // transfer that maps a few of a card's properties: a card of millions of
+  // others then costs no memory. Without it, Next keeps every property.
+  void KeepOnly(std::vector<std::string> names);
   // The next card read and checked as Next does, but not kept: for a first
   // pass that counts the cards and finds what would refuse the file.
   [[nodiscard]] bool Skip();
@@ -73,8 +78,23 @@ class VcardReader {
   struct RawLine {
     std::string text;
     int line = 0;
+    // Where its name and parameters end: its first ':' outside quotes.
+    std::size_t colon = std::string::npos;
+  };
+  // Where the reading stands, to read a card's lines once more.
+  struct Mark {
+    std::int64_t offset = 0;
+    int physicalLines = 0;
+    std::string ahead;
+    int aheadNumber = 0;
+    bool hasAhead = false;
   };
   bool Read(VcardCard& card, bool keep);
+  void MarkHere(Mark& mark) const;
+  void BackTo(const Mark& mark);
+  // One line of a card once its version is known: decoded, and kept in
+  // `card` when `keep` and wanted, else only checked.
+  void Take(const RawLine& raw, VcardCard& card, bool keep, std::size_t& kept);
   // The next physical line without its line end; false at the end of file.
   bool ReadPhysical(std::string& line);
   bool NextPhysical(std::string& line, int& number);
@@ -100,8 +120,18 @@ class VcardReader {
   bool hasAhead_ = false;
   std::string head_;
   VcardCard skipped_;
+  // A card's lines are held until its END:VCARD tells its version (which
+  // may come last) and that it is whole; a card beyond kHeldOctets or
+  // kHeldLines is read a second time instead, so that memory stays flat.
+  static constexpr std::size_t kHeldOctets = 256 << 10;
+  static constexpr std::size_t kHeldLines = 1024;
   std::vector<RawLine> rawLines_;
   std::size_t rawCount_ = 0;
+  RawLine first_;
+  RawLine passing_;
+  Mark cardStart_;
+  VcardProperty unkept_;
+  std::vector<std::string> keptNames_;
   bool sawCard_ = false;
 };
 

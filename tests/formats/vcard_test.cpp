@@ -299,6 +299,111 @@ TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
   }
 }
 
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A card's name, values and line of each property but the filler's.
+std::vector<std::string> Shown(const VcardCard& card, int linesBefore) {
+  std::vector<std::string> shown{card.version};
+  for (const VcardProperty& property : card.properties) {
+    if (property.name == "X-FILLER") continue;
+    shown.push_back(property.name + "@" + std::to_string(property.line - linesBefore) + "=" +
+                    property.Joined());
+  }
+  return shown;
+}
+
+// What Next or Skip made of a file: each card shown, or the refusal's words
+// from the file's name on.
+struct Outcome {
+  std::vector<std::vector<std::string>> cards;
+  std::string refusal;
+};
+
+Outcome ReadOrRefusal(const std::string& bytes, bool skip, int linesBefore,
+                      std::vector<std::string> keepOnly = {}) {
+  TempDir dir;
+  WriteText(dir / "in.vcf", bytes);
+  Outcome outcome;
+  try {
+    VcardReader reader(dir / "in.vcf", fileio::SystemFileSystem());
+    if (!keepOnly.empty()) reader.KeepOnly(keepOnly);
+    VcardCard card;
+    while (skip ? reader.Skip() : reader.Next(card)) {
+      outcome.cards.push_back(skip ? std::vector<std::string>{} : Shown(card, linesBefore));
+    }
+  } catch (const RuntimeError& error) {
+    outcome.refusal = error.text().substr(error.text().find("in.vcf"));
+  }
+  return outcome;
+}
+
+// A card too big to be held while its version is unknown is read a second
+// time instead: it reads, and is refused, as a small one, and the card after
+// it reads too.
+TEST(VcardReaderTest, ACardTooBigToHoldReadsAndIsRefusedAsASmallOne) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    const char* refusal;  // its words with the small card's line
+  };
+  const Case cases[] = {
+      {"version_21_last", "N:Dupont;Jean\r\nNOTE:caf\xE9\r\nVERSION:2.1\r\n", nullptr},
+      {"version_30_last", "NOTE:caf\xE9\r\nVERSION:3.0\r\n", "ligne 2 : texte qui n'est pas"},
+      {"folded_and_quoted_printable",
+       "VERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb=C3=A9\r\nFN:Je\r\n an\r\n", nullptr},
+      {"binary_value", "VERSION:3.0\r\nPHOTO;ENCODING=b:AAAA\r\n BBBB\r\nFN:x\r\n", nullptr},
+      {"unknown_charset", "VERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\n", "ligne 3 : jeu de caract"},
+      {"no_colon_after_bad_text", "VERSION:3.0\r\nNOTE:\xFF\r\nbonjour\r\n",
+       "ligne 4 : ligne sans"},
+  };
+  const std::string next = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Suivant\r\nEND:VCARD\r\n";
+  constexpr int kFillerLines = 3000;  // more lines and bytes than are held
+  const std::string filler = Repeated("X-FILLER:" + std::string(100, 'x') + "\r\n", kFillerLines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string small = "BEGIN:VCARD\r\n" + c.lines + "END:VCARD\r\n" + next;
+    const std::string big = "BEGIN:VCARD\r\n" + filler + c.lines + "END:VCARD\r\n" + next;
+    for (const bool skip : {false, true}) {
+      const Outcome expected = ReadOrRefusal(small, skip, 0);
+      const Outcome got = ReadOrRefusal(big, skip, kFillerLines);
+      if (c.refusal == nullptr) {
+        EXPECT_EQ(expected.refusal, "");
+        ASSERT_EQ(got.cards.size(), 2u);
+        EXPECT_EQ(got.cards, expected.cards);
+      } else {
+        EXPECT_NE(expected.refusal.find(c.refusal), std::string::npos) << expected.refusal;
+        std::string moved = expected.refusal;
+        const std::size_t at = moved.find("ligne ") + 6;
+        const std::size_t end = moved.find(' ', at);
+        moved.replace(at, end - at, std::to_string(std::stoi(moved.substr(at)) + kFillerLines));
+        EXPECT_EQ(got.refusal, moved);
+      }
+    }
+  }
+}
+
+// With KeepOnly, the properties a transfer maps are kept, in their order,
+// and the others still refuse the card as they would.
+TEST(VcardReaderTest, KeepOnlyKeepsTheNamedPropertiesAndChecksTheOthers) {
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Dupont;Jean\r\n" +
+                           Repeated("X-OTHER:" + std::string(50, 'o') + "\r\n", 5000) +
+                           "item1.TEL:01\r\nnote:a\r\nTEL;TYPE=fax:02\r\nEND:VCARD\r\n";
+  const Outcome kept = ReadOrRefusal(card, false, 0, {"N", "TEL", "NOTE"});
+  EXPECT_EQ(kept.refusal, "");
+  EXPECT_EQ(kept.cards,
+            (std::vector<std::vector<std::string>>{
+                {"3.0", "N@3=Dupont;Jean", "TEL@5004=01", "NOTE@5005=a", "TEL@5006=02"}}));
+  std::string bad = card;
+  bad.insert(bad.find("X-OTHER:") + 8, "\xE9");
+  const Outcome refused = ReadOrRefusal(bad, false, 0, {"N"});
+  EXPECT_NE(refused.refusal.find("ligne 4 : texte qui n'est pas de l'UTF-8"), std::string::npos)
+      << refused.refusal;
+}
+
 TEST(VcardReaderTest, WhatWeWriteReadsBackTheSame) {
   const std::vector<std::string> values = {
       "",
