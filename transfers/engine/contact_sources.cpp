@@ -40,11 +40,11 @@ bool VcardSource::Next(TransferRecord& record, RecordContext& context) {
   return true;
 }
 
-CsvSource::CsvSource(std::filesystem::path path, const FieldMap& assignment,
+CsvSource::CsvSource(std::filesystem::path path, FieldMap assignment,
                      const TransferOptions& options, const std::vector<PhoneColumns>* phonesByType)
     : path_(std::move(path)),
-      assignment_(assignment),
-      fieldOf_(FieldsByValue(assignment)),
+      assignment_(std::move(assignment)),
+      fieldOf_(FieldsByValue(assignment_)),
       csvOptions_(CsvReadOptionsOf(options)),
       fileSystem_(*options.fileSystem),
       phonesByType_(phonesByType) {}
@@ -52,8 +52,15 @@ CsvSource::CsvSource(std::filesystem::path path, const FieldMap& assignment,
 void CsvSource::Open(std::uint64_t maxRecords, TransferUser& user) {
   std::uint64_t rows = 0;
   {
+    // Checked as the rows will be read, without keeping their cells.
     CsvReader check(path_, csvOptions_, fileSystem_);
-    while (NextFilledRow(check, row_, blankRows_)) ++rows;
+    for (CsvRow kind; (kind = check.SkipRow()) != CsvRow::kEnd;) {
+      if (kind == CsvRow::kBlank) {
+        ++blankRows_;
+      } else {
+        ++rows;
+      }
+    }
   }
   RefuseMoreCardsThan(maxRecords, "CSV", rows);
   count_ = static_cast<std::int32_t>(rows);

@@ -47,7 +47,7 @@ class VcardSource final : public RecordSource {
 // fields are placed row by row by those types.
 class CsvSource final : public RecordSource {
  public:
-  CsvSource(std::filesystem::path path, const FieldMap& assignment, const TransferOptions& options,
+  CsvSource(std::filesystem::path path, FieldMap assignment, const TransferOptions& options,
             const std::vector<PhoneColumns>* phonesByType);
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
@@ -57,7 +57,7 @@ class CsvSource final : public RecordSource {
 
  private:
   std::filesystem::path path_;
-  const FieldMap& assignment_;
+  FieldMap assignment_;
   std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf_;
   CsvReadOptions csvOptions_;
   fileio::FileSystem& fileSystem_;

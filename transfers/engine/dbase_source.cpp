@@ -30,11 +30,11 @@ void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, TransferU
   }
 }
 
-DbaseSource::DbaseSource(std::filesystem::path path, const FieldMap& assignment,
+DbaseSource::DbaseSource(std::filesystem::path path, FieldMap assignment,
                          const TransferOptions& options, RecordText text)
     : path_(std::move(path)),
-      assignment_(assignment),
-      fieldOf_(FieldsByValue(assignment)),
+      assignment_(std::move(assignment)),
+      fieldOf_(FieldsByValue(assignment_)),
       sourcePage_(options.sourcePage),
       skipDeleted_(options.skipDeleted),
       text_(text),

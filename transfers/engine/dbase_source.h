@@ -19,8 +19,8 @@ namespace morvil {
 // lacks spelt out), or UTF-8 with every character the file holds.
 class DbaseSource final : public RecordSource {
  public:
-  DbaseSource(std::filesystem::path path, const FieldMap& assignment,
-              const TransferOptions& options, RecordText text);
+  DbaseSource(std::filesystem::path path, FieldMap assignment, const TransferOptions& options,
+              RecordText text);
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] std::int32_t Count() const override { return dbf_.RecordCount(); }
@@ -32,7 +32,7 @@ class DbaseSource final : public RecordSource {
 
  private:
   std::filesystem::path path_;
-  const FieldMap& assignment_;
+  FieldMap assignment_;
   std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf_{};
   std::optional<TextPage> sourcePage_;
   bool skipDeleted_;
