@@ -24,8 +24,10 @@ std::optional<AddressBookDescription> DescribeAddressBook(const std::filesystem:
   d.utf8 = reader.IsUtf8();
   d.encodingForced = options.csvEncoding != CsvEncoding::kDetect;
   for (const Utf8String& name : reader.Header()) d.columns.push_back(name.bytes());
-  std::vector<Utf8String> row;
-  while (reader.NextRow(row)) ++d.recordCount;
+  // Rows of empty cells are passed over by the transfers, and not counted.
+  for (CsvRow row; (row = reader.SkipRow()) != CsvRow::kEnd;) {
+    if (row == CsvRow::kFilled) ++d.recordCount;
+  }
   return d;
 }
 

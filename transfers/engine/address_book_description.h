@@ -18,6 +18,8 @@ namespace morvil {
 struct AddressBookDescription {
   enum class Kind { kVcard, kCsv };
   Kind kind = Kind::kVcard;
+  // The records a transfer takes from it (a CSV table's rows of empty cells
+  // left out).
   std::uint64_t recordCount = 0;
   // CSV only: as detected or forced.
   char separator = ',';
