@@ -22,6 +22,8 @@ ssize_t PosixFileSystem::WriteAt(int fd, const void* data, std::size_t size, off
   return ::pwrite(fd, data, size, offset);
 }
 
+int PosixFileSystem::Sync(int fd) { return ::fsync(fd); }
+
 int PosixFileSystem::Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int PosixFileSystem::Unlink(const char* path) { return ::unlink(path); }

@@ -33,6 +33,9 @@ class FileSystem {
   virtual ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) = 0;
   // pwrite(2).
   virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) = 0;
+  // fsync(2): an output's bytes on the disk before it is renamed over the
+  // old one, so that a power cut cannot leave an empty file in its place.
+  virtual int Sync(int fd) = 0;
   virtual int Rename(const char* from, const char* to) = 0;
   virtual int Unlink(const char* path) = 0;
   virtual int Stat(const char* path, struct stat* st) = 0;
@@ -50,6 +53,7 @@ class PosixFileSystem : public FileSystem {
   int CreateTemporary(char* pattern) override;
   ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
+  int Sync(int fd) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;

@@ -303,7 +303,7 @@ void OutputFile::Commit() {
   try {
     Flush();
     // A rename of unsynced data can leave an empty file after a power cut.
-    if (::fsync(fd_) != 0) Fail(errno);
+    if (fileSystem_->Sync(fd_) != 0) Fail(errno);
     // The new file takes the old one's permissions, or those of a new file.
     struct stat st {};
     const mode_t mode = fileSystem_->Stat(target_.c_str(), &st) == 0 ? (st.st_mode & 0777)

@@ -263,7 +263,7 @@ TEST(OutputFileTest, AnOutputNeverCommittedLeavesTheTargetAsItWas) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.bin"}));
 }
 
-TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
+TEST(OutputFileTest, InjectedFaultsOfEveryWriteTheSyncAndTheRenameLoseNothing) {
   TempDir dir;
   const Bytes previous{9, 9, 9};
   WriteBytes(dir / "out.bin", previous);
@@ -278,6 +278,8 @@ TEST(OutputFileTest, InjectedFaultsOfEveryWriteAndOfTheRenameLoseNothing) {
       {"second write, disk full", {FileOp::kWrite, 2, ENOSPC, {}}, kDiskFull},
       {"third write, I/O error", {FileOp::kWrite, 3, EIO, {}}, kSystemError},
       {"patch of the header", {FileOp::kWrite, 4, EACCES, {}}, kFileAccessDenied},
+      {"sync, I/O error", {FileOp::kSync, 0, EIO, {}}, kSystemError},
+      {"sync, disk full", {FileOp::kSync, 0, ENOSPC, {}}, kDiskFull},
       {"rename refused", {FileOp::kRename, 0, EACCES, {}}, kFileAccessDenied},
       {"temporary file refused", {FileOp::kCreate, 0, EACCES, {}}, kFileAccessDenied},
   };

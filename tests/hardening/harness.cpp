@@ -24,8 +24,9 @@ Snapshot TakeSnapshot(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     struct stat st {};
     ::stat(entry.path().c_str(), &st);
+    // Reading a FIFO would wait for a writer.
     snapshot[entry.path().filename().string()] = {
-        testing::ReadBytes(entry.path()),
+        S_ISREG(st.st_mode) ? testing::ReadBytes(entry.path()) : Bytes{},
         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
   }
   return snapshot;

@@ -5,10 +5,14 @@
 // output, whatever the letter case; a device, FIFO or broken link is no
 // output; a link to a file is written through and kept; a declined
 // replacement and a dry run write nothing; a refusal comes before the
-// question.
+// question; a failed write, sync or rename and an interruption keep the
+// previous output; and after every case the source's own files are as they
+// were.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <ostream>
@@ -54,10 +58,17 @@ std::string WriteSource(const fs::path& dir, SourceKind kind) {
       return "src.DBF";
     case SourceKind::kVcard:
       WriteBytes(dir / "src.vcf", Text("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Martin\r\nN:Martin;;;;\r\n"
+                                       "END:VCARD\r\n"
+                                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hélène Durand\r\n"
+                                       "N:Durand;Hélène;;;\r\nADR:;;1 rue Neuve;Lyon;;69001;\r\n"
+                                       "END:VCARD\r\n"
+                                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Société Lenoir\r\n"
+                                       "ORG:Société Lenoir\r\nTEL;TYPE=fax:01 42 60 12 35\r\n"
                                        "END:VCARD\r\n"));
       return "src.vcf";
     case SourceKind::kCsv:
-      WriteBytes(dir / "src.csv", Text("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"));
+      WriteBytes(dir / "src.csv", Text("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"
+                                       "Durand,Paul,Nantes\r\n\"Lenoir, fils\",Anne,Brest\r\n"));
       return "src.csv";
   }
   return {};
@@ -94,11 +105,33 @@ std::string UsualOutput(SinkKind sink) {
   return {};
 }
 
+// The previous output a run is to replace: for a phonebook, its main file
+// and the side files of the old set, which a failed run must keep too.
+void WritePreviousOutput(const fs::path& main, SinkKind sink) {
+  WriteBytes(main, Bytes(9, 'o'));
+  if (sink != SinkKind::kPhonebook) return;
+  for (const char* side : {".CRT", ".ADR", ".I01", ".I02", ".GRP"}) {
+    fs::path path = main;
+    WriteBytes(path.replace_extension(side), Bytes(4, side[1]));
+  }
+}
+
 class TransferContract : public ::testing::TestWithParam<Transfer> {
  protected:
   void SetUp() override {
     source_ = WriteSource(dir_.path(), GetParam().source);
     if (GetParam().Takes(kTakesAssignment)) WriteSmallSettings(dir_ / "morvil.ini");
+    sourceFiles_ = TakeSnapshot(dir_.path());
+  }
+
+  // Whatever a case did, the source, the files read beside it and the
+  // settings are as they were, down to their modification time.
+  void TearDown() override {
+    const Snapshot now = TakeSnapshot(dir_.path());
+    for (const auto& [name, state] : sourceFiles_) {
+      const auto it = now.find(name);
+      EXPECT_TRUE(it != now.end() && it->second == state) << name << " was changed";
+    }
   }
 
   Outcome Run(std::vector<std::string> extra) const {
@@ -108,10 +141,19 @@ class TransferContract : public ::testing::TestWithParam<Transfer> {
     return process.Finish();
   }
 
+  // The same run with the test build's fault switch.
+  Process Start(const std::vector<std::string>& extra,
+                const std::vector<std::pair<std::string, std::string>>& env) const {
+    std::vector<std::string> argv = {CliTestHooksProgram(), GetParam().command, source_};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return Process(argv, dir_.path(), env);
+  }
+
   TempDir dir_;
   // Where outputs go that are not checked against the source's directory.
   TempDir out_;
   std::string source_;
+  Snapshot sourceFiles_;
 };
 
 TEST_P(TransferContract, NoFileOfTheSourceIsAnOutputInAnyLetterCase) {
@@ -162,6 +204,58 @@ TEST_P(TransferContract, ALinkIsWrittenThroughAndKept) {
   EXPECT_GT(fs::file_size(out_ / "real" / usual), 5U);
   EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
   EXPECT_TRUE(testing::TemporaryFiles(out_ / "real").empty());
+}
+
+TEST_P(TransferContract, ALinkToAFileOfTheSourceIsTheSource) {
+  for (const auto& [name, state] : sourceFiles_) {
+    if (name == "morvil.ini") continue;
+    const fs::path link = out_ / ("link-to-" + name);
+    fs::create_symlink(dir_ / name, link);
+    const Outcome run = Run({"-o", link.string(), "--yes"});
+    EXPECT_EQ(run.status, 1) << name << "\n" << run.err;
+    EXPECT_NE(run.err.find(kNothingWritten), std::string::npos) << name << "\n" << run.err;
+    EXPECT_TRUE(fs::is_symlink(link)) << name;
+  }
+  EXPECT_TRUE(testing::TemporaryFiles(dir_.path()).empty());
+}
+
+// A source each kind's reader refuses, in the source's directory.
+std::string WriteDamagedSource(const fs::path& dir, SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kPhonebook:
+      WriteBytes(dir / "bad.DAN", Bytes(1, 'X'));
+      return "bad.DAN";
+    case SourceKind::kDbase: {
+      Bytes header = SmallDbfBytes(3);
+      header.resize(20);
+      WriteBytes(dir / "bad.DBF", header);
+      return "bad.DBF";
+    }
+    case SourceKind::kVcard:
+      WriteBytes(dir / "bad.vcf", Text("Martin\r\n"));
+      return "bad.vcf";
+    case SourceKind::kCsv:
+      WriteBytes(dir / "bad.csv", Bytes{'N', 'o', 'm', '\r', '\n', 'A', 0, 'b', '\r', '\n'});
+      return "bad.csv";
+  }
+  return {};
+}
+
+// The source is read and refused before any question about the output it
+// would replace: exit 1, never the 3 of a declined replacement.
+TEST_P(TransferContract, ARefusedSourceIsRefusedBeforeTheQuestion) {
+  const std::string bad = WriteDamagedSource(dir_.path(), GetParam().source);
+  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  WritePreviousOutput(output, GetParam().sink);
+  const Snapshot previous = TakeSnapshot(out_.path());
+  std::vector<std::string> argv = {CliProgram(), GetParam().command, bad, "-o", output.string()};
+  if (GetParam().Takes(kTakesAssignment)) argv.insert(argv.end(), {"--settings", "morvil.ini"});
+  const Outcome run = RunProgram(argv, dir_.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find((dir_ / bad).string()), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("existe déjà"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(TakeSnapshot(out_.path()), previous);
 }
 
 TEST_P(TransferContract, ABrokenLinkIsNoOutput) {
@@ -244,29 +338,66 @@ TEST_P(TransferContract, TheDryRunCountsWhatTheTransferWrites) {
   EXPECT_GT(CountSaid(real.out), 0) << real.out;
 }
 
-// Whatever write or rename fails, the previous output stays as it was, no
-// temporary file is left and the source's files are unchanged.
-TEST_P(TransferContract, AFailedWriteOrRenameKeepsThePreviousOutput) {
+// Small writes give a failure many places to strike.
+const std::pair<std::string, std::string> kSmallWrites{"MORVIL_TEST_WRITE_BUFFER", "64"};
+
+// A failed write at each of the output's writes in turn, a failed sync and a
+// failed rename: the run says which output and why, the previous output and
+// its side files stay as they were, and no temporary file is left.
+TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput) {
   if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
   const fs::path output = out_ / UsualOutput(GetParam().sink);
-  const Bytes previous(9, 'o');
-  const Snapshot source = TakeSnapshot(dir_.path());
-  for (const char* fault :
-       {"write:1:EIO", "write:2:ENOSPC", "write:3:EIO", "write:5:ENOSPC", "rename:EIO"}) {
+  WritePreviousOutput(output, GetParam().sink);
+  const Snapshot previous = TakeSnapshot(out_.path());
+  auto failsCleanly = [&](const std::string& fault, const std::string& text) {
     SCOPED_TRACE(fault);
-    WriteBytes(output, previous);
-    std::vector<std::string> argv = {
-        CliTestHooksProgram(), GetParam().command, source_, "-o", output.string(), "--yes"};
-    Process process(argv, dir_.path(),
-                    {{"MORVIL_TEST_FAULT", fault}, {"MORVIL_TEST_WRITE_BUFFER", "64"}});
+    Process process =
+        Start({"-o", output.string(), "--yes"}, {{"MORVIL_TEST_FAULT", fault}, kSmallWrites});
     const Outcome run = process.Finish();
-    // A small output may be written whole before the fault's turn comes.
-    if (run.status != 0) {
-      EXPECT_EQ(run.status, 1) << run.err;
-      EXPECT_EQ(testing::ReadBytes(output), previous);
-    }
-    EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
-    EXPECT_EQ(TakeSnapshot(dir_.path()), source);
+    if (run.status == 0) return false;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("morvil-cli: " + output.string() + " : " + text), std::string::npos)
+        << run.err;
+    EXPECT_EQ(TakeSnapshot(out_.path()), previous)
+        << Differences(previous, TakeSnapshot(out_.path()));
+    return true;
+  };
+  EXPECT_TRUE(failsCleanly("fsync:EIO", "Erreur E/S 5"));
+  EXPECT_TRUE(failsCleanly("fsync:ENOSPC", "Disque plein"));
+  EXPECT_TRUE(failsCleanly("rename:EIO", "Erreur E/S 5"));
+  // Until the fault's number is past the output's last write, and the run
+  // goes through.
+  int write = 1;
+  while (failsCleanly("write:" + std::to_string(write) + (write % 2 != 0 ? ":ENOSPC" : ":EIO"),
+                      write % 2 != 0 ? "Disque plein" : "Erreur E/S 5")) {
+    ++write;
+  }
+  EXPECT_GT(write, 3) << "too few writes to try";
+  EXPECT_NE(testing::ReadBytes(output), Bytes(9, 'o'));
+  EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
+}
+
+// A signal in the middle of the output: the temporary file goes, the previous
+// output and its side files stay, one line says nothing was written.
+TEST_P(TransferContract, AnInterruptionLeavesNothing) {
+  if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
+  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  WritePreviousOutput(output, GetParam().sink);
+  const Snapshot previous = TakeSnapshot(out_.path());
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    // The second write never ends: the signal finds the transfer under way.
+    Process process = Start({"-o", output.string(), "--yes"},
+                            {{"MORVIL_TEST_FAULT", "write:2:hang"}, kSmallWrites});
+    ASSERT_TRUE(WaitForTemporaryFile(out_.path(), 1));
+    process.Signal(signal);
+    const Outcome run = process.Finish();
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_EQ(run.err, "morvil-cli: transfert interrompu : rien n'a été écrit\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TakeSnapshot(out_.path()), previous)
+        << Differences(previous, TakeSnapshot(out_.path()));
   }
 }
 
@@ -298,7 +429,7 @@ TEST_P(TransferContract, WhatASourceOfNoRecordGivesItsReaderTakesAsNoRecord) {
       WriteBytes(empty / "src.csv", Text("Nom,Prénom,Ville\r\n"));
       break;
   }
-  const std::string settings = (dir_ / "morvil.ini").string();
+  const std::string settings = (empty / "morvil.ini").string();
   WriteSmallSettings(settings);
   auto run = [&](const Transfer& transfer, const fs::path& source) {
     std::vector<std::string> argv = {CliProgram(),

@@ -53,10 +53,10 @@ std::optional<FileOp> ParseOp(std::string_view text) {
     std::string_view name;
     FileOp op;
   };
-  static constexpr Name kNames[] = {{"open", FileOp::kOpen},     {"create", FileOp::kCreate},
-                                    {"read", FileOp::kRead},     {"write", FileOp::kWrite},
-                                    {"rename", FileOp::kRename}, {"unlink", FileOp::kUnlink},
-                                    {"stat", FileOp::kStat},     {"access", FileOp::kAccess}};
+  static constexpr Name kNames[] = {
+      {"open", FileOp::kOpen},     {"create", FileOp::kCreate}, {"read", FileOp::kRead},
+      {"write", FileOp::kWrite},   {"fsync", FileOp::kSync},    {"rename", FileOp::kRename},
+      {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},     {"access", FileOp::kAccess}};
   for (const Name& name : kNames) {
     if (text == name.name) return name.op;
   }
@@ -76,6 +76,10 @@ std::optional<Fault> ParseFault(std::string_view text) {
   if (*op == FileOp::kWrite) {
     const std::optional<int> call = ParseNumber(middle);
     if (!call || *call == 0) return std::nullopt;
+    fault.call = *call;
+  } else if (*op == FileOp::kSync) {
+    const std::optional<int> call = middle.empty() ? 0 : ParseNumber(middle);
+    if (!call) return std::nullopt;
     fault.call = *call;
   } else if (*op != FileOp::kRename) {
     if (middle.empty()) return std::nullopt;
@@ -124,6 +128,10 @@ int FaultyFileSystem::CreateTemporary(char* pattern) {
 
 ssize_t FaultyFileSystem::WriteAt(int fd, const void* data, std::size_t size, off_t offset) {
   return Fails(FileOp::kWrite, nullptr) ? -1 : PosixFileSystem::WriteAt(fd, data, size, offset);
+}
+
+int FaultyFileSystem::Sync(int fd) {
+  return Fails(FileOp::kSync, nullptr) ? -1 : PosixFileSystem::Sync(fd);
 }
 
 int FaultyFileSystem::Rename(const char* from, const char* to) {

@@ -15,13 +15,13 @@
 namespace morvil::testing {
 
 // The calls of the file system seam, counted and made to fail one by one.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kRename, kUnlink, kStat, kAccess };
-inline constexpr std::size_t kFileOpCount = 8;
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSync, kRename, kUnlink, kStat, kAccess };
+inline constexpr std::size_t kFileOpCount = 9;
 
 // Makes a failing call of `op`: the `call`-th one (from 1, counted over all
 // calls of that operation), or every call when `call` is 0; only calls about
-// a path ending with `pathEnd` when that is given (writes have no path; a
-// read's is the path its file was opened by).
+// a path ending with `pathEnd` when that is given (writes and syncs have no
+// path; a read's is the path its file was opened by).
 // `error` is the errno reported, kOutOfMemory to throw std::bad_alloc, or
 // kHang to stop there until a signal ends the process (an interrupted run).
 struct Fault {
@@ -51,6 +51,7 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
   int CreateTemporary(char* pattern) override;
   ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
+  int Sync(int fd) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;
@@ -68,7 +69,8 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
 };
 
 // The faults of a test program's environment, one per ",":
-// "write:N:ERRNO" (the N-th write), "rename:ERRNO", and "OP:PATHEND:ERRNO"
+// "write:N:ERRNO" (the N-th write), "fsync:N:ERRNO" or "fsync:ERRNO" (the
+// N-th or every sync), "rename:ERRNO", and "OP:PATHEND:ERRNO"
 // for open, create, read, unlink, stat and access (every call about a path
 // ending so). ERRNO is a name (ENOSPC, EACCES, ...), a number, "bad_alloc" or
 // "hang".
