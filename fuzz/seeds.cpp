@@ -14,6 +14,7 @@
 #include "formats/text/codepage.h"
 #include "tests/formats/dbf_bytes.h"
 #include "transfers/drivers/contact_mapping.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil::fuzz {
 
@@ -196,11 +197,13 @@ std::vector<Seed> SettingsSeeds() {
 
 // ------------------------------------------------------------ transfers
 
-std::vector<Seed> WithControl(std::uint8_t control, const std::string& prefix,
+// A transfer fuzzer input: the transfer's row of the table, its choices,
+// then the source file.
+std::vector<Seed> WithControl(std::uint8_t row, std::uint8_t control, const std::string& prefix,
                               const std::vector<Seed>& files) {
   std::vector<Seed> seeds;
   for (const Seed& file : files) {
-    Bytes bytes{control};
+    Bytes bytes{row, control};
     bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
     seeds.push_back({prefix + "-" + file.name, std::move(bytes)});
   }
@@ -432,23 +435,48 @@ std::vector<Seed> SeedsFor(std::string_view target) {
   if (target == "vcard") return VcardSeeds();
   if (target == "csv") return CsvSeeds();
   if (target == "transfer") {
+    struct Variant {
+      TransferId id;
+      std::uint8_t control;
+      const char* name;
+    };
+    // Each transfer plain, and with its choices and faults: bit 0 the
+    // second line or the deleted records left out, bit 1 page 437, bit 2
+    // cards 3.0 or ';', the high nibble a failing write (1-13), sync (14)
+    // or rename (15).
+    const Variant variants[] = {
+        {TransferId::kDanToDbf, 0x00, "dan2dbf"},
+        {TransferId::kDanToDbf, 0x30, "dan2dbf-write3-fails"},
+        {TransferId::kDanToPkg, 0x00, "dan2pkg"},
+        {TransferId::kDanToPkg, 0x01, "dan2pkg-second-line"},
+        {TransferId::kDanToPkg, 0xF0, "dan2pkg-rename-fails"},
+        {TransferId::kDanToVcf, 0x04, "dan2vcf-3.0"},
+        {TransferId::kDanToVcf, 0xE0, "dan2vcf-sync-fails"},
+        {TransferId::kDanToCsv, 0x22, "dan2csv-437-write2-fails"},
+        {TransferId::kDbfToDan, 0x00, "dbf2dan"},
+        {TransferId::kDbfToDan, 0x02, "dbf2dan-437"},
+        {TransferId::kDbfToDan, 0x01, "dbf2dan-without-deleted"},
+        {TransferId::kDbfToDan, 0x20, "dbf2dan-write2-fails"},
+        {TransferId::kDbfToVcf, 0x00, "dbf2vcf"},
+        {TransferId::kDbfToCsv, 0x15, "dbf2csv-semicolon-write1-fails"},
+        {TransferId::kVcfToDan, 0x00, "vcf2dan"},
+        {TransferId::kVcfToDan, 0x30, "vcf2dan-write3-fails"},
+        {TransferId::kCsvToDan, 0x00, "csv2dan"},
+        {TransferId::kCsvToDan, 0xF2, "csv2dan-437-rename-fails"},
+    };
     std::vector<Seed> seeds;
-    const std::vector<Seed> phonebooks = PhonebookSeeds();
-    const std::vector<Seed> dbfs = DbfSeeds();
-    for (auto [control, prefix] : {std::pair<std::uint8_t, const char*>{0x00, "dan2dbf"},
-                                   {0x01, "dan2pkg"},
-                                   {0x05, "dan2pkg-second-line"},
-                                   {0x30, "dan2dbf-write3-fails"},
-                                   {0xF1, "dan2pkg-rename-fails"}}) {
-      for (Seed& s : WithControl(control, prefix, phonebooks)) seeds.push_back(std::move(s));
+    for (const Variant& v : variants) {
+      const SourceKind kind = TransferOf(v.id).source;
+      const std::vector<Seed> files = kind == SourceKind::kPhonebook ? PhonebookSeeds()
+                                      : kind == SourceKind::kDbase   ? DbfSeeds()
+                                      : kind == SourceKind::kVcard   ? VcardSeeds()
+                                                                     : CsvSeeds();
+      for (Seed& s : WithControl(static_cast<std::uint8_t>(v.id), v.control, v.name, files)) {
+        seeds.push_back(std::move(s));
+      }
     }
-    for (auto [control, prefix] : {std::pair<std::uint8_t, const char*>{0x02, "dbf2dan"},
-                                   {0x0A, "dbf2dan-437"},
-                                   {0x06, "dbf2dan-without-deleted"},
-                                   {0x22, "dbf2dan-write2-fails"},
-                                   {0x03, "fields"}}) {
-      for (Seed& s : WithControl(control, prefix, dbfs)) seeds.push_back(std::move(s));
-    }
+    // The field list of a dBase file.
+    for (Seed& s : WithControl(9, 0x00, "fields", DbfSeeds())) seeds.push_back(std::move(s));
     return seeds;
   }
   return {};

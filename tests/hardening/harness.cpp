@@ -18,6 +18,7 @@
 namespace morvil::hardening {
 
 namespace fs = std::filesystem;
+using testing::WriteBytes;
 
 Snapshot TakeSnapshot(const fs::path& dir) {
   Snapshot snapshot;
@@ -86,6 +87,65 @@ void WriteSmallDbf(const fs::path& path, int records) {
 // "Nom" is field 1, "Prénom" field 2, "Ville" field 3.
 void WriteSmallSettings(const fs::path& path) {
   testing::WriteSettings(path, {{2, 1}, {1, 2}, {8, 3}});
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string WriteSmallSource(const fs::path& dir, SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kPhonebook:
+      WriteSmallPhonebook(dir / "src.DAN", 3);
+      for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
+        WriteBytes(dir / (std::string("src.") + side), Bytes(10, side[0]));
+      }
+      return "src.DAN";
+    case SourceKind::kDbase:
+      WriteSmallDbf(dir / "src.DBF", 3);
+      WriteBytes(dir / "src.DBT", Bytes(512, 0));
+      WriteBytes(dir / "src.cpg", TextBytes("850"));
+      return "src.DBF";
+    case SourceKind::kVcard:
+      WriteBytes(dir / "src.vcf",
+                 TextBytes("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Martin\r\nN:Martin;;;;\r\n"
+                           "END:VCARD\r\n"
+                           "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hélène Durand\r\n"
+                           "N:Durand;Hélène;;;\r\nADR:;;1 rue Neuve;Lyon;;69001;\r\n"
+                           "END:VCARD\r\n"
+                           "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Société Lenoir\r\n"
+                           "ORG:Société Lenoir\r\nTEL;TYPE=fax:01 42 60 12 35\r\n"
+                           "END:VCARD\r\n"));
+      return "src.vcf";
+    case SourceKind::kCsv:
+      WriteBytes(dir / "src.csv",
+                 TextBytes("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"
+                           "Durand,Paul,Nantes\r\n\"Lenoir, fils\",Anne,Brest\r\n"));
+      return "src.csv";
+  }
+  return {};
+}
+
+std::string UsualOutputName(SinkKind sink) {
+  switch (sink) {
+    case SinkKind::kPhonebook:
+      return "src.DAN";
+    case SinkKind::kDbase:
+    case SinkKind::kWinPhone:
+      return "src.DBF";
+    case SinkKind::kVcard:
+      return "src.vcf";
+    case SinkKind::kCsv:
+      return "src.csv";
+  }
+  return {};
+}
+
+void WritePreviousOutput(const fs::path& main, SinkKind sink) {
+  WriteBytes(main, Bytes(9, 'o'));
+  if (sink != SinkKind::kPhonebook) return;
+  for (const char* side : {".CRT", ".ADR", ".I01", ".I02", ".GRP"}) {
+    fs::path path = main;
+    WriteBytes(path.replace_extension(side), Bytes(4, side[1]));
+  }
 }
 
 Bytes SmallPhonebookBytes(int records) { return BytesOf(WriteSmallPhonebook, records); }

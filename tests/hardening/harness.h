@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil::hardening {
 
@@ -38,6 +39,18 @@ void WriteSmallPhonebook(const std::filesystem::path& path, int records);
 void WriteSmallDbf(const std::filesystem::path& path, int records);
 void WriteSmallSettings(const std::filesystem::path& path);
 [[nodiscard]] Bytes SmallPhonebookBytes(int records);
+[[nodiscard]] Bytes TextBytes(const std::string& text);
+
+// A source of `kind` in `dir` named "src" with three records and the files
+// its reader takes beside it (a phonebook's side files, a dBase file's memo
+// and .cpg); returns the source's name. WriteSmallSettings assigns its
+// fields (a CSV's columns) alike.
+std::string WriteSmallSource(const std::filesystem::path& dir, SourceKind kind);
+// The name of the output `sink` writes for it by default.
+[[nodiscard]] std::string UsualOutputName(SinkKind sink);
+// The previous output a run is to replace: for a phonebook, its main file
+// and the side files of the old set, which a failed run must keep too.
+void WritePreviousOutput(const std::filesystem::path& main, SinkKind sink);
 [[nodiscard]] Bytes SmallDbfBytes(int records);
 
 // The programs under test.

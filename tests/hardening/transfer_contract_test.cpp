@@ -39,41 +39,6 @@ using testing::WriteBytes;
 
 const std::string kNothingWritten = "Rien n'a été écrit.";
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// The source of `kind` in `dir`, with the files its reader takes beside it;
-// returns the source's name.
-std::string WriteSource(const fs::path& dir, SourceKind kind) {
-  switch (kind) {
-    case SourceKind::kPhonebook:
-      WriteSmallPhonebook(dir / "src.DAN", 3);
-      for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
-        WriteBytes(dir / (std::string("src.") + side), Bytes(10, side[0]));
-      }
-      return "src.DAN";
-    case SourceKind::kDbase:
-      WriteSmallDbf(dir / "src.DBF", 3);
-      WriteBytes(dir / "src.DBT", Bytes(512, 0));
-      WriteBytes(dir / "src.cpg", Text("850"));
-      return "src.DBF";
-    case SourceKind::kVcard:
-      WriteBytes(dir / "src.vcf", Text("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Martin\r\nN:Martin;;;;\r\n"
-                                       "END:VCARD\r\n"
-                                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hélène Durand\r\n"
-                                       "N:Durand;Hélène;;;\r\nADR:;;1 rue Neuve;Lyon;;69001;\r\n"
-                                       "END:VCARD\r\n"
-                                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Société Lenoir\r\n"
-                                       "ORG:Société Lenoir\r\nTEL;TYPE=fax:01 42 60 12 35\r\n"
-                                       "END:VCARD\r\n"));
-      return "src.vcf";
-    case SourceKind::kCsv:
-      WriteBytes(dir / "src.csv", Text("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"
-                                       "Durand,Paul,Nantes\r\n\"Lenoir, fils\",Anne,Brest\r\n"));
-      return "src.csv";
-  }
-  return {};
-}
-
 // The files of the source a run must leave alone, as an output would name
 // them: its own name in another case, then those read beside it.
 std::vector<std::string> FilesOfSource(SourceKind kind) {
@@ -90,36 +55,10 @@ std::vector<std::string> FilesOfSource(SourceKind kind) {
   return {};
 }
 
-std::string UsualOutput(SinkKind sink) {
-  switch (sink) {
-    case SinkKind::kPhonebook:
-      return "src.DAN";
-    case SinkKind::kDbase:
-    case SinkKind::kWinPhone:
-      return "src.DBF";
-    case SinkKind::kVcard:
-      return "src.vcf";
-    case SinkKind::kCsv:
-      return "src.csv";
-  }
-  return {};
-}
-
-// The previous output a run is to replace: for a phonebook, its main file
-// and the side files of the old set, which a failed run must keep too.
-void WritePreviousOutput(const fs::path& main, SinkKind sink) {
-  WriteBytes(main, Bytes(9, 'o'));
-  if (sink != SinkKind::kPhonebook) return;
-  for (const char* side : {".CRT", ".ADR", ".I01", ".I02", ".GRP"}) {
-    fs::path path = main;
-    WriteBytes(path.replace_extension(side), Bytes(4, side[1]));
-  }
-}
-
 class TransferContract : public ::testing::TestWithParam<Transfer> {
  protected:
   void SetUp() override {
-    source_ = WriteSource(dir_.path(), GetParam().source);
+    source_ = WriteSmallSource(dir_.path(), GetParam().source);
     if (GetParam().Takes(kTakesAssignment)) WriteSmallSettings(dir_ / "morvil.ini");
     sourceFiles_ = TakeSnapshot(dir_.path());
   }
@@ -194,7 +133,7 @@ TEST_P(TransferContract, ADeviceOrAFifoIsNoOutputAndIsLeftAsItWas) {
 
 TEST_P(TransferContract, ALinkIsWrittenThroughAndKept) {
   fs::create_directory(out_ / "real");
-  const std::string usual = UsualOutput(GetParam().sink);
+  const std::string usual = UsualOutputName(GetParam().sink);
   WriteBytes(out_ / "real" / usual, Bytes(5, 'x'));
   const fs::path link = out_ / ("link-" + usual);
   fs::create_symlink(fs::path("real") / usual, link);
@@ -232,7 +171,7 @@ std::string WriteDamagedSource(const fs::path& dir, SourceKind kind) {
       return "bad.DBF";
     }
     case SourceKind::kVcard:
-      WriteBytes(dir / "bad.vcf", Text("Martin\r\n"));
+      WriteBytes(dir / "bad.vcf", TextBytes("Martin\r\n"));
       return "bad.vcf";
     case SourceKind::kCsv:
       WriteBytes(dir / "bad.csv", Bytes{'N', 'o', 'm', '\r', '\n', 'A', 0, 'b', '\r', '\n'});
@@ -245,7 +184,7 @@ std::string WriteDamagedSource(const fs::path& dir, SourceKind kind) {
 // would replace: exit 1, never the 3 of a declined replacement.
 TEST_P(TransferContract, ARefusedSourceIsRefusedBeforeTheQuestion) {
   const std::string bad = WriteDamagedSource(dir_.path(), GetParam().source);
-  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  const fs::path output = out_ / UsualOutputName(GetParam().sink);
   WritePreviousOutput(output, GetParam().sink);
   const Snapshot previous = TakeSnapshot(out_.path());
   std::vector<std::string> argv = {CliProgram(), GetParam().command, bad, "-o", output.string()};
@@ -302,7 +241,7 @@ TEST_P(TransferContract, APhonebookNamedLikeASideFileIsRefused) {
 }
 
 TEST_P(TransferContract, ADeclinedReplacementAndADryRunWriteNothing) {
-  const std::string output = (out_ / UsualOutput(GetParam().sink)).string();
+  const std::string output = (out_ / UsualOutputName(GetParam().sink)).string();
   WriteBytes(output, Bytes(9, 'o'));
   const Snapshot before = TakeSnapshot(dir_.path());
   const Snapshot outBefore = TakeSnapshot(out_.path());
@@ -328,7 +267,7 @@ int CountSaid(const std::string& out) {
 }
 
 TEST_P(TransferContract, TheDryRunCountsWhatTheTransferWrites) {
-  const std::string output = (out_ / UsualOutput(GetParam().sink)).string();
+  const std::string output = (out_ / UsualOutputName(GetParam().sink)).string();
   const Outcome dry = Run({"-o", output, "--essai"});
   ASSERT_EQ(dry.status, 0) << dry.err;
   EXPECT_FALSE(fs::exists(output));
@@ -346,7 +285,7 @@ const std::pair<std::string, std::string> kSmallWrites{"MORVIL_TEST_WRITE_BUFFER
 // its side files stay as they were, and no temporary file is left.
 TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput) {
   if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
-  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  const fs::path output = out_ / UsualOutputName(GetParam().sink);
   WritePreviousOutput(output, GetParam().sink);
   const Snapshot previous = TakeSnapshot(out_.path());
   auto failsCleanly = [&](const std::string& fault, const std::string& text) {
@@ -382,7 +321,7 @@ TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput
 // output and its side files stay, one line says nothing was written.
 TEST_P(TransferContract, AnInterruptionLeavesNothing) {
   if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
-  const fs::path output = out_ / UsualOutput(GetParam().sink);
+  const fs::path output = out_ / UsualOutputName(GetParam().sink);
   WritePreviousOutput(output, GetParam().sink);
   const Snapshot previous = TakeSnapshot(out_.path());
   for (const int signal : {SIGTERM, SIGINT}) {
@@ -426,7 +365,7 @@ TEST_P(TransferContract, WhatASourceOfNoRecordGivesItsReaderTakesAsNoRecord) {
       WriteBytes(empty / "src.vcf", Bytes{});
       break;
     case SourceKind::kCsv:
-      WriteBytes(empty / "src.csv", Text("Nom,Prénom,Ville\r\n"));
+      WriteBytes(empty / "src.csv", TextBytes("Nom,Prénom,Ville\r\n"));
       break;
   }
   const std::string settings = (empty / "morvil.ini").string();
@@ -448,7 +387,7 @@ TEST_P(TransferContract, WhatASourceOfNoRecordGivesItsReaderTakesAsNoRecord) {
   EXPECT_EQ(written.out.rfind("0 fiches", 0), 0U) << written.out;
   const Transfer& reader = ReaderOf(GetParam().sink);
   const Outcome read =
-      run(reader, out_ / fs::path(GetParam().command) / UsualOutput(GetParam().sink));
+      run(reader, out_ / fs::path(GetParam().command) / UsualOutputName(GetParam().sink));
   ASSERT_EQ(read.status, 0) << reader.command << ": " << read.err;
   EXPECT_EQ(read.out.rfind("0 fiches", 0), 0U) << reader.command << ": " << read.out;
 }

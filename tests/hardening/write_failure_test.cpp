@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-// Full disks and other write failures, at every write of a small transfer in
-// each direction and at the final rename: the previous output and its side
+// Full disks and other write failures, at every write of a small transfer of
+// each kind, at the sync and at the final rename: the previous output and its side
 // files stay byte for byte, no temporary file remains, the error is the one
 // of the failure, and morvil-cli exits with 1. A file-size limit shows the
 // same from outside.
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
@@ -18,7 +19,8 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "transfers/drivers/field_map.h"
-#include "transfers/drivers/transfers.h"
+#include "transfers/engine/run_transfer.h"
+#include "transfers/engine/transfer_table.h"
 
 namespace morvil::hardening {
 namespace {
@@ -68,22 +70,28 @@ void Prepare(const fs::path& dir, const Direction& d) {
   }
 }
 
-void RunDriver(const fs::path& dir, const Direction& d, testing::FaultyFileSystem& fileSystem) {
+const Transfer& TransferNamed(std::string_view command) {
+  for (const Transfer& transfer : kTransfers) {
+    if (transfer.command == command) return transfer;
+  }
+  return kTransfers.front();
+}
+
+// Every transfer of the table on the small source of its kind, the output
+// beside it, with a user who replaces it.
+void RunThroughEngine(const fs::path& source, const Transfer& transfer,
+                      testing::FaultyFileSystem& fileSystem) {
   fileSystem.SetWriteBufferSize(kWriteBuffer);
-  const TransferOptions options{.fileSystem = &fileSystem};
+  TransferOptions options;
+  options.fileSystem = &fileSystem;
+  FieldMap fields;
+  fields.SetEntry(2, 1);
+  fields.SetEntry(1, 2);
+  fields.SetEntry(8, 3);
+  const TransferInputs inputs{.source = source, .assignment = &fields};
   testing::ScriptedUser user;
   user.answers = {true};
-  const std::string command = d.command;
-  if (command == "dbf2dan") {
-    FieldMap map;
-    map.SetEntry(2, 1);
-    map.SetEntry(1, 2);
-    (void)RunDbfToPhonebook(dir / d.source, map, user, options);
-  } else if (command == "dan2dbf") {
-    (void)RunPhonebookToDbf(dir / d.source, user, options);
-  } else {
-    (void)RunPhonebookToWinPhone(dir / d.source, false, user, options);
-  }
+  (void)RunTransfer(transfer.id, inputs, user, options);
   EXPECT_EQ(user.busyDepth, 0);
 }
 
@@ -94,28 +102,43 @@ class WriteFailure : public ::testing::Test {
     TempDir dir;
     Prepare(dir.path(), d);
     testing::FaultyFileSystem counting;
-    RunDriver(dir.path(), d, counting);
+    RunThroughEngine(dir / d.source, TransferNamed(d.command), counting);
     return counting.Calls(testing::FileOp::kWrite);
   }
 };
 
-TEST_F(WriteFailure, AtEveryWriteAndAtTheRenameTheDriversLoseNothing) {
-  for (const Direction& d : kDirections) {
-    const int writes = WritesOf(d);
-    EXPECT_GE(writes, 4) << d.command;  // header and three records at least
+// Positions 1..writes are that write, then the sync, then the rename.
+TEST_F(WriteFailure, AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing) {
+  for (const Transfer& transfer : kTransfers) {
+    int writes = 0;
+    {
+      TempDir dir;
+      const std::string source = WriteSmallSource(dir.path(), transfer.source);
+      testing::FaultyFileSystem counting;
+      RunThroughEngine(dir / source, transfer, counting);
+      writes = counting.Calls(testing::FileOp::kWrite);
+    }
+    EXPECT_GE(writes, 2) << transfer.command;  // a failure has more than one place
     for (const Failure& f : kFailures) {
-      // Positions 1..writes, then 0 for the rename.
-      for (int n = 0; n <= writes; ++n) {
-        SCOPED_TRACE(std::string(d.command) + " " + f.name + (n == 0 ? " rename" : " write ") +
-                     (n == 0 ? "" : std::to_string(n)));
+      for (int n = 1; n <= writes + 2; ++n) {
+        const bool sync = n == writes + 1;
+        const bool rename = n == writes + 2;
+        SCOPED_TRACE(std::string(transfer.command) + " " + f.name +
+                     (sync     ? " sync"
+                      : rename ? " rename"
+                               : " write " + std::to_string(n)));
         TempDir dir;
-        Prepare(dir.path(), d);
+        const std::string source = WriteSmallSource(dir.path(), transfer.source);
+        WritePreviousOutput(dir / UsualOutputName(transfer.sink), transfer.sink);
         const Snapshot before = TakeSnapshot(dir.path());
+        const testing::FileOp op = sync     ? testing::FileOp::kSync
+                                   : rename ? testing::FileOp::kRename
+                                            : testing::FileOp::kWrite;
         testing::FaultyFileSystem fileSystem(
-            {{n == 0 ? testing::FileOp::kRename : testing::FileOp::kWrite, n, f.error, {}}});
+            {{op, rename ? 0 : n - (sync ? writes : 0), f.error, {}}});
         std::string text;
         try {
-          RunDriver(dir.path(), d, fileSystem);
+          RunThroughEngine(dir / source, transfer, fileSystem);
         } catch (const RuntimeError& error) {
           text = error.text();
         }
