@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 
 namespace morvil {
@@ -12,10 +13,13 @@ namespace morvil {
 void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& source) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(source, ec);
-  if (ec) ThrowFromErrno(ec.value());
+  if (ec) ThrowFromErrno(ec.value(), DisplayPath(source));
   const std::int64_t end =
       dbf.HeaderLength() + std::int64_t{dbf.RecordCount()} * std::int64_t{dbf.RecordLength()};
-  if (end > static_cast<std::int64_t>(size)) throw RuntimeError(kReadBeyondEnd);
+  // Named: with several sources, the bare text would not say which is short.
+  if (end > static_cast<std::int64_t>(size)) {
+    throw RuntimeError(kReadBeyondEnd).AboutFile(DisplayPath(source));
+  }
 }
 
 }  // namespace morvil
