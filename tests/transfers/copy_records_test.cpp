@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "tests/support/scripted_user.h"
 #include "transfers/drivers/report_builder.h"
@@ -34,6 +36,7 @@ class ListSource final : public RecordSource {
       : entries_(std::move(entries)), counted_(counted) {}
   void Open(std::uint64_t, TransferUser&) override {}
   [[nodiscard]] std::int32_t Count() const override { return counted_; }
+  [[nodiscard]] const std::filesystem::path& Path() const override { return path_; }
   [[nodiscard]] bool Next(TransferRecord& record, RecordContext&) override {
     if (next_ >= entries_.size()) return false;
     const Entry& entry = entries_[next_++];
@@ -44,6 +47,7 @@ class ListSource final : public RecordSource {
   }
 
  private:
+  std::filesystem::path path_ = "LISTE.DAN";
   std::vector<Entry> entries_;
   std::int32_t counted_;
   std::size_t next_ = 0;
@@ -91,11 +95,12 @@ TEST(CopyRecords, EndsBeforeTheRecordAStopWasAskedForOrThatTheSourceLacks) {
     std::int32_t stopBefore;
     int code;
     std::size_t written;
+    bool namesTheSource;
   };
   const Case cases[] = {
-      {"stop before the third record", 3, 3, kStopped, 2},
-      {"stop before the first record", 3, 1, kStopped, 0},
-      {"a source holding fewer records than it counted", 5, 0, kReadBeyondEnd, 3},
+      {"stop before the third record", 3, 3, kStopped, 2, false},
+      {"stop before the first record", 3, 1, kStopped, 0, false},
+      {"a source holding fewer records than it counted", 5, 0, kReadBeyondEnd, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +113,7 @@ TEST(CopyRecords, EndsBeforeTheRecordAStopWasAskedForOrThatTheSourceLacks) {
       ADD_FAILURE() << "the loop ended as if whole";
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(error.file(), c.namesTheSource ? DisplayPath("LISTE.DAN") : "");
     }
     EXPECT_EQ(sink.journal.size(), 2 * c.written);
     for (const std::string& step : sink.journal) EXPECT_NE(step, "commit");

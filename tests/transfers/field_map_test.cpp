@@ -323,6 +323,10 @@ TEST(FieldMapAssignment, EachNumberBeyondTheSourcesFieldsIsNamed) {
           "entrée « Notes » : le fichier dBase n'a pas de champ 128, il en a 15 ; ce champ "
           "de l'annuaire restera vide"}));
   EXPECT_TRUE(map.AbsentFieldWarnings(129).empty());
+  // A CSV table has columns, and its user counts them so.
+  EXPECT_EQ(map.AbsentFieldWarnings(15, FieldMap::SourceFields::kCsvColumns).front(),
+            "entrée « Société 2 » : le fichier CSV n'a pas de colonne 16, il en a 15 ; ce champ "
+            "de l'annuaire restera vide");
 }
 
 TEST(FieldMapSettingsFile, IsMorvilIniInTheCurrentDirectory) {

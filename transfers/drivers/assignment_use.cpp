@@ -21,14 +21,4 @@ void SaveAssignment(const FieldMap& fieldMap, const TProfile& ini, TransferUser&
   if (failed) user.ShowMessage(MessageType::kWarning, AssignmentNotKeptMessage(*failed));
 }
 
-void TakeAssignment(const FieldMap& fieldMap, int sourceFieldCount, TransferUser& user,
-                    const TransferOptions& options, const TProfile* saveTo) {
-  fieldMap.CheckFieldNumbers();
-  fieldMap.RefuseIfNothingAssigned(sourceFieldCount);
-  for (const std::string& warning : fieldMap.AbsentFieldWarnings(sourceFieldCount)) {
-    user.Note(warning);
-  }
-  if (saveTo != nullptr && !options.dryRun) SaveAssignment(fieldMap, *saveTo, user);
-}
-
 }  // namespace morvil

@@ -139,15 +139,20 @@ void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount) const {
   ThrowRefusal(Tr(kNoAssignmentMessage));
 }
 
-std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount) const {
+std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount,
+                                                       SourceFields kind) const {
   std::vector<std::string> warnings;
   for (int i = 0; i < kUsedEntries; ++i) {
     const int field = entries_[i];
     if (field <= sourceFieldCount || field > kHighestFieldNumber) continue;
+    const std::string text =
+        kind == SourceFields::kCsvColumns
+            ? Tr("%1 : le fichier CSV n'a pas de colonne %2, il en a %3 ; ce champ "
+                 "de l'annuaire restera vide")
+            : Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
+                 "de l'annuaire restera vide");
     warnings.push_back(
-        Fill(Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
-                "de l'annuaire restera vide"),
-             {EntryName(i), std::to_string(field), std::to_string(sourceFieldCount)}));
+        Fill(text, {EntryName(i), std::to_string(field), std::to_string(sourceFieldCount)}));
   }
   return warnings;
 }

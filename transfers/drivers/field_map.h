@@ -71,8 +71,12 @@ class FieldMap {
   // transfer would only make empty records.
   void RefuseIfNothingAssigned(int sourceFieldCount) const;
   // One line per item whose number lies beyond the source's last field: that
-  // field of the output stays empty. UTF-8, naming the entry.
-  [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(int sourceFieldCount) const;
+  // field of the output stays empty. UTF-8, naming the entry, and the
+  // source's fields as its user knows them: a dBase file's fields, a CSV
+  // table's columns.
+  enum class SourceFields { kDbaseFields, kCsvColumns };
+  [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(
+      int sourceFieldCount, SourceFields kind = SourceFields::kDbaseFields) const;
 
  private:
   std::array<std::uint8_t, kCapacity> entries_{};

@@ -20,14 +20,16 @@ void RefuseMoreCardsThan(std::uint64_t maxRecords, const char* kind, std::uint64
 
 void VcardSource::Open(std::uint64_t maxRecords, TransferUser& user) {
   (void)user;
-  std::uint64_t cards = 0;
-  {
-    VcardReader check(path_, fileSystem_);
-    while (check.Skip()) ++cards;
-  }
-  RefuseMoreCardsThan(maxRecords, "vCard", cards);
-  count_ = static_cast<std::int32_t>(cards);
-  reader_.emplace(path_, fileSystem_);
+  ReadingSource(path_, [&] {
+    std::uint64_t cards = 0;
+    {
+      VcardReader check(path_, fileSystem_);
+      while (check.Skip()) ++cards;
+    }
+    RefuseMoreCardsThan(maxRecords, "vCard", cards);
+    count_ = static_cast<std::int32_t>(cards);
+    reader_.emplace(path_, fileSystem_);
+  });
 }
 
 bool VcardSource::Next(TransferRecord& record, RecordContext& context) {
@@ -50,22 +52,25 @@ CsvSource::CsvSource(std::filesystem::path path, FieldMap assignment,
       phonesByType_(phonesByType) {}
 
 void CsvSource::Open(std::uint64_t maxRecords, TransferUser& user) {
-  std::uint64_t rows = 0;
-  {
-    // Checked as the rows will be read, without keeping their cells.
-    CsvReader check(path_, csvOptions_, fileSystem_);
-    for (CsvRow kind; (kind = check.SkipRow()) != CsvRow::kEnd;) {
-      if (kind == CsvRow::kBlank) {
-        ++blankRows_;
-      } else {
-        ++rows;
+  ReadingSource(path_, [&] {
+    std::uint64_t rows = 0;
+    {
+      // Checked as the rows will be read, without keeping their cells.
+      CsvReader check(path_, csvOptions_, fileSystem_);
+      for (CsvRow kind; (kind = check.SkipRow()) != CsvRow::kEnd;) {
+        if (kind == CsvRow::kBlank) {
+          ++blankRows_;
+        } else {
+          ++rows;
+        }
       }
     }
-  }
-  RefuseMoreCardsThan(maxRecords, "CSV", rows);
-  count_ = static_cast<std::int32_t>(rows);
-  reader_.emplace(path_, csvOptions_, fileSystem_);
-  CheckAssignment(assignment_, static_cast<int>(reader_->Header().size()), user);
+    RefuseMoreCardsThan(maxRecords, "CSV", rows);
+    count_ = static_cast<std::int32_t>(rows);
+    reader_.emplace(path_, csvOptions_, fileSystem_);
+  });
+  CheckAssignment(assignment_, static_cast<int>(reader_->Header().size()),
+                  FieldMap::SourceFields::kCsvColumns, user);
 }
 
 bool CsvSource::Next(TransferRecord& record, RecordContext& context) {

@@ -29,6 +29,7 @@ class VcardSource final : public RecordSource {
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] std::int32_t Count() const override { return count_; }
+  [[nodiscard]] const std::filesystem::path& Path() const override { return path_; }
   [[nodiscard]] bool Next(TransferRecord& record, RecordContext& context) override;
 
  private:
@@ -52,6 +53,7 @@ class CsvSource final : public RecordSource {
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] std::int32_t Count() const override { return count_; }
+  [[nodiscard]] const std::filesystem::path& Path() const override { return path_; }
   [[nodiscard]] bool Next(TransferRecord& record, RecordContext& context) override;
   void Account(TransferReport& report) const override { report.blankRowsPassedOver = blankRows_; }
 

@@ -22,10 +22,11 @@ void RefuseMoreRecordsThan(std::uint64_t maxRecords, std::int32_t recordCount) {
 
 }  // namespace
 
-void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, TransferUser& user) {
+void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, FieldMap::SourceFields kind,
+                     TransferUser& user) {
   assignment.CheckFieldNumbers();
   assignment.RefuseIfNothingAssigned(sourceFieldCount);
-  for (const std::string& warning : assignment.AbsentFieldWarnings(sourceFieldCount)) {
+  for (const std::string& warning : assignment.AbsentFieldWarnings(sourceFieldCount, kind)) {
     user.Note(warning);
   }
 }
@@ -41,13 +42,16 @@ DbaseSource::DbaseSource(std::filesystem::path path, FieldMap assignment,
       dbf_(options.page, *options.fileSystem) {}
 
 void DbaseSource::Open(std::uint64_t maxRecords, TransferUser& user) {
-  dbf_.Init(path_);
-  dbf_.ChoosePage(sourcePage_);
-  dbf_.ChooseUtf8Values(text_ == RecordText::kUtf8);
-  dbf_.Open();
-  if (maxRecords != kNoLimit) RefuseMoreRecordsThan(maxRecords, dbf_.RecordCount());
-  RefuseMissingRecords(dbf_, path_);
-  CheckAssignment(assignment_, dbf_.FieldCount(), user);
+  ReadingSource(path_, [&] {
+    dbf_.Init(path_);
+    dbf_.ChoosePage(sourcePage_);
+    dbf_.ChooseUtf8Values(text_ == RecordText::kUtf8);
+    dbf_.Open();
+    if (maxRecords != kNoLimit) RefuseMoreRecordsThan(maxRecords, dbf_.RecordCount());
+    RefuseMissingRecords(dbf_, path_);
+  });
+  // The assignment's refusals are the settings', not the file's.
+  CheckAssignment(assignment_, dbf_.FieldCount(), FieldMap::SourceFields::kDbaseFields, user);
   // What the file said of its page that could not be used, or was guessed.
   for (const std::string& warning : dbf_.Page().warnings) user.Note(warning);
 }

@@ -24,6 +24,7 @@ class DbaseSource final : public RecordSource {
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] std::int32_t Count() const override { return dbf_.RecordCount(); }
+  [[nodiscard]] const std::filesystem::path& Path() const override { return path_; }
   [[nodiscard]] bool Next(TransferRecord& record, RecordContext& context) override;
   void Close() override { dbf_.Close(); }
 
@@ -45,6 +46,7 @@ class DbaseSource final : public RecordSource {
 // `sourceFieldCount` fields (or columns): a number no entry can hold, an
 // assignment that takes nothing, then one note per entry naming a field the
 // source lacks.
-void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, TransferUser& user);
+void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, FieldMap::SourceFields kind,
+                     TransferUser& user);
 
 }  // namespace morvil

@@ -11,7 +11,7 @@ void PhonebookSource::Open(std::uint64_t maxRecords, TransferUser& user) {
   // phonebook can take.
   (void)maxRecords;
   (void)user;
-  phonebook_ = OpenPhonebook(path_, page_, fileSystem_);
+  phonebook_ = ReadingSource(path_, [&] { return OpenPhonebook(path_, page_, fileSystem_); });
 }
 
 std::int32_t PhonebookSource::Count() const {

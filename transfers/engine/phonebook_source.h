@@ -24,6 +24,7 @@ class PhonebookSource final : public RecordSource {
     return phonebook_.v3 ? RecordLayout::kFields3 : RecordLayout::kFields5;
   }
   [[nodiscard]] std::int32_t Count() const override;
+  [[nodiscard]] const std::filesystem::path& Path() const override { return path_; }
   [[nodiscard]] bool Next(TransferRecord& record, RecordContext& context) override;
   void Close() override;
 

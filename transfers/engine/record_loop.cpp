@@ -15,7 +15,9 @@ std::int32_t CopyRecords(RecordSource& source, RecordSink& sink, RecordContext& 
   std::int32_t copied = 0;
   for (std::int32_t i = 1; i <= count; ++i) {
     AdvanceRecord(context.user, i);
-    if (!source.Next(record, context)) throw RuntimeError(kReadBeyondEnd);
+    ReadingSource(source.Path(), [&] {
+      if (!source.Next(record, context)) throw RuntimeError(kReadBeyondEnd);
+    });
     if (record.leftOut) continue;
     sink.Prepare(record, context);
     sink.Write();

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <utility>
+
+#include "formats/files/output_names.h"
+#include "formats/files/runtime_error.h"
 
 #include "transfers/drivers/transfer_result.h"
 #include "transfers/engine/transfer_record.h"
@@ -32,6 +37,8 @@ class RecordSource {
   [[nodiscard]] virtual RecordLayout Layout() const { return RecordLayout::kFields5; }
   // The records Next yields, left-out ones included: the progress's total.
   [[nodiscard]] virtual std::int32_t Count() const = 0;
+  // The file read, as errors name it.
+  [[nodiscard]] virtual const std::filesystem::path& Path() const = 0;
   // Reads the next record into `record`; false when the source holds no more
   // than it counted (a file that changed under the run).
   [[nodiscard]] virtual bool Next(TransferRecord& record, RecordContext& context) = 0;
@@ -39,5 +46,18 @@ class RecordSource {
   virtual void Account(TransferReport& report) const { (void)report; }
   virtual void Close() {}
 };
+
+// Runs `read` (a step of reading the source at `path`), naming the source in
+// the error it throws unless it named a file already: with several sources
+// on one command line, or one, the user learns which file would not do.
+template <typename Read>
+decltype(auto) ReadingSource(const std::filesystem::path& path, Read&& read) {
+  try {
+    return std::forward<Read>(read)();
+  } catch (RuntimeError& error) {
+    error.AboutFile(DisplayPath(path));
+    throw;
+  }
+}
 
 }  // namespace morvil
