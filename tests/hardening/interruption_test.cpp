@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-// A transfer interrupted by a signal in the middle of its output: the
-// temporary file goes, the previous output and its side files stay byte for
-// byte, one line says so, and the status is 128 + the signal.
+// A command interrupted between its sources, and the desktop program's
+// handlers: what was written is named and kept, what was under way is not
+// left behind.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,68 +24,8 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kInterrupted = "morvil-cli: transfert interrompu : rien n'a été écrit\n";
-
-struct Direction {
-  const char* command;
-  const char* source;
-  const char* output;
-};
-const Direction kDirections[] = {
-    {"dbf2dan", "clients.DBF", "clients.DAN"},   {"dan2dbf", "annuaire.DAN", "annuaire.DBF"},
-    {"dan2pkg", "annuaire.DAN", "annuaire.DBF"}, {"dan2vcf", "annuaire.DAN", "annuaire.vcf"},
-    {"dan2csv", "annuaire.DAN", "annuaire.csv"},
-};
-
-// Enough records for the output to take several writes of 768 bytes, and the
-// previous output (with the side files of a previous set).
-void Prepare(const fs::path& dir, const Direction& d) {
-  if (std::string(d.command) == "dbf2dan") {
-    WriteSmallDbf(dir / d.source, 50);
-    WriteSmallSettings(dir / "morvil.ini");
-    WriteBytes(dir / d.output, Bytes(768 * 2, 0x55));
-    for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
-      WriteBytes(dir / (std::string("clients.") + side), Bytes(10, side[0]));
-    }
-  } else {
-    WriteSmallPhonebook(dir / d.source, 50);
-    WriteBytes(dir / d.output, Bytes(300, 0x44));
-  }
-}
-
-TEST(Interruption, EverySignalRemovesTheTemporaryFileAndKeepsThePreviousOutput) {
-  struct Signal {
-    int number;
-    const char* name;
-    bool says;
-  };
-  const Signal signals[] = {
-      {SIGINT, "SIGINT", true},
-      {SIGTERM, "SIGTERM", true},
-      {SIGHUP, "SIGHUP", true},
-      // Its broken stream may be standard error itself: nothing is written.
-      {SIGPIPE, "SIGPIPE", false},
-  };
-  for (const Direction& d : kDirections) {
-    for (const Signal& s : signals) {
-      SCOPED_TRACE(std::string(d.command) + " " + s.name);
-      TempDir dir;
-      Prepare(dir.path(), d);
-      const Snapshot before = TakeSnapshot(dir.path());
-      // The second write never ends: the signal finds the transfer under way.
-      Process process({CliTestHooksProgram(), d.command, d.source, "--yes"}, dir.path(),
-                      {{"MORVIL_TEST_FAULT", "write:2:hang"}, {"MORVIL_TEST_WRITE_BUFFER", "768"}});
-      ASSERT_TRUE(WaitForTemporaryFile(dir.path(), 1));
-      process.Signal(s.number);
-      const Outcome run = process.Finish();
-      EXPECT_EQ(run.status, 128 + s.number) << run.err;
-      EXPECT_EQ(run.err, s.says ? kInterrupted : "");
-      EXPECT_EQ(run.out, "");
-      const Snapshot after = TakeSnapshot(dir.path());
-      EXPECT_EQ(after, before) << Differences(before, after);
-    }
-  }
-}
+// Every signal in the middle of each transfer's output is
+// TransferContract.AnInterruptionLeavesNothing, for all nine transfers.
 
 // Between the sources of one command, the outputs already written stay and
 // the line names them: "nothing was written" would be untrue.

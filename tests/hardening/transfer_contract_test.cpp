@@ -318,22 +318,36 @@ TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput
 }
 
 // A signal in the middle of the output: the temporary file goes, the previous
-// output and its side files stay, one line says nothing was written.
+// output and its side files stay, one line says nothing was written, and the
+// status is 128 + the signal.
 TEST_P(TransferContract, AnInterruptionLeavesNothing) {
   if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
   const fs::path output = out_ / UsualOutputName(GetParam().sink);
   WritePreviousOutput(output, GetParam().sink);
   const Snapshot previous = TakeSnapshot(out_.path());
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
+  struct Signal {
+    int number;
+    const char* name;
+    bool says;
+  };
+  const Signal signals[] = {
+      {SIGINT, "SIGINT", true},
+      {SIGTERM, "SIGTERM", true},
+      {SIGHUP, "SIGHUP", true},
+      // Its broken stream may be standard error itself: nothing is written.
+      {SIGPIPE, "SIGPIPE", false},
+  };
+  for (const Signal& signal : signals) {
+    SCOPED_TRACE(signal.name);
     // The second write never ends: the signal finds the transfer under way.
     Process process = Start({"-o", output.string(), "--yes"},
                             {{"MORVIL_TEST_FAULT", "write:2:hang"}, kSmallWrites});
     ASSERT_TRUE(WaitForTemporaryFile(out_.path(), 1));
-    process.Signal(signal);
+    process.Signal(signal.number);
     const Outcome run = process.Finish();
-    EXPECT_EQ(run.status, 128 + signal) << run.err;
-    EXPECT_EQ(run.err, "morvil-cli: transfert interrompu : rien n'a été écrit\n");
+    EXPECT_EQ(run.status, 128 + signal.number) << run.err;
+    EXPECT_EQ(run.err,
+              signal.says ? "morvil-cli: transfert interrompu : rien n'a été écrit\n" : "");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(TakeSnapshot(out_.path()), previous)
         << Differences(previous, TakeSnapshot(out_.path()));

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-// Full disks and other write failures, at every write of a small transfer of
-// each kind, at the sync and at the final rename: the previous output and its side
-// files stay byte for byte, no temporary file remains, the error is the one
-// of the failure, and morvil-cli exits with 1. A file-size limit shows the
-// same from outside.
+// Full disks and other write failures, at every write of each transfer on a
+// small source, at the sync and at the final rename: the previous output and
+// its side files stay byte for byte, no temporary file remains, and the error
+// is the one of the failure. A file-size limit shows the same from outside.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
@@ -32,17 +30,6 @@ using testing::WriteBytes;
 // Small writes give the failure many places to strike.
 constexpr int kWriteBuffer = 100;
 
-struct Direction {
-  const char* command;
-  const char* source;
-  const char* output;
-};
-const Direction kDirections[] = {
-    {"dbf2dan", "clients.DBF", "clients.DAN"},
-    {"dan2dbf", "annuaire.DAN", "annuaire.DBF"},
-    {"dan2pkg", "annuaire.DAN", "annuaire.DBF"},
-};
-
 struct Failure {
   int error;
   const char* name;
@@ -53,29 +40,6 @@ const Failure kFailures[] = {
     {EIO, "EIO", "Erreur E/S 5"},
     {EACCES, "EACCES", "Accès au fichier refusé"},
 };
-
-// A source of three records and the previous output it is to replace: for a
-// phonebook, the main file and all five side files of the old set.
-void Prepare(const fs::path& dir, const Direction& d) {
-  if (std::string(d.command) == "dbf2dan") {
-    WriteSmallDbf(dir / d.source, 3);
-    WriteSmallSettings(dir / "morvil.ini");
-    WriteBytes(dir / d.output, Bytes(768 * 2, 0x55));
-    for (const char* side : {"CRT", "ADR", "I01", "I02", "GRP"}) {
-      WriteBytes(dir / (std::string("clients.") + side), Bytes(10, side[0]));
-    }
-  } else {
-    WriteSmallPhonebook(dir / d.source, 3);
-    WriteBytes(dir / d.output, Bytes(300, 0x44));
-  }
-}
-
-const Transfer& TransferNamed(std::string_view command) {
-  for (const Transfer& transfer : kTransfers) {
-    if (transfer.command == command) return transfer;
-  }
-  return kTransfers.front();
-}
 
 // Every transfer of the table on the small source of its kind, the output
 // beside it, with a user who replaces it.
@@ -95,20 +59,8 @@ void RunThroughEngine(const fs::path& source, const Transfer& transfer,
   EXPECT_EQ(user.busyDepth, 0);
 }
 
-class WriteFailure : public ::testing::Test {
- protected:
-  // How many writes a clean run of `d` makes.
-  static int WritesOf(const Direction& d) {
-    TempDir dir;
-    Prepare(dir.path(), d);
-    testing::FaultyFileSystem counting;
-    RunThroughEngine(dir / d.source, TransferNamed(d.command), counting);
-    return counting.Calls(testing::FileOp::kWrite);
-  }
-};
-
 // Positions 1..writes are that write, then the sync, then the rename.
-TEST_F(WriteFailure, AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing) {
+TEST(WriteFailure, AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing) {
   for (const Transfer& transfer : kTransfers) {
     int writes = 0;
     {
@@ -150,47 +102,13 @@ TEST_F(WriteFailure, AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing) {
   }
 }
 
-TEST_F(WriteFailure, AtEveryWriteAndAtTheRenameMorvilCliExitsWithOne) {
-  const std::string program = CliTestHooksProgram();
-  if (program.empty()) GTEST_SKIP() << "built without morvil-cli-testhooks";
-  const std::pair<std::string, std::string> buffer{"MORVIL_TEST_WRITE_BUFFER",
-                                                   std::to_string(kWriteBuffer)};
-  int positions = 0;
-  for (const Direction& d : kDirections) {
-    const int writes = WritesOf(d);
-    for (const Failure& f : kFailures) {
-      for (int n = 0; n <= writes + 1; ++n) {
-        const std::string fault =
-            n == 0 ? std::string("rename:") + f.name : "write:" + std::to_string(n) + ":" + f.name;
-        SCOPED_TRACE(std::string(d.command) + " " + fault);
-        TempDir dir;
-        Prepare(dir.path(), d);
-        const Snapshot before = TakeSnapshot(dir.path());
-        const Outcome run = RunProgram({program, d.command, d.source, "--yes"}, dir.path(),
-                                       {{"MORVIL_TEST_FAULT", fault}, buffer});
-        if (n == writes + 1) {
-          // One past the last write: the same run goes through.
-          EXPECT_EQ(run.status, 0) << run.err;
-          continue;
-        }
-        ++positions;
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_EQ(run.out.find("fiches"), std::string::npos) << run.out;
-        // The error names the output the failure was about.
-        EXPECT_NE(run.err.find("morvil-cli: " + (dir / d.output).string() + " : " + f.text),
-                  std::string::npos)
-            << run.err;
-        const Snapshot after = TakeSnapshot(dir.path());
-        EXPECT_EQ(after, before) << Differences(before, after);
-      }
-    }
-  }
-  EXPECT_GT(positions, 3 * 3 * 5);
-}
+// The same through morvil-cli (exit 1, the error naming the output and its
+// reason) is TransferContract.AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput,
+// for all nine transfers.
 
 // No switch of ours here: the kernel stops the output at the limit. The
 // previous output is far below it, the new one far above.
-TEST_F(WriteFailure, FileSizeLimitStopsTheTransferCleanly) {
+TEST(WriteFailure, FileSizeLimitStopsTheTransferCleanly) {
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
   TempDir dir;
   WriteSmallPhonebook(dir / "annuaire.DAN", 400);  // about 240 kB of dBase records
