@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/files/runtime_error.h"
 #include "formats/text/codepage.h"
-#include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
@@ -587,29 +585,9 @@ TEST_F(AddressBooks, DeclinedReplacementWritesNothing) {
   EXPECT_EQ(user.messages.back().text.substr(0, 2), "0 ");
 }
 
-TEST_F(AddressBooks, FailedWriteAtAnyPointLeavesThePreviousFile) {
-  std::vector<Phonebook5Values> records(40, FullRecord());
-  const fs::path source = Phonebook(records);
-  WriteText(dir_ / "CLIENTS.vcf", "ancien");
-  const std::vector<std::string> entries = dir_.Entries();
-  int failures = 0;
-  for (int n = 1; n < 200; ++n) {
-    testing::FaultyFileSystem fileSystem({{testing::FileOp::kWrite, n, ENOSPC, {}}}, 512);
-    ScriptedUser user;
-    user.answers = {true};
-    try {
-      (void)RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, user,
-                                      {.fileSystem = &fileSystem});
-      break;
-    } catch (const RuntimeError& error) {
-      ++failures;
-      EXPECT_EQ(error.text().substr(0, 12), "Disque plein") << n;
-    }
-    EXPECT_EQ(dir_.Entries(), entries) << "write " << n;
-    EXPECT_EQ(ReadFile(dir_ / "CLIENTS.vcf"), "ancien");
-  }
-  EXPECT_GE(failures, 10);
-}
+// A failed write at any point, the sync or the rename of every transfer is
+// WriteFailure.AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing
+// (tests/hardening/write_failure_test.cpp).
 
 }  // namespace
 }  // namespace morvil

@@ -375,41 +375,10 @@ TEST_F(DbfToPhonebook, DotInADirectoryNameIsNoExtension) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"my.dir"});
 }
 
-TEST_F(DbfToPhonebook, FailedWriteAtAnyPointLeavesThePreviousSetAsItWas) {
-  WriteSmallSource(source_, 3);
-  WriteExistingSet();
-  const std::vector<std::string> entries = dir_.Entries();
-  std::vector<Stamp> before;
-  for (const auto& name : entries) before.push_back(StampOf(dir_ / name));
-  int failures = 0;
-  for (int n = 1; n < 50; ++n) {
-    // One write per record.
-    testing::FaultyFileSystem fileSystem({{testing::FileOp::kWrite, n, ENOSPC, {}}}, 768);
-    ScriptedUser user;
-    user.answers = {true};
-    try {
-      (void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &fileSystem});
-      break;  // past the last write: the transfer went through
-    } catch (const RuntimeError& error) {
-      ++failures;
-      EXPECT_EQ(error.text(), "Disque plein") << n;
-    }
-    EXPECT_EQ(dir_.Entries(), entries) << "write " << n;
-    for (std::size_t i = 0; i < entries.size(); ++i) ExpectUnchanged(dir_ / entries[i], before[i]);
-    EXPECT_EQ(user.busyDepth, 0);
-  }
-  EXPECT_GE(failures, 4);  // header and three records at least
-
-  // The same for a failed rename, the last step.
-  WriteExistingSet();
-  testing::FaultyFileSystem renameFails({{testing::FileOp::kRename, 0, EACCES, {}}});
-  ScriptedUser user;
-  user.answers = {true};
-  EXPECT_THROW((void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &renameFails}),
-               RuntimeError);
-  EXPECT_EQ(dir_.Entries(), entries);
-  EXPECT_EQ(ReadBytes(phonebook_), Bytes(1536, 0x41));
-}
+// A failed write at any point, the sync or the rename, the previous set and
+// its side files kept, is
+// WriteFailure.AtEveryWriteTheSyncAndTheRenameEveryTransferLosesNothing
+// (tests/hardening/write_failure_test.cpp) for every transfer.
 
 // The checks a user without the rights meets, made through the file system
 // seam so that they hold when the suite runs as root (as CI does).
