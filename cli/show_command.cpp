@@ -15,6 +15,7 @@
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "language/translate.h"
+#include "transfers/drivers/messages.h"
 #include "transfers/engine/source_kind.h"
 
 namespace morvil::cli {
@@ -216,27 +217,43 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
 }
 
 int Show(const Invocation& invocation, const Console& console, const AssignmentOf& assignmentOf) {
-  const std::filesystem::path source = Absolute(invocation.source);
-  const TransferOptions options = TransferOptionsFor(invocation, console);
-  std::optional<Preview> preview;
-  switch (SourceKindOf(source, *options.fileSystem)) {
+  PreviewRequest request;
+  request.source = Absolute(invocation.source);
+  request.options = TransferOptionsFor(invocation, console);
+  request.rows = invocation.rows;
+  // The transfer a source of its kind goes to: a phonebook to dBase, every
+  // other source to a phonebook.
+  std::optional<TransferId> transfer;
+  switch (SourceKindOf(request.source, *request.options.fileSystem)) {
     case SourceKind::kVcard:
-      preview = PreviewVcardToPhonebook(source, options, invocation.rows);
+      transfer = TransferId::kVcfToDan;
       break;
     case SourceKind::kPhonebook:
-      preview = PreviewPhonebook(source, options, invocation.rows, PhonebookTarget::kDbf);
+      transfer = TransferId::kDanToDbf;
       break;
     case SourceKind::kDbase:
     case SourceKind::kCsv:
       break;
   }
-  if (!preview) {
-    const std::optional<SourceAssignment> assignment = assignmentOf(source, options);
+  if (!transfer) {
+    const std::optional<SourceAssignment> assignment =
+        assignmentOf(request.source, request.options);
     if (!assignment) return kExitFailed;
-    preview = PreviewDbfToPhonebook(source, assignment->fields, options, invocation.rows,
-                                    AssignedTarget::kPhonebook, &assignment->phonesByType);
+    request.fieldMap = assignment->fields;
+    request.phonesByType = assignment->phonesByType;
+    transfer = IsCsvSource(request.source) ? TransferId::kCsvToDan : TransferId::kDbfToDan;
   }
-  const std::string text = invocation.json ? PreviewJson(*preview, DisplayPath(source))
+  const std::optional<Preview> preview = PreviewTransfer(*transfer, request);
+  if (!preview) {
+    std::fprintf(console.streams.err, "morvil-cli: %s\n", Tr(kUnrecognisedPhonebookMessage));
+    return kExitFailed;
+  }
+  // Said as the transfer says them, before what it would write.
+  for (const std::string& note : preview->notes) {
+    std::fprintf(console.streams.err, "morvil-cli: %s\n",
+                 Fill(Tr("avertissement : %1"), {TerminalText(note)}).c_str());
+  }
+  const std::string text = invocation.json ? PreviewJson(*preview, DisplayPath(request.source))
                                            : PreviewTable(*preview, TerminalWidth(console));
   std::fputs(text.c_str(), console.out);
   return kExitOk;

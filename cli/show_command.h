@@ -11,7 +11,7 @@
 #include "cli/commands.h"
 #include "transfers/drivers/assignment_choice.h"
 #include "transfers/drivers/field_map.h"
-#include "transfers/drivers/preview.h"
+#include "transfers/engine/preview.h"
 
 namespace morvil::cli {
 

@@ -183,6 +183,17 @@ void DbfFile::PutField(int fieldNo, AnsiView value) {
   Fill(slot + n, length - n, page_.AnsiToOemChar(' '));
 }
 
+void DbfFile::GetPut(int fieldNo, AnsiString& out) const {
+  const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
+  const unsigned char* slot = record_.data() + offsets_[k];
+  std::size_t length = static_cast<std::size_t>(lengths_[k]);
+  length = static_cast<std::size_t>(std::find(slot, slot + length, 0) - slot);
+  const unsigned char blank = page_.AnsiToOemChar(' ');
+  while (length > 0 && slot[length - 1] == blank) --length;
+  out.resize(length);
+  page_.OemToAnsiBuff(slot, reinterpret_cast<unsigned char*>(out.data()), length);
+}
+
 void DbfFile::WriteRecord() {
   if (!output_) throw RuntimeError(kFileNotOpen);
   if (recordCount_ == INT32_MAX) ThrowOverflowError();

@@ -49,6 +49,10 @@ class DbfFile {
   // replaced is "Accès au fichier refusé".
   void Create();
   void PutField(int fieldNo, AnsiView value);
+  // Field `fieldNo` of the record PutField is making, as a reader of the
+  // written file gets it back: its bytes in ANSI up to the first byte 0,
+  // the blanks that pad it left out.
+  void GetPut(int fieldNo, AnsiString& out) const;
   void WriteRecord();
 
   // --- reading

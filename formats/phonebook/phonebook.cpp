@@ -87,9 +87,14 @@ void PhonebookFile::LoadRecord(std::uint16_t n) {
 }
 
 void PhonebookFile::DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const {
+  DecodeFieldOf(loaded_, field, maxLength, out);
+}
+
+void PhonebookFile::DecodeFieldOf(const unsigned char* image, RecordField field,
+                                  std::size_t maxLength, AnsiString& out) const {
   std::array<unsigned char, kPhonebookNotesMax + 1> text;
   const std::size_t length =
-      page_.OemToAnsiUpToNul(loaded_ + field.offset, text.data(),
+      page_.OemToAnsiUpToNul(image + field.offset, text.data(),
                              std::min({std::size_t{field.width}, maxLength, text.size()}));
   // Reserving the longest text up front keeps a reused value set from
   // reallocating on a later, longer record.
@@ -155,6 +160,16 @@ void Phonebook5File::ReadRecord(std::uint16_t n, Phonebook5Values& values) {
   }
   if (Loaded()[kV5PostalFull.offset] != 0) {
     DecodeField(kV5PostalFull, kPhonebookTextMax, values[kV5Postal]);
+  }
+}
+
+void Phonebook5File::ReadFilled(Phonebook5Values& values) const {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t maxLength = i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
+    DecodeFieldOf(record_.data(), kPhonebook5Fields[i], maxLength, values[i]);
+  }
+  if (record_[kV5PostalFull.offset] != 0) {
+    DecodeFieldOf(record_.data(), kV5PostalFull, kPhonebookTextMax, values[kV5Postal]);
   }
 }
 

@@ -72,6 +72,9 @@ class PhonebookFile {
   [[nodiscard]] const unsigned char* Loaded() const noexcept { return loaded_; }
   // Decodes one field of the loaded record into `out`, cut to `maxLength`.
   void DecodeField(RecordField field, std::size_t maxLength, AnsiString& out) const;
+  // The same from another record image.
+  void DecodeFieldOf(const unsigned char* image, RecordField field, std::size_t maxLength,
+                     AnsiString& out) const;
 
   const CodePage& page_;
   fileio::FileSystem* fileSystem_;
@@ -124,6 +127,9 @@ class Phonebook5File : public PhonebookFile {
   // written.
   void Create();
   void FillRecord(const Phonebook5Values& values);
+  // The record FillRecord made, read back as ReadRecord reads it from the
+  // file: what the set will hold, before anything is written.
+  void ReadFilled(Phonebook5Values& values) const;
   // Throws the TooManyRecordsMessage refusal past kPhonebookMaxRecords: the
   // count is 16 bits wide.
   void AppendRecord();

@@ -978,14 +978,25 @@ TEST_F(DialogTest, PhonebookDialogsPreviewTheirSource) {
   values[kV5Postal] = "B-1000";
   const std::filesystem::path source = dir / "belges.DAN";
   testing::WritePhonebook5(source, {values});
+  // Each dialog shows its own target's columns: the dBase set cut to its
+  // widths, WinPhone's fields (the alias, the preference), a card's
+  // properties, the table's header.
   struct Row {
     const char* name;
     std::size_t kind;
-    QString postal;  // as the target will hold it
+    std::size_t columns;
+    QString caption;  // a column of the target
+    QString value;    // as the target will hold it; "*" when cut
   };
   const Row rows[] = {
-      {"to dBase: five characters", 1, QStringLiteral("B-100*")},
-      {"to WinPhone: whole", 2, QStringLiteral("B-1000")},
+      {"to dBase: five characters", 1, 22, QStringLiteral("POSTAL"), QStringLiteral("B-100*")},
+      {"to WinPhone: whole", 2, 33, QStringLiteral("CODEPOSTAL"), QStringLiteral("B-1000")},
+      {"to WinPhone: the alias", 2, 33, QStringLiteral("ALIAS"), QStringLiteral("PEETERS")},
+      {"to WinPhone: no fax", 2, 33, QStringLiteral("TYPEPREF"), QStringLiteral("3")},
+      {"to vCard: the address", 3, 0, QStringLiteral("ADR;TYPE=work"),
+       QStringLiteral(";;12 rue de la Paix;PARIS;;B-1000;")},
+      {"to vCard: the company", 3, 0, QStringLiteral("ORG"), QStringLiteral("Brasserie")},
+      {"to CSV: its header", 4, 22, QStringLiteral("Code postal"), QStringLiteral("B-1000")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -998,11 +1009,12 @@ TEST_F(DialogTest, PhonebookDialogsPreviewTheirSource) {
     ASSERT_NE(dialog->Apercu, nullptr);
     const auto table = TableOf(*dialog);
     ASSERT_EQ(table.size(), 2u);
-    ASSERT_EQ(table[0].size(), 22u);
-    EXPECT_EQ(table[0][2], QStringLiteral("NOM"));
-    EXPECT_EQ(table[1][2], QStringLiteral("Peeters"));
-    EXPECT_EQ(table[0][7], QStringLiteral("POSTAL"));
-    EXPECT_EQ(table[1][7], row.postal);
+    if (row.columns != 0) {
+      EXPECT_EQ(table[0].size(), row.columns);
+    }
+    const auto at = std::find(table[0].begin(), table[0].end(), row.caption);
+    ASSERT_NE(at, table[0].end());
+    EXPECT_EQ(table[1][static_cast<std::size_t>(at - table[0].begin())], row.value);
     EXPECT_TRUE(local.messages.empty());
   }
   // A file that is no phonebook: its message, and no window.

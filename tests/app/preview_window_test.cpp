@@ -22,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
 #include "transfers/dialogs/address_book_dialogs.h"
+#include "transfers/dialogs/dantopkg.h"
 #include "transfers/dialogs/dbftodan.h"
 #include "transfers/dialogs/preview_window.h"
 
@@ -143,6 +144,61 @@ TEST_F(PreviewWindow, AVcardSourceHasItsPreview) {
   }
   EXPECT_TRUE(named);
   EXPECT_TRUE(desk.messages.empty());
+}
+
+TEST_F(PreviewWindow, WinPhonesJoinedAddressIsShownOnTwoLines) {
+  const std::filesystem::path source = dir.path() / "contacts.DAN";
+  Phonebook5Values values;
+  values[kV5Nom] = A("Peeters");
+  values[kV5Adresse1] = A("rue Haute 3");
+  values[kV5Adresse2] = A("boîte 2");
+  testing::WritePhonebook5(source, {values});
+  auto dialog = Open<TDANPKG>(source);
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  ASSERT_NE(dialog->Apercu, nullptr);
+  QTableWidget& table = *dialog->Apercu->Table;
+  int address = -1;
+  for (int c = 0; c < table.columnCount(); ++c) {
+    if (table.horizontalHeaderItem(c)->text() == QStringLiteral("ADRESSE")) address = c;
+  }
+  ASSERT_GE(address, 0);
+  EXPECT_EQ(table.item(0, address)->text(), QStringLiteral("rue Haute 3\nboîte 2"));
+  // The row is as tall as its two lines.
+  EXPECT_GE(table.rowHeight(0), 2 * table.fontMetrics().height());
+}
+
+TEST_F(PreviewWindow, TheNotesOfTheRunAreInTheLegend) {
+  const std::filesystem::path source = dir.path() / "clients.dbf";
+  testing::WriteDbf(source, {{"NOM", 'C', 20}}, {{A("Dupont")}});
+  testing::WriteText(dir.path() / "clients.cpg", "KLINGON");
+  // Prénom names a field the file lacks.
+  testing::WriteSettings(dir.path() / "morvil.ini", {{2, 1}, {1, 7}});
+  auto dialog = Open<TDBFDAN5>(source);
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  ASSERT_NE(dialog->Apercu, nullptr);
+  const QString legend = dialog->Apercu->Legende->text();
+  EXPECT_TRUE(legend.contains(QStringLiteral("KLINGON"))) << legend.toStdString();
+  EXPECT_TRUE(legend.contains(QStringLiteral("Prénom"))) << legend.toStdString();
+}
+
+TEST_F(PreviewWindow, AnAssignmentThatTakesNothingYetShowsNoRefusal) {
+  const std::filesystem::path source = dir.path() / "clients.dbf";
+  // Names that propose nothing, and settings that assign nothing.
+  testing::WriteDbf(source, {{"XQZ", 'C', 20}}, {{A("Dupont")}});
+  testing::WriteSettings(dir.path() / "morvil.ini", {});
+  auto dialog = Open<TDBFDAN5>(source);
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  ASSERT_NE(dialog->Apercu, nullptr);
+  EXPECT_TRUE(desk.messages.empty());
+  EXPECT_EQ(dialog->Apercu->Table->rowCount(), 0);
+  EXPECT_EQ(dialog->Apercu->Legende->text(), QStringLiteral("Aucun champ n'est affecté."));
+  // The first field assigned: the records come.
+  dialog->ChampsWinfax->SetItemIndex(2);
+  dialog->ChampsWinfaxClick();
+  dialog->ListeChamps->SetItemIndex(1);
+  dialog->ListeChampsClick();
+  ASSERT_EQ(dialog->Apercu->Table->rowCount(), 1);
+  EXPECT_EQ(dialog->Apercu->Table->item(0, 0)->text(), QStringLiteral("Dupont"));
 }
 
 }  // namespace

@@ -546,6 +546,22 @@ TEST_F(CliOutput, ShowTakesAddressBooksAsTheirTransfersLandThem) {
   EXPECT_NE(broken.err.find("ligne"), std::string::npos) << broken.err;
 }
 
+// The warnings about the run as a whole: each line the transfer's dry run
+// prints, in its order, and nothing more.
+TEST_F(CliOutput, ShowSaysWhatTheTransferWarnsAbout) {
+  WriteDbf(data_ / "k.dbf", {{"NOM", 'C', 20}}, {{"Dupont"}});
+  WriteText(data_ / "k.cpg", "KLINGON");
+  // Prénom names a field the file lacks.
+  WriteSettings(data_ / "morvil.ini", {{2, 1}, {1, 7}});
+  const CliRun show = RunCli({"montrer", "k.dbf"}, data_);
+  ASSERT_EQ(show.status, 0) << show.err;
+  const CliRun dry = RunCli({"dbf2dan", "k.dbf", "--essai"}, data_);
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(show.err.find("KLINGON"), std::string::npos) << show.err;
+  EXPECT_NE(show.err.find("Prénom"), std::string::npos) << show.err;
+  EXPECT_EQ(show.err, dry.err);
+}
+
 TEST_F(CliOutput, ShowJsonReadsWithPythonsJson) {
   WriteReportFixture(data_);
   WritePhonebook5(data_ / "a.DAN", {Contact("Peeters", "Brasserie", "B-1000")});

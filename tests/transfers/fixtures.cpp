@@ -152,7 +152,7 @@ void WriteDbf(const std::filesystem::path& path, const std::vector<DbfFieldDef>&
     file.push_back(layout.deleted.count(static_cast<int>(r)) ? '*' : ' ');
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const AnsiString value = k < records[r].size() ? records[r][k] : AnsiString();
-      const std::string oem = Padded(Oem(value, page), fields[k].length);
+      const std::string oem = Padded(layout.rawValues ? value : Oem(value, page), fields[k].length);
       file.insert(file.end(), oem.begin(), oem.end());
     }
   }

@@ -61,6 +61,7 @@ struct DbfFieldDef {
 struct DbfLayout {
   std::set<int> deleted;                    // records marked "*"
   std::optional<std::uint32_t> countField;  // header record count, default the records
+  bool rawValues = false;                   // the values are the file's bytes already
 };
 
 // Values in Windows-1252, stored in OEM and padded with blanks.

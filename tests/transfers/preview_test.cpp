@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "transfers/drivers/preview.h"
+#include "transfers/engine/preview.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,22 @@ class PreviewTest : public ::testing::Test {
  protected:
   TempDir dir_;
 };
+
+std::optional<Preview> Look(TransferId transfer, const std::filesystem::path& source,
+                            std::int32_t rows, const FieldMap& fieldMap = {}) {
+  PreviewRequest request;
+  request.source = source;
+  request.fieldMap = fieldMap;
+  request.rows = rows;
+  return PreviewTransfer(transfer, request);
+}
+
+// The column of a preview captioned `name`.
+std::size_t ColumnOf(const Preview& preview, const std::string& name) {
+  const auto at = std::find(preview.columns.begin(), preview.columns.end(), name);
+  EXPECT_NE(at, preview.columns.end()) << name;
+  return static_cast<std::size_t>(at - preview.columns.begin());
+}
 
 TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   const std::vector<DbfFieldDef> fields = {{"NOM", 'C', 40},  {"SOC", 'C', 45},
@@ -75,7 +91,7 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   map.SetEntry(0, 5);
   map.SetEntry(21, 6);
 
-  const Preview preview = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 10);
+  const Preview preview = *Look(TransferId::kDbfToDan, dir_ / "c.dbf", 10, map);
   ASSERT_EQ(preview.columns.size(), 22u);
   EXPECT_EQ(preview.columns[3], "Société 1");
   EXPECT_EQ(preview.columns[21], "Notes");
@@ -103,7 +119,7 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
   EXPECT_EQ(preview.rows[1][3].text, "COOPÉRATIVE LAITIÈRE DES ALPES");
 
   // Fewer rows than records; the count stays the source's.
-  const Preview two = PreviewDbfToPhonebook(dir_ / "c.dbf", map, {}, 2);
+  const Preview two = *Look(TransferId::kDbfToDan, dir_ / "c.dbf", 2, map);
   EXPECT_EQ(two.rows.size(), 2u);
   EXPECT_EQ(two.recordCount, 5);
 }
@@ -137,7 +153,7 @@ TEST_F(PreviewTest, VcardCardsLookAsThePhonebookWillHoldThem) {
   }
   WriteText(dir_ / "c.vcf", file);
 
-  const Preview preview = PreviewVcardToPhonebook(dir_ / "c.vcf", {}, 10);
+  const Preview preview = *Look(TransferId::kVcfToDan, dir_ / "c.vcf", 10);
   EXPECT_EQ(preview.source, Preview::Source::kVcard);
   ASSERT_EQ(preview.columns.size(), 22u);
   EXPECT_EQ(preview.columns[3], "Société 1");
@@ -163,23 +179,24 @@ TEST_F(PreviewTest, VcardCardsLookAsThePhonebookWillHoldThem) {
   EXPECT_EQ(preview.rows[1][3].text, "COOPÉRATIVE LAITIÈRE DES ALPES");
 
   // Fewer rows than cards: every card is still counted.
-  const Preview one = PreviewVcardToPhonebook(dir_ / "c.vcf", {}, 1);
+  const Preview one = *Look(TransferId::kVcfToDan, dir_ / "c.vcf", 1);
   EXPECT_EQ(one.rows.size(), 1u);
   EXPECT_EQ(one.recordCount, 3);
 
   // A card past the shown ones that the transfer would refuse refuses the look too.
   WriteText(dir_ / "d.vcf", file + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\n");
-  EXPECT_THROW((void)PreviewVcardToPhonebook(dir_ / "d.vcf", {}, 1), RuntimeError);
+  EXPECT_THROW((void)Look(TransferId::kVcfToDan, dir_ / "d.vcf", 1), RuntimeError);
 }
 
-TEST_F(PreviewTest, PhonebookSourcesShowTheirFieldsUnderTheDbaseNames) {
+TEST_F(PreviewTest, PhonebookSourcesShowTheFieldsOfTheirTarget) {
   Phonebook5Values v5;
   v5[kV5Nom] = "Peeters";
   v5[kV5Postal] = "B-1000";
+  v5[kV5Adresse1] = "rue Haute 3";
+  v5[kV5Adresse2] = "bo\xEEte 2";
   v5[kV5Notes] = std::string(60, 'x');
   WritePhonebook5(dir_ / "b.DAN", {v5, Phonebook5Values{}});
-  const std::optional<Preview> toDbf =
-      PreviewPhonebook(dir_ / "b.DAN", {}, 10, PhonebookTarget::kDbf);
+  const std::optional<Preview> toDbf = Look(TransferId::kDanToDbf, dir_ / "b.DAN", 10);
   ASSERT_TRUE(toDbf);
   EXPECT_EQ(toDbf->source, Preview::Source::kPhonebook5);
   ASSERT_EQ(toDbf->columns.size(), 22u);
@@ -190,19 +207,26 @@ TEST_F(PreviewTest, PhonebookSourcesShowTheirFieldsUnderTheDbaseNames) {
   EXPECT_EQ(toDbf->rows[0][7].text, "B-100");
   EXPECT_TRUE(toDbf->rows[0][7].cut);
   EXPECT_FALSE(toDbf->rows[0][21].cut);  // NOTES is 64 wide
-  // WinPhone's fields take every phonebook text whole.
-  const std::optional<Preview> toWinPhone =
-      PreviewPhonebook(dir_ / "b.DAN", {}, 10, PhonebookTarget::kWinPhone);
+
+  // WinPhone's own 33 fields: the alias made from the name, the address
+  // lines joined, the preference a phonebook without fax number gets.
+  const std::optional<Preview> toWinPhone = Look(TransferId::kDanToPkg, dir_ / "b.DAN", 10);
   ASSERT_TRUE(toWinPhone);
-  EXPECT_EQ(toWinPhone->rows[0][7].text, "B-1000");
-  EXPECT_FALSE(toWinPhone->rows[0][7].cut);
+  ASSERT_EQ(toWinPhone->columns.size(), 33u);
+  const std::vector<Preview::Cell>& first = toWinPhone->rows[0];
+  EXPECT_EQ(first[ColumnOf(*toWinPhone, "CODEPOSTAL")].text, "B-1000");
+  EXPECT_FALSE(first[ColumnOf(*toWinPhone, "CODEPOSTAL")].cut);
+  EXPECT_EQ(first[ColumnOf(*toWinPhone, "ALIAS")].text, "PEETERS");
+  EXPECT_EQ(first[ColumnOf(*toWinPhone, "ADRESSE")].text, "rue Haute 3\r\nboîte 2");
+  EXPECT_EQ(first[ColumnOf(*toWinPhone, "TYPEPREF")].text, "3");
+  // The nameless second record: the alias WinPhone gets for it.
+  EXPECT_EQ(toWinPhone->rows[1][ColumnOf(*toWinPhone, "ALIAS")].text, "ALIAS");
 
   Phonebook3Values v3;
   v3[kV3Nom1] = "Garage";
   v3[kV3Postal] = "12345";
   WritePhonebook3(dir_ / "a.DAN", {v3});
-  const std::optional<Preview> old =
-      PreviewPhonebook(dir_ / "a.DAN", {}, 10, PhonebookTarget::kDbf);
+  const std::optional<Preview> old = Look(TransferId::kDanToDbf, dir_ / "a.DAN", 10);
   ASSERT_TRUE(old);
   EXPECT_EQ(old->source, Preview::Source::kPhonebook3);
   ASSERT_EQ(old->columns.size(), 13u);
@@ -211,7 +235,7 @@ TEST_F(PreviewTest, PhonebookSourcesShowTheirFieldsUnderTheDbaseNames) {
   EXPECT_EQ(old->rows[0][4].text, "12345");
 
   WriteText(dir_ / "x.DAN", std::string(800, 'x'));
-  EXPECT_FALSE(PreviewPhonebook(dir_ / "x.DAN", {}, 10, PhonebookTarget::kDbf));
+  EXPECT_FALSE(Look(TransferId::kDanToDbf, dir_ / "x.DAN", 10));
 }
 
 }  // namespace

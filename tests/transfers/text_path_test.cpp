@@ -16,8 +16,8 @@
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transfers/fixtures.h"
-#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/preview.h"
 
 namespace morvil {
 namespace {
@@ -242,8 +242,11 @@ TEST_F(TextPath, PhonebookCharactersReachVcardCsvAndPreviewAsTheyAre) {
       const testing::Bytes bytes = testing::ReadBytes(written);
       EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.utf8), std::string::npos) << written;
     }
-    const std::optional<Preview> preview =
-        PreviewPhonebook(dir_ / "BOX.DAN", options, 1, PhonebookTarget::kDbf);
+    PreviewRequest request;
+    request.source = dir_ / "BOX.DAN";
+    request.options = options;
+    request.rows = 1;
+    const std::optional<Preview> preview = PreviewTransfer(TransferId::kDanToDbf, request);
     ASSERT_TRUE(preview.has_value());
     bool shown = false;
     for (const Preview::Cell& cell : preview->rows.at(0)) shown = shown || cell.text == c.utf8;

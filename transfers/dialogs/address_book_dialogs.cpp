@@ -9,7 +9,6 @@
 #include "platform/panel.h"
 #include "platform/translated.h"
 #include "transfers/drivers/output_choice.h"
-#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
 #include "transfers/engine/run_transfer.h"
 
@@ -72,14 +71,14 @@ TDANVCF::TDANVCF(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToVcf), 0,
               HelpTopicOf(TransferId::kDanToVcf)) {
   setObjectName(QStringLiteral("DANVCF"));
-  // Every text goes whole into a card: nothing to mark as cut.
-  previewTarget_ = PhonebookTarget::kWinPhone;
+  transfer_ = TransferId::kDanToVcf;
   ChoisirSortie = SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), VcardFilter(),
                              QStringLiteral("vcf"));
   PhonebookSourceHints(*this, QStringLiteral("vcf"), QTr("Le carnet d'adresses"));
   Version3 = OptionBox(this, "Version3", Version3Text(), Version3Hint());
   Version3->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, Version3);
+  connect(Version3, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
   connect(Lancer, &QPushButton::clicked, this, &TDANVCF::LancerClick);
   FormCreate();
 }
@@ -96,13 +95,14 @@ TDANCSV::TDANCSV(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToCsv), 0,
               HelpTopicOf(TransferId::kDanToCsv)) {
   setObjectName(QStringLiteral("DANCSV"));
-  previewTarget_ = PhonebookTarget::kWinPhone;
+  transfer_ = TransferId::kDanToCsv;
   ChoisirSortie =
       SaveDialog(QTr("Enregistrer le tableau sous"), CsvFilter(), QStringLiteral("csv"));
   PhonebookSourceHints(*this, QStringLiteral("csv"), QTr("Le tableau"));
   PointVirgule = OptionBox(this, "PointVirgule", SemicolonText(), SemicolonHint());
   PointVirgule->setGeometry(scale_.Rect(10, 150, 361, 21));
   setTabOrder(Aide, PointVirgule);
+  connect(PointVirgule, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
   connect(Lancer, &QPushButton::clicked, this, &TDANCSV::LancerClick);
   FormCreate();
 }
@@ -119,6 +119,7 @@ TVCFDAN::TVCFDAN(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kVcfToDan), 0,
               HelpTopicOf(TransferId::kVcfToDan)) {
   setObjectName(QStringLiteral("VCFDAN"));
+  transfer_ = TransferId::kVcfToDan;
   Chemin->setToolTip(QTr(
       "Chemin du carnet d'adresses vCard source.\nLe fichier annuaire WinFax sera généré dans le "
       "même répertoire, avec le même nom mais avec l'extension DAN."));
@@ -153,13 +154,12 @@ std::filesystem::path TDBFCSV::UsualOutput() const {
   return ChooseSingleOutput(SourcePath(), Options(), ".csv").main();
 }
 
-std::optional<Preview> TVCFDAN::MakePreview() {
-  try {
-    return PreviewVcardToPhonebook(SourcePath(), Options(), kPreviewRows);
-  } catch (const RuntimeError& error) {
-    services_.ShowError(this, error);
-    return std::nullopt;
-  }
+void TDANVCF::PreviewChoices(PreviewRequest& request) const {
+  request.options.vcardVersion = Version3->isChecked() ? VcardVersion::k30 : VcardVersion::k40;
+}
+
+void TDANCSV::PreviewChoices(PreviewRequest& request) const {
+  request.options.csvSeparator = PointVirgule->isChecked() ? ';' : ',';
 }
 
 void TVCFDAN::LancerClick() {
@@ -177,6 +177,7 @@ TDBFVCF::TDBFVCF(QWidget* owner, DialogServices services)
   ChoisirSortie = SaveDialog(QTr("Enregistrer le carnet d'adresses sous"), VcardFilter(),
                              QStringLiteral("vcf"));
   setTabOrder(Aide, Version3);
+  connect(Version3, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
   ShowDestination();
 }
 
@@ -194,6 +195,7 @@ TDBFCSV::TDBFCSV(QWidget* owner, DialogServices services)
   ChoisirSortie =
       SaveDialog(QTr("Enregistrer le tableau sous"), CsvFilter(), QStringLiteral("csv"));
   setTabOrder(Aide, PointVirgule);
+  connect(PointVirgule, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
   ShowDestination();
 }
 

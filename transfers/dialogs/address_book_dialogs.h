@@ -24,6 +24,7 @@ class TDANVCF : public TDANDBF {
 
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
+  void PreviewChoices(PreviewRequest& request) const override;
 };
 
 // Phonebook to BASE.csv; PointVirgule separates with ';' for French
@@ -37,6 +38,7 @@ class TDANCSV : public TDANDBF {
 
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
+  void PreviewChoices(PreviewRequest& request) const override;
 };
 
 // vCard file to the phonebook BASE.DAN.
@@ -45,8 +47,6 @@ class TVCFDAN : public TDANDBF {
  public:
   TVCFDAN(QWidget* owner, DialogServices services);
   void LancerClick();
-  // The cards as the phonebook will hold them.
-  [[nodiscard]] std::optional<Preview> MakePreview() override;
 
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;

@@ -71,8 +71,12 @@ void TDANDBF::SourceClick() {
 
 std::optional<Preview> TDANDBF::MakePreview() {
   try {
-    std::optional<Preview> preview =
-        PreviewPhonebook(SourcePath(), Options(), kPreviewRows, previewTarget_);
+    PreviewRequest request;
+    request.source = SourcePath();
+    request.options = Options();
+    request.rows = kPreviewRows;
+    PreviewChoices(request);
+    std::optional<Preview> preview = PreviewTransfer(transfer_, request);
     if (!preview) {
       services_.MessageDlg(this, QString::fromUtf8(Tr(kUnrecognisedPhonebookMessage)), mtError);
     }

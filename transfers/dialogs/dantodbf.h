@@ -23,8 +23,10 @@ class TDANDBF : public TTransferDialog {
  protected:
   [[nodiscard]] std::filesystem::path UsualOutput() const override;
   void SourceTaken() override { RefreshPreview(); }
-  // Whose fields the preview measures the values against.
-  PhonebookTarget previewTarget_ = PhonebookTarget::kDbf;
+  // The transfer this dialog runs: the preview shows what it writes.
+  TransferId transfer_ = TransferId::kDanToDbf;
+  // What the dialog's own boxes change in the output, for the preview.
+  virtual void PreviewChoices(PreviewRequest& request) const { (void)request; }
 
   // The layout the phonebook dialogs share; `caption`, the meter's starting
   // count and the help topic are theirs.

@@ -14,14 +14,19 @@ namespace morvil {
 TDANPKG::TDANPKG(QWidget* owner, DialogServices services)
     : TDANDBF(owner, std::move(services), TitleOf(TransferId::kDanToPkg), 0) {
   setObjectName(QStringLiteral("DANPKG"));
-  previewTarget_ = PhonebookTarget::kWinPhone;
+  transfer_ = TransferId::kDanToPkg;
   SecondeLigne = new QCheckBox(QTr("Seconde ligne d'adresse systématique"), this);
   SecondeLigne->setObjectName(QStringLiteral("SecondeLigne"));
   SecondeLigne->setGeometry(scale_.Rect(10, 150, 361, 21));
   SecondeLigne->setChecked(false);
   setTabOrder(Aide, SecondeLigne);
+  connect(SecondeLigne, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
   connect(Lancer, &QPushButton::clicked, this, &TDANPKG::LancerClick);
   FormCreate();
+}
+
+void TDANPKG::PreviewChoices(PreviewRequest& request) const {
+  request.secondLine = SecondeLigne->isChecked();
 }
 
 void TDANPKG::LancerClick() {

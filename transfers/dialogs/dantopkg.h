@@ -18,6 +18,9 @@ class TDANPKG : public TDANDBF {
   QCheckBox* SecondeLigne;
 
   void LancerClick();
+
+ protected:
+  void PreviewChoices(PreviewRequest& request) const override;
 };
 
 }  // namespace morvil

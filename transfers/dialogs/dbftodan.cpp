@@ -19,8 +19,8 @@
 #include "transfers/drivers/assignment_choice.h"
 #include "transfers/drivers/assignment_from_names.h"
 #include "transfers/drivers/output_choice.h"
-#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/preview.h"
 #include "transfers/engine/run_transfer.h"
 #include "transfers/engine/settings_assignment.h"
 #include "transfers/engine/source_kind.h"
@@ -370,11 +370,36 @@ void TDBFDAN5::ListeChampsClick() {
 }
 
 std::optional<Preview> TDBFDAN5::MakePreview() {
+  // An assignment that takes nothing yet is one the user is making: the
+  // window shows its items, none fed, rather than the refusal the transfer
+  // would give.
+  const int fieldCount = ListeChamps->Count() - 1;
+  bool takesSomething = false;
+  for (int item = 0; item < FieldMap::kUsedEntries; ++item) {
+    const int field = fieldMap_.Entry(item);
+    takesSomething = takesSomething || (field != 0 && field <= fieldCount);
+  }
+  if (!takesSomething) {
+    Preview unfed;
+    for (const AnsiView caption : FieldMap::Captions()) {
+      unfed.columns.push_back(AnsiToUtf8(caption));
+      unfed.fed.push_back(false);
+    }
+    unfed.recordCount = -1;
+    return unfed;
+  }
   try {
-    return PreviewDbfToPhonebook(
-        SourcePath(), fieldMap_, LaunchOptions(), kPreviewRows,
-        target_ == Target::kPhonebook ? AssignedTarget::kPhonebook : AssignedTarget::kAddressBook,
-        &phonesByType_);
+    PreviewRequest request;
+    request.source = SourcePath();
+    request.options = LaunchOptions();
+    request.fieldMap = fieldMap_;
+    request.phonesByType = phonesByType_;
+    request.rows = kPreviewRows;
+    // A CSV table goes to a phonebook in this window too.
+    const TransferId transfer = target_ == Target::kPhonebook && IsCsvSource(SourcePath())
+                                    ? TransferId::kCsvToDan
+                                    : TransferIdOf(target_);
+    return PreviewTransfer(transfer, request);
   } catch (const RuntimeError& error) {
     services_.ShowError(this, error);
     return std::nullopt;

@@ -26,6 +26,27 @@ QColor CutColor(const QPalette& palette) {
                 (base.blue() * 2 + warn.blue()) / 3);
 }
 
+// A value as a cell shows it: a line break of the target (the WinPhone
+// address's CR LF, a card's) on a line of its own, any other control a blank,
+// since a font has no glyph for it.
+QString CellText(const std::string& text) {
+  QString shown;
+  shown.reserve(static_cast<qsizetype>(text.size()));
+  const QString value = QString::fromStdString(text);
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+      shown += u'\n';
+    } else if (c.category() == QChar::Other_Control) {
+      shown += u' ';
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 TPreviewWindow::TPreviewWindow(QWidget* owner) : QDialog(owner) {
@@ -62,8 +83,13 @@ void TPreviewWindow::FitBeside(const QWidget& dialog) {
   for (int r = 0; r < Table->rowCount(); ++r) height += Table->rowHeight(r);
   const QMargins margins = layout()->contentsMargins();
   width += margins.left() + margins.right() + Table->verticalScrollBar()->sizeHint().width();
+  // Room for the notes to be read in a few lines rather than a column.
+  if (Legende->text().contains(u'\n')) {
+    width = std::max(width, Legende->fontMetrics().averageCharWidth() * 70);
+  }
   height += margins.top() + margins.bottom() + layout()->spacing() +
-            Legende->heightForWidth(width) + Table->horizontalScrollBar()->sizeHint().height();
+            Legende->heightForWidth(width - margins.left() - margins.right()) +
+            Table->horizontalScrollBar()->sizeHint().height();
   const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
   const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
   const QSize size = QSize(width, height).boundedTo(room.size() * 9 / 10);
@@ -110,7 +136,7 @@ void TPreviewWindow::Show(const Preview& preview) {
   for (std::size_t r = 0; r < preview.rows.size(); ++r) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
       const Preview::Cell& cell = preview.rows[r][shown[k]];
-      auto* item = new QTableWidgetItem(QString::fromStdString(cell.text));
+      auto* item = new QTableWidgetItem(CellText(cell.text));
       item->setData(kCutRole, cell.cut);
       const bool deleted = r < preview.deleted.size() && preview.deleted[r];
       item->setData(kDeletedRole, deleted);
@@ -128,16 +154,32 @@ void TPreviewWindow::Show(const Preview& preview) {
       Table->setItem(static_cast<int>(r), static_cast<int>(k), item);
     }
   }
-  QString legend = PreviewLegend(preview.rows.size(), preview.recordCount);
-  if (shown.empty()) legend += QTr(" Aucun champ n'est affecté.");
+  // Records not counted: there is nothing to count them for yet.
+  QString legend =
+      preview.recordCount < 0 ? QString() : PreviewLegend(preview.rows.size(), preview.recordCount);
+  if (shown.empty()) legend = (legend + QTr(" Aucun champ n'est affecté.")).trimmed();
   if (anyCut) legend += QTr(" Les valeurs sur fond coloré seront coupées.");
   if (anyDeleted) {
     legend +=
         QTr(" Les fiches en italique sont marquées supprimées ; elles seront "
             "transférées.");
   }
+  // What changes what is written, said where the user looks at it.
+  for (const std::string& note : preview.notes) {
+    legend += u'\n' + QTr("Avertissement : %1").arg(QString::fromStdString(note));
+  }
   Legende->setText(legend);
   Table->resizeColumnsToContents();
+  // A row holding a line break grows to show both lines; the others keep
+  // the table's own height.
+  for (int r = 0; r < Table->rowCount(); ++r) {
+    for (int c = 0; c < Table->columnCount(); ++c) {
+      if (Table->item(r, c)->text().contains(u'\n')) {
+        Table->resizeRowToContents(r);
+        break;
+      }
+    }
+  }
   Table->horizontalScrollBar()->setValue(across);
   Table->verticalScrollBar()->setValue(down);
 }

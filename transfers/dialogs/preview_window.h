@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "transfers/drivers/preview.h"
+#include "transfers/engine/preview.h"
 
 class QLabel;
 class QTableWidget;

@@ -14,9 +14,9 @@
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
 #include "platform/open_file_dialog.h"
-#include "transfers/drivers/preview.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
+#include "transfers/engine/preview.h"
 #include "transfers/engine/transfer_table.h"
 
 class QPushButton;

@@ -27,14 +27,13 @@ class AddressBookSink final : public RecordSink {
   void Begin(const RecordSource& source) override;
   void Create() override;
   void Prepare(const TransferRecord& record, RecordContext& context) override;
+  // The bytes Write puts in the file for the record last prepared, and for
+  // CSV the header row the file starts with.
+  [[nodiscard]] PreparedForm Prepared() const override {
+    return {.text = buffer_, .header = header_};
+  }
   void Write() override;
   void Commit() override;
-
-  // The bytes Write puts in the file for the record last prepared.
-  [[nodiscard]] std::string_view Prepared() const noexcept { return buffer_; }
-  // What a CSV file starts with before its rows (its header row); empty for
-  // vCard.
-  [[nodiscard]] std::string_view Header() const noexcept { return header_; }
 
  private:
   template <typename Values>

@@ -23,6 +23,7 @@ class PhonebookSink final : public RecordSink {
   void Begin(const RecordSource& source) override { (void)source; }
   void Create() override { phonebook_.Create(); }
   void Prepare(const TransferRecord& record, RecordContext& context) override;
+  [[nodiscard]] PreparedForm Prepared() const override { return {.phonebook = &phonebook_}; }
   void Write() override { phonebook_.AppendRecord(); }
   void Commit() override { phonebook_.Close(); }
 

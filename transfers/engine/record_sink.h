@@ -2,11 +2,28 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <string_view>
+
 #include "transfers/engine/record_source.h"
 #include "transfers/engine/replace_question.h"
 #include "transfers/engine/transfer_record.h"
 
 namespace morvil {
+
+class DbfFile;
+class Phonebook5File;
+
+// What Prepare made, for a look at it before (or instead of) writing it: the
+// one of these the target's form is.
+struct PreparedForm {
+  // A dBase output: the record buffer of the file being made.
+  const DbfFile* dbase = nullptr;
+  // A phonebook: the record image FillRecord made.
+  const Phonebook5File* phonebook = nullptr;
+  // A card's text or a CSV row's, as Write appends it; `header` for CSV.
+  std::string_view text;
+  std::string_view header;
+};
 
 // Where a transfer's records go. Each record is prepared first, in memory,
 // in the target's own form (the encoded phonebook record, the dBase record,
@@ -29,6 +46,9 @@ class RecordSink {
   virtual void Create() = 0;
   // The record in the target's form, in memory; its notes and report.
   virtual void Prepare(const TransferRecord& record, RecordContext& context) = 0;
+  // The record last prepared, as it is in memory; valid until the next
+  // Prepare.
+  [[nodiscard]] virtual PreparedForm Prepared() const { return {}; }
   // The record last prepared, to the output.
   virtual void Write() = 0;
   // Every record written: the output put in place whole.
@@ -47,6 +67,7 @@ class DryRunSink final : public RecordSink {
   void Prepare(const TransferRecord& record, RecordContext& context) override {
     target_.Prepare(record, context);
   }
+  [[nodiscard]] PreparedForm Prepared() const override { return target_.Prepared(); }
   void Write() override {}
   void Commit() override {}
 

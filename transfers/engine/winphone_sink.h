@@ -26,6 +26,7 @@ class WinPhoneSink final : public RecordSink {
   [[nodiscard]] ReplaceWording Wording() const override { return ReplaceWording::kDbase; }
   void Create() override { dbf_.Create(); }
   void Prepare(const TransferRecord& record, RecordContext& context) override;
+  [[nodiscard]] PreparedForm Prepared() const override { return {.dbase = &dbf_}; }
   void Write() override { dbf_.WriteRecord(); }
   void Commit() override { dbf_.Close(); }
 
