@@ -3,6 +3,7 @@
 #include "platform/dialog_transfer_user.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/translated.h"
 #include "platform/wait_cursor.h"
@@ -85,6 +86,14 @@ void DialogTransferUser::NoteRecord(std::int32_t recordNumber, const std::string
   }
   notes_.push_back(
       QStringLiteral("fiche %1 : %2").arg(recordNumber).arg(QString::fromStdString(text)));
+}
+
+void DialogTransferUser::Note(const std::string& text) {
+  const QString note = QString::fromStdString(text);
+  // Told once however often a run comes across it.
+  if (std::find(transferNotes_.begin(), transferNotes_.end(), note) == transferNotes_.end()) {
+    transferNotes_.push_back(note);
+  }
 }
 
 void DialogTransferUser::ShowProgress(std::int32_t total) {

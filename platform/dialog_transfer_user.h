@@ -49,6 +49,11 @@ class DialogTransferUser final : public TransferUser {
   // kNotesKept; the others are counted).
   [[nodiscard]] const std::vector<QString>& notes() const noexcept { return notes_; }
   [[nodiscard]] std::int32_t notesLeftOut() const noexcept { return notesLeftOut_; }
+  // The notes about the transfer as a whole (its page, its assignment, a
+  // side file), in order: few, and each one says what was written otherwise.
+  [[nodiscard]] const std::vector<QString>& transferNotes() const noexcept {
+    return transferNotes_;
+  }
   static constexpr std::size_t kNotesKept = 200;
   // The record warnings the person asked not to be shown again ("Ne plus
   // signaler pour ce transfert"), kept as notes and counted.
@@ -61,6 +66,7 @@ class DialogTransferUser final : public TransferUser {
   void WarnRecord(std::int32_t recordNumber, const std::string& caption,
                   const std::string& text) override;
   void NoteRecord(std::int32_t recordNumber, const std::string& text) override;
+  void Note(const std::string& text) override;
   void ShowProgress(std::int32_t total) override;
   void SetProgress(std::int32_t completed) override;
   bool StopRequested() override;
@@ -80,6 +86,7 @@ class DialogTransferUser final : public TransferUser {
   std::deque<WaitCursor> busy_;
   std::optional<QString> closingMessage_;
   std::vector<QString> notes_;
+  std::vector<QString> transferNotes_;
   std::int32_t notesLeftOut_ = 0;
 };
 

@@ -96,9 +96,9 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
   auto dialog = Open<TDBFDAN5>();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transfert de dBase vers WinFax"));
   const FormScale scale = FormScale::ForScreen();
-  // Two rows taller than the stored form: where the phonebook will go, and
-  // the proposal from the names.
-  EXPECT_EQ(dialog->size(), scale.Size(750, 485));
+  // Three rows taller than the stored form: where the phonebook will go,
+  // the remarks before Lancer, and the proposal from the names.
+  EXPECT_EQ(dialog->size(), scale.Size(750, 527));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   ExpectControls(
       *dialog,
@@ -118,9 +118,11 @@ TEST_F(DialogTest, DbfToPhonebookFormAsStored) {
           {"BoutonApercu", {530, 152, 212, 37}, 0, "A&perçu..."},
           {"EnregistrerSous", {530, 197, 212, 37}, 0, "&Enregistrer sous..."},
           {"Destination", {10, 400, 732, 31}, 0, "Sortie : à côté du fichier source"},
-          {"AffecterNoms", {530, 442, 212, 37}, 0, "Affecter d'après les noms"},
+          {"Remarques", {10, 438, 732, 40}, 0, ""},
+          {"AffecterNoms", {530, 484, 212, 37}, 0, "Affecter d'après les noms"},
       });
   EXPECT_FALSE(dialog->Proposition->isVisible());
+  EXPECT_FALSE(dialog->Remarques->isVisible());
   EXPECT_TRUE(dialog->Chemin->Caption().isEmpty());
   // The first control in tab order that takes the focus has it.
   EXPECT_EQ(QApplication::focusWidget(), dialog->Source)
@@ -375,6 +377,84 @@ TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
 
   dialog->PageSource->setCurrentIndex(dialog->PageSource->findText(QStringLiteral("KOI8-R")));
   EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique (CP1251, devinée)"));
+}
+
+// What would make the output other than the person expects is told in the
+// dialog before Lancer, and again in the closing message's details.
+TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
+  const struct {
+    const char* name;
+    const char* cpg;  // beside the file; null: none
+    std::vector<std::pair<int, int>> settings;
+    const char* note;  // null: nothing to tell
+  } rows[] = {
+      {"unknown page",
+       "klingon",
+       {{2, 1}},
+       "le fichier clients.cpg indique une page de code inconnue (« klingon ») ; elle est "
+       "ignorée"},
+      {"item past the fields",
+       nullptr,
+       {{2, 1}, {5, 9}},
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ de "
+       "l'annuaire restera vide"},
+      {"nothing to tell", nullptr, {{2, 1}}, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(dir / "clients.DAN");
+    std::filesystem::remove(dir / "clients.cpg");
+    const std::filesystem::path source = WriteClients("clients.dbf", Names::kMeaningless);
+    if (row.cpg != nullptr) testing::WriteText(dir / "clients.cpg", row.cpg);
+    testing::WriteSettings(dir / "morvil.ini", row.settings);
+    desk.messages.clear();
+    auto dialog = Open<TDBFDAN5>();
+    EXPECT_FALSE(dialog->Remarques->isVisible());
+    desk.Choose(source);
+    QTest::mouseClick(dialog->Source, Qt::LeftButton);
+    if (row.note == nullptr) {
+      EXPECT_FALSE(dialog->Remarques->isVisible());
+    } else {
+      EXPECT_TRUE(dialog->Remarques->isVisible());
+      EXPECT_EQ(dialog->Remarques->text(), QString::fromUtf8(row.note));
+    }
+    QTest::mouseClick(dialog->Lancer, Qt::LeftButton);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    const QString details = desk.messages[0].request.details;
+    if (row.note != nullptr) {
+      EXPECT_TRUE(details.contains(QString::fromUtf8(row.note))) << details.toStdString();
+    } else {
+      EXPECT_FALSE(details.contains(QStringLiteral("entrée"))) << details.toStdString();
+    }
+  }
+}
+
+// The remarks follow the assignment: an item given a field the file has is
+// no longer told; several remarks show the first and a count.
+TEST_F(DialogTest, RemarksFollowTheAssignment) {
+  testing::WriteSettings(dir / "morvil.ini", {{2, 1}, {5, 9}, {6, 12}, {8, 30}});
+  const std::filesystem::path source = WriteClients("clients.dbf", Names::kMeaningless);
+  auto dialog = Open<TDBFDAN5>();
+  desk.Choose(source);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  ASSERT_TRUE(dialog->Remarques->isVisible());
+  EXPECT_TRUE(dialog->Remarques->text().endsWith(QStringLiteral("... et 2 autres remarques")))
+      << dialog->Remarques->text().toStdString();
+  EXPECT_EQ(dialog->Remarques->toolTip().count(QLatin1Char('\n')), 2);
+  TRadioGroup& fields = *dialog->ChampsWinfax;
+  TListBox& list = *dialog->ListeChamps;
+  for (const int item : {5, 6}) {
+    QTest::mouseClick(fields.Item(item), Qt::LeftButton);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(3)).center());
+  }
+  EXPECT_EQ(dialog->Remarques->text(),
+            QStringLiteral("entrée « Ville » : le fichier dBase n'a pas de champ 30, il en a 4 ; "
+                           "ce champ de l'annuaire restera vide"));
+  QTest::mouseClick(fields.Item(8), Qt::LeftButton);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(0)).center());
+  EXPECT_FALSE(dialog->Remarques->isVisible());
 }
 
 // No settings file takes a field of the chosen file, whose names say what

@@ -62,7 +62,9 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   // An address book's dialog has one row more: its one choice, under where
   // the output goes.
   // A row more at the bottom: the proposal from the names and its button.
-  SetUpForm(*this, scale_, 750, target == Target::kPhonebook ? 485 : 515);
+  // And one over it: what the transfer would do that the person should know
+  // before launching it.
+  SetUpForm(*this, scale_, 750, target == Target::kPhonebook ? 527 : 557);
 
   Chemin->setGeometry(scale_.Rect(10, 10, 511, 31));
   Chemin->setToolTip(
@@ -177,7 +179,14 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
   OuvrirSource.defaultExt = QStringLiteral("DBF");
   OuvrirSource.options = ofReadOnly | ofNoChangeDir | ofPathMustExist | ofFileMustExist;
 
-  const int proposalTop = target == Target::kPhonebook ? 442 : 472;
+  const int notesTop = target == Target::kPhonebook ? 438 : 468;
+  Remarques = new QLabel(this);
+  Remarques->setObjectName(QStringLiteral("Remarques"));
+  Remarques->setGeometry(scale_.Rect(10, notesTop, 732, 40));
+  Remarques->setWordWrap(true);
+  Remarques->setTextFormat(Qt::PlainText);
+  Remarques->hide();
+  const int proposalTop = notesTop + 46;
   Proposition = new QLabel(this);
   Proposition->setObjectName(QStringLiteral("Proposition"));
   Proposition->setGeometry(scale_.Rect(10, proposalTop, 511, 37));
@@ -235,15 +244,19 @@ void TDBFDAN5::ListFields() {
   ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? CsvColumnsCaption() : DbaseFieldsCaption());
   ListeChamps->Clear();
   names_.clear();
+  pageNotes_.clear();
   PageDecision page;
   try {
-    for (const AnsiString& name : ListDbfFields(SourcePath(), LaunchOptions(), nullptr, &page)) {
+    for (const AnsiString& name :
+         ListDbfFields(SourcePath(), LaunchOptions(), &pageNotes_, &page)) {
       ListeChamps->AddItem(QString::fromStdString(AnsiToUtf8(name)));
       names_.push_back(name);
     }
   } catch (const RuntimeError& error) {
     ListeChamps->Clear();
     names_.clear();
+    pageNotes_.clear();
+    ShowNotes();
     services_.ShowError(this, error);
     return;
   }
@@ -264,7 +277,27 @@ void TDBFDAN5::ListFields() {
     phonesByType_.clear();
   }
   ChampsWinfaxClick();
+  ShowNotes();
   RefreshPreview();
+}
+
+void TDBFDAN5::ShowNotes() {
+  std::vector<std::string> notes = pageNotes_;
+  if (!names_.empty()) {
+    for (std::string& note : fieldMap_.AbsentFieldWarnings(static_cast<int>(names_.size()))) {
+      notes.push_back(std::move(note));
+    }
+  }
+  QStringList lines;
+  for (const std::string& note : notes) lines.append(QString::fromStdString(note));
+  Remarques->setVisible(!lines.isEmpty());
+  Remarques->setToolTip(lines.join(QLatin1Char('\n')));
+  // Two lines fit: past them, the first one and a count, the whole list
+  // in the hint.
+  if (lines.size() > 2) {
+    lines = QStringList{lines.front(), QTr("... et %1 autres remarques").arg(lines.size() - 1)};
+  }
+  Remarques->setText(lines.join(QLatin1Char('\n')));
 }
 
 void TDBFDAN5::TakeProposal(const FieldMap& fields, const std::string& layout,
@@ -285,6 +318,7 @@ void TDBFDAN5::AffecterNomsClick() {
       proposal.fields, proposal.layout,
       IsCsvSource(SourcePath()) ? std::move(proposal.phonesByType) : std::vector<PhoneColumns>{});
   ChampsWinfaxClick();
+  ShowNotes();
   RefreshPreview();
 }
 
@@ -366,6 +400,7 @@ void TDBFDAN5::ListeChampsClick() {
   for (const std::size_t v : {kV5Telephone1, kV5Telephone2, kV5Telecopie, kV5Modem}) {
     if (kFillRecordItem[v] == item) phonesByType_.clear();
   }
+  ShowNotes();
   RefreshPreview();
 }
 

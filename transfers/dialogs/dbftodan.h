@@ -46,6 +46,10 @@ class TDBFDAN5 : public TTransferDialog {
   QPushButton* AffecterNoms;
   // Says that the assignment shown is a proposal from the names.
   QLabel* Proposition;
+  // What the transfer would do otherwise than the person may think, told
+  // before Lancer: a page the file does not name or names wrongly, an item
+  // given a field the file lacks. Hidden when there is nothing to tell.
+  QLabel* Remarques;
 
   [[nodiscard]] const FieldMap& fieldMap() const { return fieldMap_; }
 
@@ -75,6 +79,8 @@ class TDBFDAN5 : public TTransferDialog {
   // The field list, read again in the page chosen.
   void ListFields();
   void ShowAutomaticPage(const PageDecision& page);
+  // Remarques, from the file's page and the assignment as they are now.
+  void ShowNotes();
 
   // Takes the proposal from the names of the file's fields, and says so.
   void TakeProposal(const FieldMap& fields, const std::string& layout,
@@ -83,6 +89,8 @@ class TDBFDAN5 : public TTransferDialog {
   FieldMap fieldMap_;
   // The names of the file's fields (Windows-1252), field 1 first.
   std::vector<AnsiString> names_;
+  // What the file's reading said of its page (UTF-8).
+  std::vector<std::string> pageNotes_;
   // A recognised export's telephones, placed row by row by their type,
   // until the user assigns a telephone field himself.
   std::vector<PhoneColumns> phonesByType_;

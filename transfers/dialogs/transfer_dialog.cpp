@@ -258,13 +258,15 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     user_ = &user;
     result = transfer(user);
     closing = user.closingMessage();
+    // What holds for the whole run before what holds for single records.
+    for (const QString& note : user.transferNotes()) notes.append(note);
+    if (user.warningsSilenced() > 0) {
+      notes.append(QTr("%1 autres fiches sans nom ni société, non signalées :")
+                       .arg(user.warningsSilenced()));
+    }
     for (const QString& note : user.notes()) notes.append(note);
     if (user.notesLeftOut() > 0) {
       notes.append(QTr("... et %1 autres notes").arg(user.notesLeftOut()));
-    }
-    if (user.warningsSilenced() > 0) {
-      notes.prepend(QTr("%1 autres fiches sans nom ni société, non signalées :")
-                        .arg(user.warningsSilenced()));
     }
   } catch (const RuntimeError& error) {
     if (error.code() == kStopped) {
