@@ -1130,6 +1130,9 @@ TEST_F(DialogTest, ClosingMessageFoldsTheReportUnderDetails) {
                         "Nord\u00A0» → «\u00A0COOPÉRATIVE LAITIÈRE DES ALPES\u00A0»"));
   // Nothing happened to the data: no details.
   EXPECT_EQ(ReportDetails({}, {}), QString());
+  // A note about the whole run comes first, a blank line between blocks.
+  EXPECT_EQ(ReportDetails({}, {QStringLiteral("fiche 2 : sans nom")}, {QStringLiteral("page")}),
+            QStringLiteral("page\n\nfiche 2 : sans nom"));
 }
 
 TEST_F(DialogTest, SaveAsChoosesWhereEachTransferWrites) {

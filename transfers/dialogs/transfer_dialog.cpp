@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/dialogs/transfer_dialog.h"
 
+#include <array>
 #include <utility>
 
 #include <QDragEnterEvent>
@@ -232,6 +233,7 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
   TransferResult result;
   std::optional<QString> closing;
   QStringList notes;
+  QStringList runNotes;
   const QString cancelText = Annuler->text();
   try {
     DialogTransferUser user(this, services_,
@@ -258,8 +260,7 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
     user_ = &user;
     result = transfer(user);
     closing = user.closingMessage();
-    // What holds for the whole run before what holds for single records.
-    for (const QString& note : user.transferNotes()) notes.append(note);
+    for (const QString& note : user.transferNotes()) runNotes.append(note);
     if (user.warningsSilenced() > 0) {
       notes.append(QTr("%1 autres fiches sans nom ni société, non signalées :")
                        .arg(user.warningsSilenced()));
@@ -289,21 +290,27 @@ void TTransferDialog::Launch(const std::function<TransferResult(TransferUser&)>&
       text += QLatin1Char('\n') + QTr("Sortie : %1").arg(PathText(result.output));
     }
     MessageRequest request = MessageDlgRequest(text, mtInformation);
-    request.details = ReportDetails(result.report, notes);
+    request.details = ReportDetails(result.report, notes, runNotes);
     request.paths = {PathText(sourcePath_), PathText(result.output)};
     services_.showMessage(this, request);
   }
   if (result.outcome != TransferOutcome::kNoSource) done(mrCancel);
 }
 
-QString ReportDetails(const TransferReport& report, const QStringList& notes) {
+QString ReportDetails(const TransferReport& report, const QStringList& notes,
+                      const QStringList& runNotes) {
+  // What holds for the whole output comes before what holds for some records.
+  QStringList summary;
+  for (const std::string& line : ReportLines(report)) summary.append(QString::fromStdString(line));
+  QStringList records;
+  for (const std::string& line : ChangeLines(report)) records.append(QString::fromStdString(line));
+  records.append(notes);
   QStringList lines;
-  for (const std::string& line : ReportLines(report)) lines.append(QString::fromStdString(line));
-  const std::vector<std::string> changes = ChangeLines(report);
-  if (!changes.empty() || !notes.isEmpty()) {
+  const std::array<const QStringList*, 3> blocks{&runNotes, &summary, &records};
+  for (const QStringList* block : blocks) {
+    if (block->isEmpty()) continue;
     if (!lines.isEmpty()) lines.append(QString());
-    for (const std::string& line : changes) lines.append(QString::fromStdString(line));
-    lines.append(notes);
+    lines.append(*block);
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -144,9 +144,11 @@ class TTransferDialog : public QDialog {
   std::filesystem::path outputPath_;
 };
 
-// The details of the closing message: the report's lines, then each change
-// and each note about a record. Empty when nothing happened to the data.
-[[nodiscard]] QString ReportDetails(const TransferReport& report, const QStringList& notes);
+// The details of the closing message: the notes about the run as a whole,
+// the report's lines, then each change and each note about a record. Empty
+// when nothing happened to the data.
+[[nodiscard]] QString ReportDetails(const TransferReport& report, const QStringList& notes,
+                                    const QStringList& runNotes = {});
 
 // The text of a path for the screen; the native bytes are kept whole.
 [[nodiscard]] QString PathText(const std::filesystem::path& path);
