@@ -91,7 +91,7 @@ dialog=$(wait_window 'Transfert de dBase vers WinFax') || fail "the dialog did n
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dialog_y=$Y
 
-read -r x y < <(point "$dialog" 750 400 636 25)  # Source's centre
+read -r x y < <(point "$dialog" 750 527 636 25)  # Source's centre
 xdotool mousemove "$x" "$y"
 balloon=$(wait_window "$hint") || fail "no balloon with the Source hint"
 grab_settled shown.ppm
@@ -117,11 +117,11 @@ xdotool search --onlyvisible --name "$hint" >/dev/null 2>&1 && fail "the click l
 grab_settled gone.ppm  # the dialog repainted where the balloon was
 
 # The dialog's other hints show as balloons too, the path's with its second line.
-read -r x y < <(point "$dialog" 750 400 265 25)  # Chemin's centre
+read -r x y < <(point "$dialog" 750 527 265 25)  # Chemin's centre
 xdotool mousemove "$x" "$y"
 wait_window 'Le fichier annuaire WinFax sera g' >/dev/null || fail "no balloon with both lines of the Chemin hint"
 xdotool search --onlyvisible --name 'Chemin du fichier dBase source' >/dev/null || fail "the Chemin balloon lost its first line"
-read -r x y < <(point "$dialog" 750 400 636 73)  # Lancer's centre
+read -r x y < <(point "$dialog" 750 527 636 73)  # Lancer's centre
 xdotool mousemove "$x" "$y"
 wait_window "Lancer le transfert des fiches dBase vers l'annuaire WinFax" >/dev/null ||
   fail "no balloon with the Lancer hint"

@@ -141,6 +141,9 @@ stop_round() {
     for side in CRT ADR I01 I02 GRP; do printf '%s' "$side" >"data/carnet.$side"; done
   fi
   before=$(files)
+  # The pointer away from the dialog: no hint comes up over it meanwhile.
+  xdotool mousemove 5 5
+  sleep 0.3
   shoot "$how-idle.ppm"
   launch
   if [ "$question" = question ]; then
