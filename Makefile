@@ -15,7 +15,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
 # files and write the files we read, the end-to-end desktop checks, and the
 # tools a distribution checks a package with.
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xauth x11-utils python3 python3-dbfread python3-vobject gdal-bin \
-                 xdotool openbox clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
+                 xdotool x11-xserver-utils openbox clang-format desktop-file-utils appstream libxml2-utils shared-mime-info \
                  man-db groff-base bash-completion reuse dpkg-dev lintian locales
 # Only for `make fuzz`, `make bench` and `make deb`.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev

@@ -13,7 +13,7 @@ set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
   [ $# -eq 3 ] || { echo "usage: $0 MORVIL_TESTHOOKS SCREEN_GRAB WORK_DIR" >&2; exit 2; }
-  for tool in xvfb-run xdotool xprop xwininfo openbox python3; do
+  for tool in xvfb-run xdotool xprop xwininfo xset openbox python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (make test-deps installs it)" >&2; exit 1; }
   done
   mkdir -p "$3"
@@ -55,6 +55,10 @@ fail() {
   exit 1
 }
 
+# A key held past the server's repeat delay (a loaded machine can stall the
+# key's sender) would come again: a second Escape or Return closes the
+# dialog once the transfer has stopped.
+xset r off
 openbox --sm-disable >openbox.log 2>&1 &
 wm=$!
 for _ in $(seq 100); do
@@ -186,10 +190,13 @@ stop_round() {
   box=$(window Information)
   sleep 0.3
   shoot "$how-stopped.ppm"
-  xdotool key --window "$box" --clearmodifiers Return 2>/dev/null || xdotool key Return
+  xdotool key --window "$box" --clearmodifiers alt+o 2>/dev/null || xdotool key alt+o
   gone Information
   [ "$(files)" = "$before" ] || fail "$how: the directory changed: $(files)"
-  xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "$how: the dialog closed"
+  # Still there a moment later: nothing of the stop (a key, a click) is taken
+  # again by the dialog as Annuler.
+  sleep 0.5
+  xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || fail "$how: the dialog closed"
   for picture in idle question during stopped; do
     [ -e "$how-$picture.ppm" ] || continue
     python3 "$pixels" crop "$how-$picture.ppm" "$((geometry[0] - 20))" "$((geometry[1] - 40))" \
