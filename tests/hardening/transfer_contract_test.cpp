@@ -10,7 +10,10 @@
 // were.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -117,9 +120,24 @@ TEST_P(TransferContract, TheSettingsFileInUseIsNoOutput) {
   EXPECT_EQ(TakeSnapshot(dir_.path()), before);
 }
 
-TEST_P(TransferContract, ADeviceOrAFifoIsNoOutputAndIsLeftAsItWas) {
+// A bound socket in `path`; the descriptor stays open for the test's life.
+int BindSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (fd < 0 || name.size() >= sizeof(address.sun_path)) return -1;
+  name.copy(address.sun_path, name.size());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return -1;
+  return fd;
+}
+
+TEST_P(TransferContract, ADeviceAFifoOrASocketIsNoOutputAndIsLeftAsItWas) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  for (const std::string& output : {std::string("/dev/null"), (dir_ / "fifo").string()}) {
+  const int socket = BindSocket(out_ / "socket");
+  ASSERT_GE(socket, 0);
+  for (const std::string& output :
+       {std::string("/dev/null"), (dir_ / "fifo").string(), (out_ / "socket").string()}) {
     const Outcome run = Run({"-o", output, "--yes"});
     EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
     EXPECT_EQ(run.err, "morvil-cli: " + output + " : n'est pas un fichier ordinaire\n");
@@ -129,6 +147,9 @@ TEST_P(TransferContract, ADeviceOrAFifoIsNoOutputAndIsLeftAsItWas) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   ASSERT_EQ(::stat((dir_ / "fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::stat((out_ / "socket").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  ::close(socket);
 }
 
 TEST_P(TransferContract, ALinkIsWrittenThroughAndKept) {
