@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/hardening/harness.h"
+#include "tests/transfers/fixtures.h"
 
 namespace morvil::hardening {
 namespace {
@@ -83,6 +84,28 @@ const Row kRows[] = {
      "fichier en UTF-32, seul l'UTF-8 est lu"},
     {"vCard in UTF-16", "vcf2dan", "double.vcf", [] { return Wide(kCard, 2); },
      "fichier en UTF-16, seul l'UTF-8 est lu"},
+    {"more cards than a phonebook holds", "vcf2dan", "beaucoup.vcf",
+     [] {
+       std::string cards;
+       for (int i = 0; i < 65536; ++i) cards += "BEGIN:VCARD\nFN:a\nEND:VCARD\n";
+       return TextBytes(cards);
+     },
+     "Le fichier vCard contient 65536 fiches : un annuaire WinFax en contient au plus 65535."},
+    {"more rows than a phonebook holds", "csv2dan", "beaucoup.csv",
+     [] {
+       std::string rows = "Nom\n";
+       for (int i = 0; i < 65536; ++i) rows += "a\n";
+       return TextBytes(rows);
+     },
+     "Le fichier CSV contient 65536 fiches : un annuaire WinFax en contient au plus 65535."},
+    {"more dBase records than a phonebook holds", "dbf2dan", "beaucoup.DBF",
+     [] {
+       const std::vector<std::vector<AnsiString>> rows(65536, {"a"});
+       testing::TempDir dir;
+       testing::WriteDbf(dir / "f", {{"NOM", 'C', 1}}, rows);
+       return testing::ReadBytes(dir / "f");
+     },
+     "Le fichier dBase contient 65536 fiches : un annuaire WinFax en contient au plus 65535."},
     {"vCard cut inside a card", "vcf2dan", "coupe.vcf",
      [] { return TextBytes("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mar"); },
      "la fiche commencée ligne 1 n'est pas terminée (END:VCARD manquant)"},
