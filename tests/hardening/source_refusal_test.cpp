@@ -68,6 +68,14 @@ const Row kRows[] = {
        return b;
      },
      "Lecture au delà de la fin de fichier"},
+    // Read as a signed number, it was a negative count no file could lack.
+    {"dBase header counting past 2^31 records", "dbf2csv", "compte.DBF",
+     [] {
+       Bytes b = SmallDbfBytes(3);
+       b[7] = 0xFC;
+       return b;
+     },
+     "Lecture au delà de la fin de fichier"},
     {"dBase version 4", "dbf2vcf", "v4.DBF",
      [] {
        Bytes b = SmallDbfBytes(3);

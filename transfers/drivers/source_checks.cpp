@@ -14,9 +14,11 @@ void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& sourc
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(source, ec);
   if (ec) ThrowFromErrno(ec.value(), DisplayPath(source));
+  // The header's count is unsigned: one past 2^31 is no negative count that
+  // no file could lack.
+  const auto count = static_cast<std::uint32_t>(dbf.RecordCount());
   const std::int64_t end =
-      dbf.HeaderLength() + std::int64_t{dbf.RecordCount()} * std::int64_t{dbf.RecordLength()};
-  // Named: with several sources, the bare text would not say which is short.
+      dbf.HeaderLength() + std::int64_t{count} * std::int64_t{dbf.RecordLength()};
   if (end > static_cast<std::int64_t>(size)) {
     throw RuntimeError(kReadBeyondEnd).AboutFile(DisplayPath(source));
   }
