@@ -68,20 +68,22 @@ int Bench(const fs::path& work) {
   WriteSource(work / "SOURCE");
   const long rssBefore = morvil::bench::PeakRssKb();
   YesUser user;
+  const morvil::TransferOptions options(morvil::fileio::SystemFileSystem());
   const fs::path source = work / "SOURCE.DAN";
 
   const double toVcf = BestMs([&] {
-    (void)morvil::RunPhonebookToAddressBook(source, morvil::AddressBookFormat::kVcard, user, {});
+    (void)morvil::RunPhonebookToAddressBook(source, morvil::AddressBookFormat::kVcard, user,
+                                            options);
   });
   Print("dan2vcf", toVcf, work / "SOURCE.vcf", work);
   const double toCsv = BestMs([&] {
-    (void)morvil::RunPhonebookToAddressBook(source, morvil::AddressBookFormat::kCsv, user, {});
+    (void)morvil::RunPhonebookToAddressBook(source, morvil::AddressBookFormat::kCsv, user, options);
   });
   Print("dan2csv", toCsv, work / "SOURCE.csv", work);
 
   fs::copy_file(work / "SOURCE.vcf", work / "CARDS.vcf", fs::copy_options::overwrite_existing);
   const double fromVcf =
-      BestMs([&] { (void)morvil::RunVcardToPhonebook(work / "CARDS.vcf", user, {}); });
+      BestMs([&] { (void)morvil::RunVcardToPhonebook(work / "CARDS.vcf", user, options); });
   Print("vcf2dan", fromVcf, work / "CARDS.DAN", work);
 
   fs::copy_file(work / "SOURCE.csv", work / "TABLE.csv", fs::copy_options::overwrite_existing);
@@ -90,7 +92,7 @@ int Bench(const fs::path& work) {
     map.SetEntry(i, static_cast<std::uint8_t>(i + 1));
   }
   const double fromCsv =
-      BestMs([&] { (void)morvil::RunCsvToPhonebook(work / "TABLE.csv", map, user, {}); });
+      BestMs([&] { (void)morvil::RunCsvToPhonebook(work / "TABLE.csv", map, user, options); });
   Print("csv2dan", fromCsv, work / "TABLE.DAN", work);
 
   std::printf("peak memory growth over the four transfers  %ld KB\n",

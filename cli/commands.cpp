@@ -331,8 +331,7 @@ int Dispatch(const Invocation& invocation, const Console& console, TerminalUser&
 }  // namespace
 
 TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& console) {
-  TransferOptions options;
-  options.fileSystem = console.fileSystem;
+  TransferOptions options(*console.fileSystem);
   options.page = invocation.page;
   options.skipDeleted = invocation.skipDeleted;
   options.vcardVersion = invocation.vcardVersion;

@@ -217,9 +217,8 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
 }
 
 int Show(const Invocation& invocation, const Console& console, const AssignmentOf& assignmentOf) {
-  PreviewRequest request;
+  PreviewRequest request(TransferOptionsFor(invocation, console));
   request.source = Absolute(invocation.source);
-  request.options = TransferOptionsFor(invocation, console);
   request.rows = invocation.rows;
   // The transfer a source of its kind goes to: a phonebook to dBase, every
   // other source to a phonebook.

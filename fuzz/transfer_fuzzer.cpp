@@ -299,9 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   morvil::testing::FaultyFileSystem fileSystem;
   fileSystem.SetWriteBufferSize(fault.planned() ? 768 : 0);
   if (fault.planned()) fileSystem.Add({.op = fault.op, .call = fault.call, .error = fault.error});
-  morvil::TransferOptions options;
+  morvil::TransferOptions options(fileSystem);
   options.page = page;
-  options.fileSystem = &fileSystem;
   options.skipDeleted = secondLine && transfer.Takes(morvil::kTakesSkipDeleted);
   if (alternative) {
     options.vcardVersion = morvil::VcardVersion::k30;

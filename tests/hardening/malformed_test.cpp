@@ -15,6 +15,7 @@
 #include "formats/files/runtime_error.h"
 #include "tests/hardening/harness.h"
 #include "tests/support/scripted_user.h"
+#include "tests/transfers/fixtures.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
@@ -56,15 +57,15 @@ std::string DriverFailure(Transfer transfer, const fs::path& source) {
   try {
     switch (transfer) {
       case Transfer::kDanToDbf:
-        (void)RunPhonebookToDbf(source, user);
+        (void)RunPhonebookToDbf(source, user, testing::SystemOptions());
         break;
       case Transfer::kDanToPkg:
-        (void)RunPhonebookToWinPhone(source, false, user);
+        (void)RunPhonebookToWinPhone(source, false, user, testing::SystemOptions());
         break;
       case Transfer::kDbfToDan: {
         FieldMap map;
         map.SetEntry(2, 1);
-        (void)RunDbfToPhonebook(source, map, user);
+        (void)RunDbfToPhonebook(source, map, user, testing::SystemOptions());
         break;
       }
     }

@@ -300,7 +300,7 @@ TEST_P(PreviewContract, ThePreviewShowsAndCountsWhatTheTransferWrites) {
     const Outcome run = RunProgram(argv, dir_.path());
     ASSERT_EQ(run.status, 0) << run.err;
 
-    PreviewRequest request;
+    PreviewRequest request(testing::SystemOptions());
     request.source = dir_ / source;
     request.rows = 50;
     if (transfer.Takes(kTakesAssignment)) {

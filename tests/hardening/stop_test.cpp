@@ -12,6 +12,7 @@
 #include "tests/hardening/harness.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
+#include "tests/transfers/fixtures.h"
 #include "transfers/drivers/transfers.h"
 
 namespace morvil::hardening {
@@ -82,7 +83,7 @@ void WriteSource(const fs::path& dir, const Row& row) {
 }
 
 TransferResult RunTransfer(const fs::path& dir, const Row& row, TransferUser& user) {
-  const TransferOptions options;
+  const TransferOptions options = testing::SystemOptions();
   FieldMap map;
   map.SetEntry(2, 1);
   map.SetEntry(1, 2);

@@ -46,8 +46,7 @@ const Failure kFailures[] = {
 void RunThroughEngine(const fs::path& source, const Transfer& transfer,
                       testing::FaultyFileSystem& fileSystem) {
   fileSystem.SetWriteBufferSize(kWriteBuffer);
-  TransferOptions options;
-  options.fileSystem = &fileSystem;
+  const TransferOptions options(fileSystem);
   FieldMap fields;
   fields.SetEntry(2, 1);
   fields.SetEntry(1, 2);

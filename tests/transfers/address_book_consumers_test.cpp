@@ -128,10 +128,12 @@ TEST(AddressBookConsumers, VobjectReadsEveryCardWeWriteWithTheSameValues) {
     SCOPED_TRACE(version == VcardVersion::k40 ? "4.0" : "3.0");
     ScriptedUser user;
     user.answers = {true};
-    ASSERT_EQ(RunPhonebookToAddressBook(dir / "CLIENTS.DAN", AddressBookFormat::kVcard, user,
-                                        {.vcardVersion = version})
-                  .records,
-              5);
+    TransferOptions options = testing::SystemOptions();
+    options.vcardVersion = version;
+    ASSERT_EQ(
+        RunPhonebookToAddressBook(dir / "CLIENTS.DAN", AddressBookFormat::kVcard, user, options)
+            .records,
+        5);
     std::string expected;
     for (const Phonebook5Values& record : records) expected += ExpectedCard(record, version);
     const ConsumerRun run = Consumer("vobject '" + (dir / "CLIENTS.vcf").string() + "'");
@@ -148,7 +150,8 @@ TEST(AddressBookConsumers, LibreOfficeOpensOurCsvWithItsAccents) {
   const std::vector<Phonebook5Values> records = Records();
   testing::WritePhonebook5(dir / "CLIENTS.DAN", records);
   ScriptedUser user;
-  (void)RunPhonebookToAddressBook(dir / "CLIENTS.DAN", AddressBookFormat::kCsv, user, {});
+  (void)RunPhonebookToAddressBook(dir / "CLIENTS.DAN", AddressBookFormat::kCsv, user,
+                                  testing::SystemOptions());
   const ConsumerRun run =
       Consumer("localc '" + (dir / "CLIENTS.csv").string() + "' '" + dir.path().string() + "'");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -195,9 +198,13 @@ TEST(AddressBookConsumers, ControlsOfAPhonebookReachNeitherTheCardNorTheRow) {
   testing::WritePhonebook5(dir / "CTRL.DAN", {record});
   ScriptedUser user;
   user.answers = {true, true};
-  ASSERT_EQ(
-      RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kVcard, user, {}).records, 1);
-  ASSERT_EQ(RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kCsv, user, {}).records,
+  ASSERT_EQ(RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kVcard, user,
+                                      testing::SystemOptions())
+                .records,
+            1);
+  ASSERT_EQ(RunPhonebookToAddressBook(dir / "CTRL.DAN", AddressBookFormat::kCsv, user,
+                                      testing::SystemOptions())
+                .records,
             1);
   for (const char* name : {"CTRL.vcf", "CTRL.csv"}) {
     const testing::Bytes bytes = testing::ReadBytes(dir / name);
@@ -258,7 +265,7 @@ TEST(AddressBookConsumers, PhonebookFromTheCardsVobjectWrote) {
   TempDir dir;
   fs::copy_file(kData + "/vobject-3.0.vcf", dir / "vobject.vcf");
   ScriptedUser user;
-  ASSERT_EQ(RunVcardToPhonebook(dir / "vobject.vcf", user, {}).records, 2);
+  ASSERT_EQ(RunVcardToPhonebook(dir / "vobject.vcf", user, testing::SystemOptions()).records, 2);
   ExpectRecord(dir / "vobject.DAN", 0,
                {{kV5Qualite, "Madame"},
                 {kV5Prenom, "Hélène"},
@@ -282,7 +289,7 @@ TEST(AddressBookConsumers, PhonebookFromAQuotedPrintableVersion21Card) {
   TempDir dir;
   fs::copy_file(kData + "/qp-2.1.vcf", dir / "qp.vcf");
   ScriptedUser user;
-  ASSERT_EQ(RunVcardToPhonebook(dir / "qp.vcf", user, {}).records, 1);
+  ASSERT_EQ(RunVcardToPhonebook(dir / "qp.vcf", user, testing::SystemOptions()).records, 1);
   ExpectRecord(dir / "qp.DAN", 0,
                {{kV5Qualite, "M."},
                 {kV5Prenom, "François"},

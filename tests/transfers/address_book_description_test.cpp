@@ -33,8 +33,7 @@ TEST(AddressBookDescription, CountsTheRecordsATransferTakes) {
        2},
   };
   TempDir dir;
-  TransferOptions options;
-  options.fileSystem = &fileio::SystemFileSystem();
+  const TransferOptions options(fileio::SystemFileSystem());
   for (const Row& row : rows) {
     testing::WriteText(dir / row.file, row.text);
     const std::optional<AddressBookDescription> d = DescribeAddressBook(dir / row.file, options);

@@ -79,8 +79,9 @@ class AddressBooks : public ::testing::Test {
   TransferResult ToVcard(const fs::path& source, VcardVersion version = VcardVersion::k40) {
     ScriptedUser user;
     user.answers = {true};
-    return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, user,
-                                     {.vcardVersion = version});
+    TransferOptions options = testing::SystemOptions();
+    options.vcardVersion = version;
+    return RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, user, options);
   }
 };
 
@@ -256,7 +257,8 @@ TEST_F(AddressBooks, PhonebookToVcardAndBackGivesTheSameRecords) {
     (void)ToVcard(source, version);
     ScriptedUser user;
     user.answers = {true};
-    const TransferResult back = RunVcardToPhonebook(dir_ / "ORIGINE.vcf", user, {});
+    const TransferResult back =
+        RunVcardToPhonebook(dir_ / "ORIGINE.vcf", user, testing::SystemOptions());
     ASSERT_EQ(back.outcome, TransferOutcome::kTransferred);
     EXPECT_EQ(back.records, static_cast<std::int32_t>(records.size()));
     EXPECT_EQ(back.output, dir_ / "ORIGINE.DAN");  // beside the card file
@@ -277,7 +279,8 @@ TEST_F(AddressBooks, FullPhonebookGoesToVcardAndBack) {
   EXPECT_EQ(ToVcard(source).records, 65535);
   fs::remove(source);
   ScriptedUser user;
-  const TransferResult back = RunVcardToPhonebook(dir_ / "GRAND.vcf", user, {});
+  const TransferResult back =
+      RunVcardToPhonebook(dir_ / "GRAND.vcf", user, testing::SystemOptions());
   EXPECT_EQ(back.records, 65535);
   EXPECT_EQ(fs::file_size(dir_ / "GRAND.DAN"), 768u * 65536u);
   const std::size_t nom = kPhonebook5Fields[kV5Nom].offset;
@@ -292,7 +295,7 @@ TEST_F(AddressBooks, MoreCardsThanAPhonebookHoldsAreRefusedBeforeTheQuestion) {
   WriteText(dir_ / "TROP.DAN", "ancien");
   ScriptedUser user;
   try {
-    (void)RunVcardToPhonebook(dir_ / "TROP.vcf", user, {});
+    (void)RunVcardToPhonebook(dir_ / "TROP.vcf", user, testing::SystemOptions());
     ADD_FAILURE() << "accepted";
   } catch (const RuntimeError& error) {
     EXPECT_NE(error.text().find("65536"), std::string::npos) << error.text();
@@ -327,8 +330,8 @@ TEST_F(AddressBooks, BadSourcesWriteNothingAndAskNothing) {
     ScriptedUser user;
     user.answers = {true};
     const bool csv = std::string(c.file).ends_with(".csv");
-    EXPECT_THROW((void)(csv ? RunCsvToPhonebook(dir / c.file, map, user, {})
-                            : RunVcardToPhonebook(dir / c.file, user, {})),
+    EXPECT_THROW((void)(csv ? RunCsvToPhonebook(dir / c.file, map, user, testing::SystemOptions())
+                            : RunVcardToPhonebook(dir / c.file, user, testing::SystemOptions())),
                  RuntimeError);
     EXPECT_TRUE(user.questions.empty());
     EXPECT_EQ(ReadFile(dir / "x.DAN"), "ancien");
@@ -340,8 +343,10 @@ TEST_F(AddressBooks, BadSourcesWriteNothingAndAskNothing) {
 TEST_F(AddressBooks, CsvHasTheCaptionsInTheOrderOfTheAssignmentList) {
   const fs::path source = Phonebook({FullRecord()});
   ScriptedUser user;
+  TransferOptions options = testing::SystemOptions();
+  options.csvSeparator = ';';
   const TransferResult result =
-      RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, user, {.csvSeparator = ';'});
+      RunPhonebookToAddressBook(source, AddressBookFormat::kCsv, user, options);
   EXPECT_EQ(result.records, 1);
   EXPECT_EQ(
       ReadFile(dir_ / "CLIENTS.csv"),
@@ -359,7 +364,8 @@ TEST_F(AddressBooks, CsvHasTheCaptionsInTheOrderOfTheAssignmentList) {
   Phonebook3Values v3{};
   v3[kV3Nom1] = "A, B";
   testing::WritePhonebook3(dir_ / "V3.DAN", {v3});
-  (void)RunPhonebookToAddressBook(dir_ / "V3.DAN", AddressBookFormat::kCsv, user, {});
+  (void)RunPhonebookToAddressBook(dir_ / "V3.DAN", AddressBookFormat::kCsv, user,
+                                  testing::SystemOptions());
   EXPECT_EQ(ReadFile(dir_ / "V3.csv"),
             "\xEF\xBB\xBFNOM1,NOM2,ADRESSE1,ADRESSE2,POSTAL,VILLE,PAYS,TELEPHONE1,TELEPHONE2,"
             "TELECOPIE,MODEM,REFERENCE,CORRESPOND\r\n\"A, B\",,,,,,,,,,,,\r\n");
@@ -373,14 +379,15 @@ TEST_F(AddressBooks, DbaseValuesGoThroughTheAssignmentWithoutThePhonebookCuts) {
   map.SetEntry(2, 1);  // Nom
   map.SetEntry(8, 2);  // Ville
   ScriptedUser user;
-  const TransferResult result =
-      RunDbfToAddressBook(dir_ / "BASE.DBF", map, AddressBookFormat::kVcard, user, {});
+  const TransferResult result = RunDbfToAddressBook(
+      dir_ / "BASE.DBF", map, AddressBookFormat::kVcard, user, testing::SystemOptions());
   EXPECT_EQ(result.records, 2);
   EXPECT_EQ(WithoutUids(ReadFile(dir_ / "BASE.vcf")),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nN:" + longName + ";;;;\r\nFN:" + longName +
                 "\r\nADR;TYPE=work:;;;\xC3\xA9vry;;;\r\nEND:VCARD\r\n"
                 "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;;;;\r\nFN:Dupont\r\nEND:VCARD\r\n");
-  (void)RunDbfToAddressBook(dir_ / "BASE.DBF", map, AddressBookFormat::kCsv, user, {});
+  (void)RunDbfToAddressBook(dir_ / "BASE.DBF", map, AddressBookFormat::kCsv, user,
+                            testing::SystemOptions());
   const std::string csv = ReadFile(dir_ / "BASE.csv");
   EXPECT_NE(csv.find("\r\n,," + longName + ",,,,,,\xC3\xA9vry,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n,,Dupont,,"), std::string::npos) << csv;
@@ -389,7 +396,7 @@ TEST_F(AddressBooks, DbaseValuesGoThroughTheAssignmentWithoutThePhonebookCuts) {
 TEST_F(AddressBooks, CsvColumnsAreFieldsOfTheAssignment) {
   WriteText(dir_ / "CARNET.csv",
             "Pr\xC3\xA9nom;Nom;Ville\r\nRen\xC3\xA9;dupont;\xC3\xA9vry\r\n;;\r\n");
-  EXPECT_EQ(ListDbfFields(dir_ / "CARNET.csv", TransferOptions{}),
+  EXPECT_EQ(ListDbfFields(dir_ / "CARNET.csv", testing::SystemOptions()),
             (std::vector<AnsiString>{"< Aucun >", A("Prénom"), "Nom", "Ville"}));
   FieldMap map;
   map.SetEntry(1, 1);   // Prénom
@@ -397,7 +404,8 @@ TEST_F(AddressBooks, CsvColumnsAreFieldsOfTheAssignment) {
   map.SetEntry(8, 3);   // Ville
   map.SetEntry(9, 40);  // Pays: no such column, empty
   ScriptedUser user;
-  const TransferResult result = RunCsvToPhonebook(dir_ / "CARNET.csv", map, user, {});
+  const TransferResult result =
+      RunCsvToPhonebook(dir_ / "CARNET.csv", map, user, testing::SystemOptions());
   // The row of empty cells is no record.
   EXPECT_EQ(result.records, 1);
   const fs::path dan = dir_ / "CARNET.DAN";
@@ -419,8 +427,9 @@ TEST_F(AddressBooks, CsvRowsOfEmptyCellsArePassedOverAndCounted) {
   map.SetEntry(9, 3);  // Pays
   for (const bool dryRun : {true, false}) {
     ScriptedUser user;
-    const TransferResult result =
-        RunCsvToPhonebook(dir_ / "EXCEL.csv", map, user, {.dryRun = dryRun});
+    TransferOptions options = testing::SystemOptions();
+    options.dryRun = dryRun;
+    const TransferResult result = RunCsvToPhonebook(dir_ / "EXCEL.csv", map, user, options);
     EXPECT_EQ(result.records, 2) << dryRun;
     EXPECT_EQ(result.report.blankRowsPassedOver, 4) << dryRun;
     const std::vector<std::string> lines = ReportLines(result.report);
@@ -443,7 +452,7 @@ TEST_F(AddressBooks, ControlsOfCsvAndVcardSourcesArriveAsBlanks) {
   map.SetEntry(8, 2);  // Ville
   map.SetEntry(9, 3);  // Pays
   ScriptedUser user;
-  ASSERT_EQ(RunCsvToPhonebook(dir_ / "CTRL.csv", map, user, {}).records, 1);
+  ASSERT_EQ(RunCsvToPhonebook(dir_ / "CTRL.csv", map, user, testing::SystemOptions()).records, 1);
   const fs::path csvDan = dir_ / "CTRL.DAN";
   EXPECT_EQ(testing::PhonebookText(csvDan, 0, kPhonebook5Fields[kV5Nom].offset, 32), "Jean Paul");
   EXPECT_EQ(testing::PhonebookText(csvDan, 0, kPhonebook5Fields[kV5Ville].offset, 32),
@@ -454,7 +463,8 @@ TEST_F(AddressBooks, ControlsOfCsvAndVcardSourcesArriveAsBlanks) {
             "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\nN:Du\tpont\x7F;Jean\\nPaul;;;\r\n"
             "END:VCARD\r\n");
   ScriptedUser vcardUser;
-  ASSERT_EQ(RunVcardToPhonebook(dir_ / "CTRLV.vcf", vcardUser, {}).records, 1);
+  ASSERT_EQ(RunVcardToPhonebook(dir_ / "CTRLV.vcf", vcardUser, testing::SystemOptions()).records,
+            1);
   const fs::path vcardDan = dir_ / "CTRLV.DAN";
   EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Nom].offset, 32), "Du pont");
   EXPECT_EQ(testing::PhonebookText(vcardDan, 0, kPhonebook5Fields[kV5Prenom].offset, 24),
@@ -538,19 +548,21 @@ TEST_F(AddressBooks, AnAssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
   const Case cases[] = {
       {"dbf2vcf_nothing", FieldMap{},
        [&](const FieldMap& m, ScriptedUser& u) {
-         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kVcard, u, {});
+         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kVcard, u,
+                                    testing::SystemOptions());
        }},
       {"dbf2csv_beyond", beyond,
        [&](const FieldMap& m, ScriptedUser& u) {
-         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kCsv, u, {});
+         return RunDbfToAddressBook(dir_ / "BASE.DBF", m, AddressBookFormat::kCsv, u,
+                                    testing::SystemOptions());
        }},
       {"csv2dan_nothing", FieldMap{},
        [&](const FieldMap& m, ScriptedUser& u) {
-         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, {});
+         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, testing::SystemOptions());
        }},
       {"csv2dan_beyond", beyond,
        [&](const FieldMap& m, ScriptedUser& u) {
-         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, {});
+         return RunCsvToPhonebook(dir_ / "CARNET.csv", m, u, testing::SystemOptions());
        }},
   };
   const std::vector<std::string> entries = dir_.Entries();
@@ -573,7 +585,7 @@ TEST_F(AddressBooks, DeclinedReplacementWritesNothing) {
   ScriptedUser user;
   user.answers = {false};
   const TransferResult result =
-      RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, user, {});
+      RunPhonebookToAddressBook(source, AddressBookFormat::kVcard, user, testing::SystemOptions());
   EXPECT_EQ(result.outcome, TransferOutcome::kDeclined);
   ASSERT_EQ(user.questions.size(), 1u);
   EXPECT_EQ(user.questions[0].caption, "ATTENTION");

@@ -131,7 +131,7 @@ TEST_F(DbfToPhonebook, EveryValueFromItsAssignedFieldAllRecordsDeletedIncluded) 
   for (int item = 0; item < 22; ++item) map.SetEntry(item, static_cast<std::uint8_t>(22 - item));
   const Stamp sourceBefore = StampOf(source_);
 
-  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_, testing::SystemOptions());
 
   EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
   EXPECT_EQ(result.records, 2);
@@ -170,7 +170,8 @@ TEST_F(DbfToPhonebook, FieldsBeyondTheSourceAreNotedAndGiveEmptyValues) {
   map.SetEntry(2, 1);    // Nom <- NOM
   map.SetEntry(3, 4);    // Société 1: one past the file's 3 fields
   map.SetEntry(21, 50);  // Notes
-  ASSERT_EQ(RunDbfToPhonebook(source_, map, user_).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(RunDbfToPhonebook(source_, map, user_, testing::SystemOptions()).outcome,
+            TransferOutcome::kTransferred);
   const Bytes set = ReadBytes(phonebook_);
   ASSERT_EQ(set.size(), 768u * 2);
   EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32), "Dupont 0");
@@ -219,7 +220,8 @@ TEST_F(DbfToPhonebook, AssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
     ScriptedUser user;  // any question would fail the test
 
     try {
-      (void)RunDbfToPhonebook(source, map, user, OemCodePage::kCp850, &profile);
+      (void)RunDbfToPhonebook(source, map, user, testing::SystemOptions(OemCodePage::kCp850),
+                              &profile);
       ADD_FAILURE() << c.name << ": not refused";
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), kRefused) << c.name;
@@ -243,8 +245,8 @@ TEST_F(DbfToPhonebook, AssignmentThatCannotBeKeptIsToldAndTheTransferGoesOn) {
   TProfile profile(fileio::SystemFileSystem());
   SetUpProfile(profile, ini);
 
-  const TransferResult result =
-      RunDbfToPhonebook(source_, SmallMap(), user_, OemCodePage::kCp850, &profile);
+  const TransferResult result = RunDbfToPhonebook(
+      source_, SmallMap(), user_, testing::SystemOptions(OemCodePage::kCp850), &profile);
 
   EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
   ASSERT_EQ(user_.messages.size(), 2u);
@@ -261,7 +263,8 @@ TEST_F(DbfToPhonebook, AssignmentThatCannotBeKeptIsToldAndTheTransferGoesOn) {
 
 TEST_F(DbfToPhonebook, EmptyDbaseGivesTheHeaderAlone) {
   WriteSmallSource(source_, 0);
-  const TransferResult result = RunDbfToPhonebook(source_, SmallMap(), user_);
+  const TransferResult result =
+      RunDbfToPhonebook(source_, SmallMap(), user_, testing::SystemOptions());
   EXPECT_EQ(result.records, 0);
   EXPECT_EQ(ReadBytes(phonebook_).size(), 768u);
   ASSERT_EQ(user_.messages.size(), 1u);
@@ -274,7 +277,8 @@ TEST_F(DbfToPhonebook, ReplacesTheSetAfterYesAndDeletesItsSideFiles) {
   WriteExistingSet();
   WriteBytes(dir_ / "clients.TXT", Bytes{9});
   user_.answers = {true};
-  ASSERT_EQ(RunDbfToPhonebook(source_, SmallMap(), user_).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(RunDbfToPhonebook(source_, SmallMap(), user_, testing::SystemOptions()).outcome,
+            TransferOutcome::kTransferred);
   ASSERT_EQ(user_.questions.size(), 1u);
   EXPECT_EQ(user_.questions[0].caption, "ATTENTION");
   EXPECT_EQ(user_.questions[0].text, "Le fichier " + (dir_ / "clients").string() +
@@ -299,8 +303,8 @@ TEST_F(DbfToPhonebook, DeclinedReplacementChangesNothingButKeepsTheSavedAssignme
   SetUpProfile(profile, ini);
   user_.answers = {false};
 
-  const TransferResult result =
-      RunDbfToPhonebook(source_, SmallMap(), user_, OemCodePage::kCp850, &profile);
+  const TransferResult result = RunDbfToPhonebook(
+      source_, SmallMap(), user_, testing::SystemOptions(OemCodePage::kCp850), &profile);
 
   EXPECT_EQ(result.outcome, TransferOutcome::kDeclined);
   EXPECT_TRUE(user_.messages.empty());  // a declined replacement closes silently
@@ -342,7 +346,7 @@ TEST_F(DbfToPhonebook, RefusalsComeBeforeTheQuestionAndWriteNothing) {
     ScriptedUser user;  // any question would fail the test
 
     try {
-      (void)RunDbfToPhonebook(source, map, user);
+      (void)RunDbfToPhonebook(source, map, user, testing::SystemOptions());
       ADD_FAILURE() << c.name << ": not refused";
     } catch (const RuntimeError& error) {
       for (const std::string& part : c.expectedInMessage) {
@@ -356,7 +360,7 @@ TEST_F(DbfToPhonebook, RefusalsComeBeforeTheQuestionAndWriteNothing) {
 }
 
 TEST_F(DbfToPhonebook, NoSourceShowsTheMessageAndNothingElse) {
-  const TransferResult result = RunDbfToPhonebook({}, SmallMap(), user_);
+  const TransferResult result = RunDbfToPhonebook({}, SmallMap(), user_, testing::SystemOptions());
   EXPECT_EQ(result.outcome, TransferOutcome::kNoSource);
   ASSERT_EQ(user_.messages.size(), 1u);
   EXPECT_EQ(user_.messages[0].type, MessageType::kError);
@@ -369,7 +373,8 @@ TEST_F(DbfToPhonebook, DotInADirectoryNameIsNoExtension) {
   std::filesystem::create_directory(dir_ / "my.dir");
   const std::filesystem::path source = dir_ / "my.dir" / "clients";
   WriteSmallSource(source, 1);
-  const TransferResult result = RunDbfToPhonebook(source, SmallMap(), user_);
+  const TransferResult result =
+      RunDbfToPhonebook(source, SmallMap(), user_, testing::SystemOptions());
   EXPECT_EQ(result.output, dir_ / "my.dir" / "clients.DAN");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "my.dir" / "clients.DAN"));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"my.dir"});
@@ -400,7 +405,7 @@ TEST_F(DbfToPhonebook, FilesThatCannotBeWrittenAreRefusedBeforeTheQuestion) {
     testing::FaultyFileSystem fileSystem({c.fault});
     ScriptedUser user;
     try {
-      (void)RunDbfToPhonebook(source_, SmallMap(), user, {.fileSystem = &fileSystem});
+      (void)RunDbfToPhonebook(source_, SmallMap(), user, TransferOptions(fileSystem));
       ADD_FAILURE() << c.name << ": transferred";
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), kFileAccessDenied) << c.name;
@@ -417,7 +422,7 @@ TEST_F(DbfToPhonebook, AReplacedPhonebookKeepsItsPermissions) {
   WriteExistingSet();
   ASSERT_EQ(::chmod(phonebook_.c_str(), 0604), 0);
   user_.answers = {true};
-  (void)RunDbfToPhonebook(source_, SmallMap(), user_);
+  (void)RunDbfToPhonebook(source_, SmallMap(), user_, testing::SystemOptions());
   struct stat st {};
   ASSERT_EQ(::stat(phonebook_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -430,7 +435,7 @@ TEST_F(DbfToPhonebook, ASourceOfTheMostRecordsAPhonebookHoldsIsTransferred) {
   testing::WriteDbf(source_, {{"NOM", 'C', 1}}, values);
   FieldMap map;
   map.SetEntry(2, 1);
-  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_, testing::SystemOptions());
   EXPECT_EQ(result.records, 65535);
   EXPECT_EQ(std::filesystem::file_size(phonebook_), 768u * 65536);
   EXPECT_EQ(testing::PhonebookText(phonebook_, 65534, 277, 32), "n");
@@ -452,7 +457,7 @@ TEST_F(DbfToPhonebook, DeletedRecordsGoAcrossUnlessLeftOut) {
   for (const Row& row : rows) {
     ScriptedUser user;
     user.answers = {true};
-    TransferOptions options;
+    TransferOptions options = testing::SystemOptions();
     options.skipDeleted = row.skipDeleted;
     const TransferResult result = RunDbfToPhonebook(source_, SmallMap(), user, options);
     ASSERT_EQ(result.outcome, TransferOutcome::kTransferred) << row.name;
@@ -506,7 +511,7 @@ TEST_F(DbfToPhonebook, MemosDatesAndLogicalsArriveAsText) {
   map.SetEntry(8, 3);   // Ville
   map.SetEntry(9, 4);   // Pays
   map.SetEntry(15, 5);  // Référence 1: the currency, the field after the hidden one
-  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_, testing::SystemOptions());
   ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
   const std::vector<std::vector<std::string>> expected = {
       {"Dupont", ("Rappeler le matin. " + std::string(80, 'z')).substr(0, 63), "29/02/1980", "Oui",
@@ -524,7 +529,7 @@ TEST_F(DbfToPhonebook, MemosDatesAndLogicalsArriveAsText) {
   ASSERT_EQ(user_.notes.size(), 1u);
   EXPECT_EQ(user_.notes[0].recordNumber, 3);
   EXPECT_NE(user_.notes[0].text.find("bloc 500"), std::string::npos) << user_.notes[0].text;
-  EXPECT_EQ(ListDbfFields(source_),
+  EXPECT_EQ(ListDbfFields(source_, testing::SystemOptions()),
             (std::vector<AnsiString>{"< Aucun >", "NOM", "NOTES", "NE_LE", "ACTIF", "SOLDE"}));
 }
 
@@ -533,7 +538,7 @@ TEST_F(DbfToPhonebook, NoDbaseFileIsRefusedByName) {
   WriteExistingSet();
   const Bytes before = ReadBytes(phonebook_);
   try {
-    (void)RunDbfToPhonebook(source_, SmallMap(), user_);
+    (void)RunDbfToPhonebook(source_, SmallMap(), user_, testing::SystemOptions());
     ADD_FAILURE() << "transferred";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.text(), "Le fichier " + source_.string() + " n'est pas un fichier dBase.");
@@ -586,7 +591,7 @@ TEST_F(DbfToPhonebook, OtherPagesArriveInThePhonebooksPageAndSpeltRecordsAreNote
   FieldMap map;
   map.SetEntry(2, 1);  // Nom
   map.SetEntry(1, 2);  // Prénom
-  const TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  const TransferResult result = RunDbfToPhonebook(source_, map, user_, testing::SystemOptions());
   ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
   // The phonebook holds CP850 bytes: é is 0x82, è 0x8A; what CP850 lacks is spelt.
   EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32), "Lukasiewicz");
@@ -614,7 +619,7 @@ TEST_F(DbfToPhonebook, ChosenPageAndAnUnknownCpg) {
   testing::WriteText(dir_ / "clients.cpg", "EBCDIC-FR");
   FieldMap map;
   map.SetEntry(2, 1);
-  TransferResult result = RunDbfToPhonebook(source_, map, user_);
+  TransferResult result = RunDbfToPhonebook(source_, map, user_, testing::SystemOptions());
   ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);
   EXPECT_EQ(PhonebookText(phonebook_, 0, 277, 32),
             "L\xA2"
@@ -624,7 +629,7 @@ TEST_F(DbfToPhonebook, ChosenPageAndAnUnknownCpg) {
 
   // The page the user names beats the file: the same bytes read as CP850.
   user_.answers = {true};
-  TransferOptions options;
+  TransferOptions options = testing::SystemOptions();
   options.sourcePage = ParsePageName("850");
   result = RunDbfToPhonebook(source_, map, user_, options);
   ASSERT_EQ(result.outcome, TransferOutcome::kTransferred);

@@ -211,6 +211,12 @@ std::string Padded(std::string text, int length) {
   return text;
 }
 
+TransferOptions SystemOptions(OemCodePage page) {
+  TransferOptions options(fileio::SystemFileSystem());
+  options.page = page;
+  return options;
+}
+
 void WriteSettings(const std::filesystem::path& path,
                    const std::vector<std::pair<int, int>>& itemToField) {
   std::array<int, FieldMap::kUsedEntries> numbers{};

@@ -12,6 +12,7 @@
 #include "formats/phonebook/phonebook.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
+#include "transfers/drivers/transfer_options.h"
 
 // Files laid out byte by byte for the transfer tests, and read back the same
 // way, from the formats themselves rather than through the objects under test.
@@ -87,6 +88,10 @@ struct DbfImage {
 
 // `text` (OEM bytes) padded with blanks to `length`, as a dBase value.
 [[nodiscard]] std::string Padded(std::string text, int length);
+
+// The options of a transfer run on the system's own files, with this
+// phonebook page: what a test that plants no fault hands down.
+[[nodiscard]] TransferOptions SystemOptions(OemCodePage page = OemCodePage::kCp850);
 
 // A settings file assigning dBase field numbers to the items, the others 0.
 void WriteSettings(const std::filesystem::path& path,

@@ -92,7 +92,7 @@ TEST_F(PhonebookToDbf, Version5EachTextIntoTheFieldOfItsName) {
   records[1][kV5Telephone1] = "01 23 45 67 89 00 11 22 3";  // over 24: cut by the reader
   testing::WritePhonebook5(source_, records);
 
-  const TransferResult result = RunPhonebookToDbf(source_, user_);
+  const TransferResult result = RunPhonebookToDbf(source_, user_, testing::SystemOptions());
 
   EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
   EXPECT_EQ(result.output, output_);
@@ -126,7 +126,7 @@ TEST_F(PhonebookToDbf, Version3EachTextIntoTheFieldOfItsName) {
   values[kV3Telephone1] = "01 42 60 12 34";  // 14 characters: fills its field exactly
   testing::WritePhonebook3(source_, {values});
 
-  ASSERT_EQ(RunPhonebookToDbf(source_, user_).records, 1);
+  ASSERT_EQ(RunPhonebookToDbf(source_, user_, testing::SystemOptions()).records, 1);
 
   const DbfImage image = ReadDbfImage(output_);
   ExpectFieldSet(image, kVersion3Set);
@@ -160,7 +160,7 @@ TEST_F(PhonebookToDbf, NoByteIsLostOrChangedInEitherCodePage) {
     const std::filesystem::path source = dir / "octets.DAN";
     testing::WritePhonebook5(source, {values}, {}, page);
     ScriptedUser user;
-    ASSERT_EQ(RunPhonebookToDbf(source, user, page).records, 1);
+    ASSERT_EQ(RunPhonebookToDbf(source, user, testing::SystemOptions(page)).records, 1);
     const DbfImage image = ReadDbfImage(dir / "octets.DBF");
     for (std::size_t f = 0; f < std::size(kFields); ++f) {
       const std::string& value = image.Value(0, kV5Names[kFields[f]]);
@@ -171,7 +171,8 @@ TEST_F(PhonebookToDbf, NoByteIsLostOrChangedInEitherCodePage) {
 
 TEST_F(PhonebookToDbf, EmptyPhonebookGivesHeaderAndDescriptorsOnly) {
   testing::WritePhonebook5(source_, {});
-  ASSERT_EQ(RunPhonebookToDbf(source_, user_).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(RunPhonebookToDbf(source_, user_, testing::SystemOptions()).outcome,
+            TransferOutcome::kTransferred);
   const DbfImage image = ReadDbfImage(output_);
   EXPECT_EQ(image.count, 0u);
   EXPECT_EQ(image.fileSize, 737u + 1);  // the end byte after the header
@@ -182,7 +183,7 @@ TEST_F(PhonebookToDbf, UnrecognisedPhonebookIsToldBeforeAnyQuestion) {
   testing::WritePhonebook5(source_, {Phonebook5Values{}}, testing::LayoutOfVersion('4'));
   WriteBytes(output_, Bytes{1, 2, 3});  // no question about it: nothing is written
 
-  const TransferResult result = RunPhonebookToDbf(source_, user_);
+  const TransferResult result = RunPhonebookToDbf(source_, user_, testing::SystemOptions());
 
   EXPECT_EQ(result.outcome, TransferOutcome::kUnrecognised);
   EXPECT_EQ(ReadBytes(output_), (Bytes{1, 2, 3}));
@@ -199,7 +200,7 @@ TEST_F(PhonebookToDbf, DeclinedReplacementKeepsTheFileAndReportsZero) {
   testing::WritePhonebook3(source_, {Phonebook3Values{}});
   WriteBytes(output_, Bytes{1, 2, 3});
   user_.answers = {false};
-  const TransferResult result = RunPhonebookToDbf(source_, user_);
+  const TransferResult result = RunPhonebookToDbf(source_, user_, testing::SystemOptions());
   EXPECT_EQ(result.outcome, TransferOutcome::kDeclined);
   ASSERT_EQ(user_.questions.size(), 1u);
   EXPECT_EQ(user_.questions[0].text,
@@ -230,7 +231,7 @@ TEST_F(PhonebookToDbf, BrokenOrSelfReplacingSourcesWriteNothing) {
     const Bytes before = ReadBytes(source);
     ScriptedUser user;
     try {
-      (void)RunPhonebookToDbf(source, user);
+      (void)RunPhonebookToDbf(source, user, testing::SystemOptions());
       ADD_FAILURE() << c.name;
     } catch (const RuntimeError& error) {
       EXPECT_NE(error.text().find(c.expected), std::string::npos) << c.name << ": " << error.text();
@@ -243,7 +244,8 @@ TEST_F(PhonebookToDbf, BrokenOrSelfReplacingSourcesWriteNothing) {
 }
 
 TEST_F(PhonebookToDbf, NoSourceShowsTheMessageAndNothingElse) {
-  EXPECT_EQ(RunPhonebookToDbf({}, user_).outcome, TransferOutcome::kNoSource);
+  EXPECT_EQ(RunPhonebookToDbf({}, user_, testing::SystemOptions()).outcome,
+            TransferOutcome::kNoSource);
   ASSERT_EQ(user_.messages.size(), 1u);
   EXPECT_EQ(user_.messages[0].text,
             "Saisissez un nom de fichier en appuyant sur le bouton Source.");

@@ -59,7 +59,8 @@ class PhonebookToWinPhone : public ::testing::Test {
  protected:
   DbfImage Run(const std::vector<Phonebook5Values>& records, bool secondLine = false) {
     testing::WritePhonebook5(source_, records);
-    const TransferResult result = RunPhonebookToWinPhone(source_, secondLine, user_);
+    const TransferResult result =
+        RunPhonebookToWinPhone(source_, secondLine, user_, testing::SystemOptions());
     EXPECT_EQ(result.outcome, TransferOutcome::kTransferred);
     return ReadDbfImage(output_);
   }
@@ -152,7 +153,7 @@ TEST_F(PhonebookToWinPhone, AliasesFromNameOrCompany) {
     ScriptedUser user;
     TempDir dir;
     testing::WritePhonebook5(dir / "c.DAN", c.records);
-    ASSERT_EQ(RunPhonebookToWinPhone(dir / "c.DAN", false, user).records,
+    ASSERT_EQ(RunPhonebookToWinPhone(dir / "c.DAN", false, user, testing::SystemOptions()).records,
               static_cast<std::int32_t>(c.records.size()));
     EXPECT_EQ(Aliases(ReadDbfImage(dir / "c.DBF")), c.aliases) << c.name;
     std::vector<std::int32_t> warned;
@@ -191,7 +192,7 @@ TEST_F(PhonebookToWinPhone, AddressJoinAndPreferenceCode) {
     TempDir dir;
     testing::WritePhonebook5(dir / "c.DAN", {v});
     ScriptedUser user;
-    (void)RunPhonebookToWinPhone(dir / "c.DAN", c.secondLine, user);
+    (void)RunPhonebookToWinPhone(dir / "c.DAN", c.secondLine, user, testing::SystemOptions());
     const DbfImage image = ReadDbfImage(dir / "c.DBF");
     EXPECT_EQ(image.Value(0, "ADRESSE"), Stored(image, "ADRESSE", c.address)) << c.name;
     EXPECT_EQ(image.Value(0, "TYPEPREF"), c.preference) << c.name;
@@ -209,7 +210,7 @@ TEST_F(PhonebookToWinPhone, Version3RecordsAreCarriedOverInFull) {
   companyOnly[kV3Nom1] = "Garage";
   testing::WritePhonebook3(source_, {v, companyOnly, Phonebook3Values{}});
 
-  ASSERT_EQ(RunPhonebookToWinPhone(source_, false, user_).records, 3);
+  ASSERT_EQ(RunPhonebookToWinPhone(source_, false, user_, testing::SystemOptions()).records, 3);
 
   const DbfImage image = ReadDbfImage(output_);
   ASSERT_EQ(image.fields.size(), kWinPhoneSet.size());
@@ -242,7 +243,8 @@ TEST_F(PhonebookToWinPhone, UnrecognisedAndDeclinedEndWithTheClosingMessageOfZer
     testing::WriteBytes(dir / "c.DBF", testing::Bytes{7});
     ScriptedUser user;
     if (!unrecognised) user.answers = {false};
-    const TransferResult result = RunPhonebookToWinPhone(dir / "c.DAN", true, user);
+    const TransferResult result =
+        RunPhonebookToWinPhone(dir / "c.DAN", true, user, testing::SystemOptions());
     EXPECT_EQ(result.outcome,
               unrecognised ? TransferOutcome::kUnrecognised : TransferOutcome::kDeclined);
     EXPECT_EQ(testing::ReadBytes(dir / "c.DBF"), testing::Bytes{7});

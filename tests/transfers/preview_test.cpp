@@ -37,7 +37,7 @@ class PreviewTest : public ::testing::Test {
 
 std::optional<Preview> Look(TransferId transfer, const std::filesystem::path& source,
                             std::int32_t rows, const FieldMap& fieldMap = {}) {
-  PreviewRequest request;
+  PreviewRequest request(testing::SystemOptions());
   request.source = source;
   request.fieldMap = fieldMap;
   request.rows = rows;
@@ -102,7 +102,8 @@ TEST_F(PreviewTest, DbaseRecordsLookAsThePhonebookWillHoldThem) {
 
   // The transfer itself, to hold every shown value against the bytes written.
   ScriptedUser user;
-  ASSERT_EQ(RunDbfToPhonebook(dir_ / "c.dbf", map, user).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(RunDbfToPhonebook(dir_ / "c.dbf", map, user, testing::SystemOptions()).outcome,
+            TransferOutcome::kTransferred);
   for (std::size_t r = 0; r < preview.rows.size(); ++r) {
     EXPECT_EQ(preview.numbers[r], static_cast<std::int32_t>(r + 1));
     for (const Place& place : kPlaces) {
@@ -162,7 +163,8 @@ TEST_F(PreviewTest, VcardCardsLookAsThePhonebookWillHoldThem) {
   ASSERT_EQ(preview.rows.size(), 3u);
 
   ScriptedUser user;
-  ASSERT_EQ(RunVcardToPhonebook(dir_ / "c.vcf", user, {}).outcome, TransferOutcome::kTransferred);
+  ASSERT_EQ(RunVcardToPhonebook(dir_ / "c.vcf", user, testing::SystemOptions()).outcome,
+            TransferOutcome::kTransferred);
   for (std::size_t r = 0; r < preview.rows.size(); ++r) {
     EXPECT_EQ(preview.numbers[r], static_cast<std::int32_t>(r + 1));
     for (const Place& place : kPlaces) {

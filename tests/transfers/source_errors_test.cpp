@@ -64,9 +64,10 @@ TEST(SourceErrors, NameTheSourceAndWriteNothing) {
     const fs::path out = dir / "out";
     fs::create_directories(out);
     ScriptedUser user;
+    TransferOptions options = testing::SystemOptions();
+    options.output = out / "";
     try {
-      (void)RunTransfer(c.id, {.source = dir / c.source, .assignment = &assignment}, user,
-                        {.output = out / ""});
+      (void)RunTransfer(c.id, {.source = dir / c.source, .assignment = &assignment}, user, options);
       ADD_FAILURE() << "transferred";
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), c.code) << error.text();
@@ -99,8 +100,10 @@ TEST(SourceNotes, AnEntryBeyondTheSourceNamesADbaseFieldOrACsvColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     ScriptedUser user;
-    const TransferResult result = RunTransfer(
-        c.id, {.source = dir / c.source, .assignment = &assignment}, user, {.dryRun = true});
+    TransferOptions options = testing::SystemOptions();
+    options.dryRun = true;
+    const TransferResult result =
+        RunTransfer(c.id, {.source = dir / c.source, .assignment = &assignment}, user, options);
     EXPECT_EQ(result.records, 1);
     EXPECT_EQ(user.transferNotes, std::vector<std::string>{c.note});
   }

@@ -108,7 +108,8 @@ TEST_F(TextPath, VcardValuesArriveAsDbaseTextDoes) {
   }
   WriteText(dir_ / "CARNET.vcf", cards);
   ScriptedUser user;
-  const TransferResult result = RunVcardToPhonebook(dir_ / "CARNET.vcf", user, {});
+  const TransferResult result =
+      RunVcardToPhonebook(dir_ / "CARNET.vcf", user, testing::SystemOptions());
   ExpectLanded(dir_ / "CARNET.DAN", result, user);
 }
 
@@ -135,7 +136,8 @@ TEST_F(TextPath, CsvValuesArriveAsDbaseTextDoes) {
     WriteText(dir_ / "CARNET.csv", mark + csv);
     ScriptedUser user;
     user.answers = {true};
-    const TransferResult result = RunCsvToPhonebook(dir_ / "CARNET.csv", map, user, {});
+    const TransferResult result =
+        RunCsvToPhonebook(dir_ / "CARNET.csv", map, user, testing::SystemOptions());
     ExpectLanded(dir_ / "CARNET.DAN", result, user);
   }
 
@@ -144,7 +146,8 @@ TEST_F(TextPath, CsvValuesArriveAsDbaseTextDoes) {
   FieldMap notes;
   notes.SetEntry(21, 1);
   ScriptedUser user;
-  const TransferResult result = RunCsvToPhonebook(dir_ / "W.csv", notes, user, {});
+  const TransferResult result =
+      RunCsvToPhonebook(dir_ / "W.csv", notes, user, testing::SystemOptions());
   ASSERT_EQ(result.records, 1);
   EXPECT_EQ(PhonebookText(dir_ / "W.DAN", 0, kPhonebook5Fields[kV5Notes].offset, 64),
             "Duboeuf 150 EUR Mo-Fr ... \"S\" %o");
@@ -181,7 +184,7 @@ TEST_F(TextPath, UpperCasingLeavesWhatIsNoLetter) {
     FieldMap map;
     map.SetEntry(8, 1);
     ScriptedUser user;
-    TransferOptions options = TransferOptions::ForPage(c.page);
+    TransferOptions options = testing::SystemOptions(c.page);
     options.sourcePage = ParsePageName(c.page == OemCodePage::kCp437 ? "437" : "850");
     const TransferResult result = RunDbfToPhonebook(source, map, user, options);
     ASSERT_EQ(result.records, 1);
@@ -201,7 +204,7 @@ TEST_F(TextPath, TheReportQuotesACutValueAsThePhonebookHoldsIt) {
   FieldMap map;
   map.SetEntry(2, 1);
   ScriptedUser user;
-  TransferOptions options;
+  TransferOptions options = testing::SystemOptions();
   options.sourcePage = ParsePageName("850");
   options.changeLimit = 10;
   const TransferResult result = RunDbfToPhonebook(dir_ / "CUT.DBF", map, user, options);
@@ -233,7 +236,7 @@ TEST_F(TextPath, PhonebookCharactersReachVcardCsvAndPreviewAsTheyAre) {
       v[kV5Nom] += static_cast<char>(page.OemToAnsiChar(static_cast<unsigned char>(b)));
     }
     testing::WritePhonebook5(dir_ / "BOX.DAN", {v}, {}, c.page);
-    const TransferOptions options = TransferOptions::ForPage(c.page);
+    const TransferOptions options = testing::SystemOptions(c.page);
     for (const AddressBookFormat format : {AddressBookFormat::kVcard, AddressBookFormat::kCsv}) {
       ScriptedUser user;
       user.answers = {true};
@@ -242,9 +245,8 @@ TEST_F(TextPath, PhonebookCharactersReachVcardCsvAndPreviewAsTheyAre) {
       const testing::Bytes bytes = testing::ReadBytes(written);
       EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.utf8), std::string::npos) << written;
     }
-    PreviewRequest request;
+    PreviewRequest request(options);
     request.source = dir_ / "BOX.DAN";
-    request.options = options;
     request.rows = 1;
     const std::optional<Preview> preview = PreviewTransfer(TransferId::kDanToDbf, request);
     ASSERT_TRUE(preview.has_value());

@@ -71,9 +71,8 @@ void TDANDBF::SourceClick() {
 
 std::optional<Preview> TDANDBF::MakePreview() {
   try {
-    PreviewRequest request;
+    PreviewRequest request(Options());
     request.source = SourcePath();
-    request.options = Options();
     request.rows = kPreviewRows;
     PreviewChoices(request);
     std::optional<Preview> preview = PreviewTransfer(transfer_, request);

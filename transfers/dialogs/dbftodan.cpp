@@ -424,9 +424,8 @@ std::optional<Preview> TDBFDAN5::MakePreview() {
     return unfed;
   }
   try {
-    PreviewRequest request;
+    PreviewRequest request(LaunchOptions());
     request.source = SourcePath();
-    request.options = LaunchOptions();
     request.fieldMap = fieldMap_;
     request.phonesByType = phonesByType_;
     request.rows = kPreviewRows;

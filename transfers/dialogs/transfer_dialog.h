@@ -55,8 +55,7 @@ class TTransferDialog : public QDialog {
   [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }
   // The options every transfer of the window runs with.
   [[nodiscard]] TransferOptions Options() const {
-    TransferOptions options;
-    options.fileSystem = services_.fileSystem;
+    TransferOptions options(*services_.fileSystem);
     options.output = outputPath_;
     options.changeLimit = kDetailedChanges;
     return options;

@@ -20,6 +20,11 @@ namespace morvil {
 // morvil-cli, the tests and the fuzzers alike; the defaults are the
 // behaviour of a transfer that was asked for nothing in particular.
 struct TransferOptions {
+  // Every maker says where the files are: the program hands down the
+  // system's file system, a test one that fails on demand, and nothing below
+  // reaches for the system on its own.
+  explicit TransferOptions(fileio::FileSystem& files) noexcept : fileSystem(&files) {}
+
   // The phonebook's code page; also the page of a dBase file that declares
   // none.
   OemCodePage page = OemCodePage::kCp850;
@@ -28,7 +33,7 @@ struct TransferOptions {
   bool skipDeleted = false;
   // Where the transfer's files are read and written: the system's own, or a
   // test's that fails on demand.
-  fileio::FileSystem* fileSystem = &fileio::SystemFileSystem();
+  fileio::FileSystem* fileSystem;
   // Cards written: 4.0, or 3.0 for older address books.
   VcardVersion vcardVersion = VcardVersion::k40;
   // CSV written with this separator (0: ','); a CSV source read with it (0:
@@ -57,12 +62,6 @@ struct TransferOptions {
   // sources, one output directory): never replaced by a later source's.
   std::vector<std::filesystem::path> writtenBefore;
 
-  // The defaults with this code page.
-  [[nodiscard]] static TransferOptions ForPage(OemCodePage oemPage) {
-    TransferOptions options;
-    options.page = oemPage;
-    return options;
-  }
   // The page of a dBase source as the user named it. Nothing lets the file
   // say it: its .cpg, its language driver byte, then its text.
   std::optional<TextPage> sourcePage;

@@ -34,23 +34,11 @@ class TProfile;
       {.source = source, .assignment = &fieldMap, .keepAssignmentIn = saveAssignmentTo}, user,
       options);
 }
-[[nodiscard]] inline TransferResult RunDbfToPhonebook(const std::filesystem::path& source,
-                                                      const FieldMap& fieldMap, TransferUser& user,
-                                                      OemCodePage page = OemCodePage::kCp850,
-                                                      const TProfile* saveAssignmentTo = nullptr) {
-  return RunDbfToPhonebook(source, fieldMap, user, TransferOptions::ForPage(page),
-                           saveAssignmentTo);
-}
 
 [[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
                                                       TransferUser& user,
                                                       const TransferOptions& options) {
   return RunTransfer(TransferId::kDanToDbf, {.source = source}, user, options);
-}
-[[nodiscard]] inline TransferResult RunPhonebookToDbf(const std::filesystem::path& source,
-                                                      TransferUser& user,
-                                                      OemCodePage page = OemCodePage::kCp850) {
-  return RunPhonebookToDbf(source, user, TransferOptions::ForPage(page));
 }
 
 // `secondLine`: always join the second address line, empty or not.
@@ -59,11 +47,6 @@ class TProfile;
                                                            const TransferOptions& options) {
   return RunTransfer(TransferId::kDanToPkg, {.source = source, .secondLine = secondLine}, user,
                      options);
-}
-[[nodiscard]] inline TransferResult RunPhonebookToWinPhone(const std::filesystem::path& source,
-                                                           bool secondLine, TransferUser& user,
-                                                           OemCodePage page = OemCodePage::kCp850) {
-  return RunPhonebookToWinPhone(source, secondLine, user, TransferOptions::ForPage(page));
 }
 
 [[nodiscard]] inline TransferResult RunPhonebookToAddressBook(const std::filesystem::path& source,
@@ -113,9 +96,5 @@ class TProfile;
                                                     const TransferOptions& options,
                                                     std::vector<std::string>* warnings = nullptr,
                                                     PageDecision* page = nullptr);
-[[nodiscard]] inline std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
-                                                           OemCodePage page = OemCodePage::kCp850) {
-  return ListDbfFields(source, TransferOptions::ForPage(page));
-}
 
 }  // namespace morvil

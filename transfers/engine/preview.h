@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "transfers/drivers/field_map.h"
@@ -51,6 +52,8 @@ struct Preview {
 
 // What a preview is asked for: the source and the choices its transfer takes.
 struct PreviewRequest {
+  explicit PreviewRequest(TransferOptions runOptions) : options(std::move(runOptions)) {}
+
   std::filesystem::path source;
   TransferOptions options;
   // For the transfers that take their values through the assignment.
