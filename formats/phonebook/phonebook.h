@@ -130,6 +130,17 @@ class Phonebook5File : public PhonebookFile {
   // The record FillRecord made, read back as ReadRecord reads it from the
   // file: what the set will hold, before anything is written.
   void ReadFilled(Phonebook5Values& values) const;
+  // What value `value` of the last FillRecord keeps, as a reader gets it
+  // back: cut to the length a text may have, blanks trimmed, cut to its
+  // field's width (the postcode: to its whole copy), before upper-casing and
+  // encoding. A view of the values FillRecord was given, valid while they are.
+  [[nodiscard]] AnsiView Kept(std::size_t value) const noexcept { return kept_[value]; }
+  // The most characters value `value` keeps.
+  [[nodiscard]] static std::size_t KeptWidth(std::size_t value) noexcept;
+  // Whether value `value` is held in upper case (the company, the town).
+  [[nodiscard]] static constexpr bool HeldUpperCase(std::size_t value) noexcept {
+    return value == kV5Societe1 || value == kV5Ville;
+  }
   // Throws the TooManyRecordsMessage refusal past kPhonebookMaxRecords: the
   // count is 16 bits wide.
   void AppendRecord();
@@ -149,6 +160,7 @@ class Phonebook5File : public PhonebookFile {
   std::array<bool, 256> upperSpelt_{};
   bool upperReady_ = false;
   std::vector<char32_t> spelled_;
+  std::array<AnsiView, kPhonebook5ValueCount> kept_{};
 };
 
 }  // namespace morvil

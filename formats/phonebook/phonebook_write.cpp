@@ -70,6 +70,12 @@ void Phonebook5File::MakeUpperTable() {
   upperReady_ = true;
 }
 
+std::size_t Phonebook5File::KeptWidth(std::size_t value) noexcept {
+  const std::size_t textMax = value == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
+  return std::min<std::size_t>(
+      textMax, value == kV5Postal ? kV5PostalFull.width : kPhonebook5Fields[value].width);
+}
+
 void Phonebook5File::FillRecord(const Phonebook5Values& values) {
   record_.fill(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -80,10 +86,12 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
       // The short copy is cut before it is trimmed: "  12345" keeps "123".
       EncodeField(field, TrimBlanks(text.substr(0, field.width)), false);
       EncodeField(kV5PostalFull, TrimBlanks(text), false);
+      kept_[i] = TrimBlanks(text).substr(0, kV5PostalFull.width);
     } else {
       // Upper-casing never makes or removes a blank, so doing it while
       // encoding, after the trim, gives the same bytes as doing it first.
-      EncodeField(field, TrimBlanks(text), i == kV5Societe1 || i == kV5Ville);
+      EncodeField(field, TrimBlanks(text), HeldUpperCase(i));
+      kept_[i] = TrimBlanks(text).substr(0, field.width);
     }
   }
 }

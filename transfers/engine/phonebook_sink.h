@@ -32,6 +32,9 @@ class PhonebookSink final : public RecordSink {
   [[nodiscard]] const Phonebook5File& File() const noexcept { return phonebook_; }
 
  private:
+  void ReportWhatIsKept(std::int32_t record, const Phonebook5Values& values,
+                        ReportBuilder& report) const;
+
   OemCodePage page_;
   Phonebook5File phonebook_;
   ContactTextLanding landing_;
