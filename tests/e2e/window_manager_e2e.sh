@@ -5,7 +5,8 @@
 # display: `morvil FILE` opens the transfer that takes the file, the windows
 # sit centred with their frames, and after each transfer dialog closes itself
 # the main window has the keyboard again (Enter opens the next one without a
-# click).
+# click). Every window is of one size: it neither asks for maximise nor is
+# offered it, and a double click on its title leaves it as it is.
 #
 # usage: window_manager_e2e.sh MORVIL SCREEN_GRAB SAMPLES_DIR WORK_DIR
 set -euo pipefail
@@ -107,6 +108,47 @@ centred() {
     fail "$2 is not centred: frame centre ($cx,$cy)"
 }
 
+# A window of fixed size offers no maximise (the window manager's own
+# choice: openbox draws its minimise and maximise buttons on every normal or
+# dialog window whatever the Motif hints say, and greys the maximise one
+# only by the window's size limits). $1 the window, $2 its name, $3 "box"
+# for a dialog or message box, which asks for no minimise either.
+fixed_size() {
+  local hints motif functions decorations allowed before after extents left right top bottom
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+  local min max
+  min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+  max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+  [ -n "$min" ] && [ "$min" = "$max" ] || fail "$2: size limits '$min' and '$max' are not one size"
+  # flags, functions, decorations: maximise is function 0x10 and
+  # decoration 0x40; minimise 0x08 and 0x20.
+  motif=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= //p')
+  IFS=', ' read -r _ functions decorations _ <<<"$motif"
+  [ $((functions & 0x10)) -eq 0 ] && [ $((decorations & 0x40)) -eq 0 ] ||
+    fail "$2: the Motif hints ask for maximise ($motif)"
+  if [ "${3:-}" = box ]; then
+    [ $((functions & 0x08)) -eq 0 ] && [ $((decorations & 0x20)) -eq 0 ] ||
+      fail "$2: the Motif hints ask for minimise ($motif)"
+  fi
+  allowed=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+  grep -Eq 'MAXIMIZE|_NET_WM_ACTION_RESIZE' <<<"$allowed" &&
+    fail "$2: the window manager offers to maximise or resize it: $allowed"
+  # A person's way to maximise: a double click on the title bar.
+  before=$(xwininfo -id "$1" | grep -E 'Width|Height')
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+  IFS=', ' read -r left right top bottom <<<"$extents"
+  local x y w
+  x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+  xdotool mousemove "$((x + w / 3))" "$((y - top / 2))" click --repeat 2 --delay 80 1
+  sleep 0.5
+  after=$(xwininfo -id "$1" | grep -E 'Width|Height')
+  [ "$after" = "$before" ] || fail "$2: a double click on its title changed its size"
+  xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED && fail "$2: maximised by a double click"
+  echo "$2: one size, no maximise asked nor offered, the title's double click does nothing"
+}
+
 # Presses $1 until a window titled $2 shows: a key that comes while a chooser
 # is still ending is dropped (the program takes no input for a window under a
 # modal one), and nothing on the screen tells when that is over.
@@ -147,12 +189,19 @@ dialog=$(window "Transfert de WinFax vers dBase")
 centred "$main" "the main window"
 centred "$dialog" "the dialog"
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$grab" opened-on-file.ppm
+fixed_size "$dialog" "the dialog" box
+active "$dialog" || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 active "$dialog" || fail "the dialog opened on the file is not active"
 info=$(press_until alt+l Information)
+fixed_size "$info" "the closing message" box
+xdotool windowfocus --sync "$info" 2>/dev/null || true
 xdotool key --window "$info" --clearmodifiers Return 2>/dev/null || xdotool key Return
 gone "Transfert de WinFax vers dBase"
 [ -s data/contacts.DBF ] || fail "the transfer opened on the file wrote no contacts.DBF"
 active "$main" || fail "after the first transfer the main window is not active"
+fixed_size "$main" "the main window"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+active "$main" || fail "the main window is not active after the double click"
 
 # 2. Transfer after transfer with the keyboard only: Enter on the main window
 # each time, never a click.
