@@ -384,27 +384,42 @@ TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
 TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
   const struct {
     const char* name;
+    const char* source;
     const char* cpg;  // beside the file; null: none
     std::vector<std::pair<int, int>> settings;
     const char* note;  // null: nothing to tell
   } rows[] = {
       {"unknown page",
+       "clients.dbf",
        "klingon",
        {{2, 1}},
        "le fichier clients.cpg indique une page de code inconnue (« klingon ») ; elle est "
        "ignorée"},
       {"item past the fields",
+       "clients.dbf",
        nullptr,
        {{2, 1}, {5, 9}},
        "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ de "
        "l'annuaire restera vide"},
-      {"nothing to tell", nullptr, {{2, 1}}, nullptr},
+      {"item past the columns",
+       "tableau.csv",
+       nullptr,
+       {{2, 1}, {5, 9}},
+       "entrée « Adresse 1 » : le fichier CSV n'a pas de colonne 9, il en a 4 ; ce champ de "
+       "l'annuaire restera vide"},
+      {"nothing to tell", "clients.dbf", nullptr, {{2, 1}}, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    std::filesystem::remove(dir / "clients.DAN");
-    std::filesystem::remove(dir / "clients.cpg");
-    const std::filesystem::path source = WriteClients("clients.dbf", Names::kMeaningless);
+    for (const char* name : {"clients.DAN", "tableau.DAN", "clients.cpg"}) {
+      std::filesystem::remove(dir / name);
+    }
+    const std::filesystem::path source = std::string(row.source).ends_with(".csv")
+                                             ? dir / row.source
+                                             : WriteClients(row.source, Names::kMeaningless);
+    if (source.extension() == ".csv") {
+      testing::WriteText(source, "CHAMP_A;CHAMP_B;CHAMP_C;CHAMP_D\r\nDupont;Jean;Caen;\r\n");
+    }
     if (row.cpg != nullptr) testing::WriteText(dir / "clients.cpg", row.cpg);
     testing::WriteSettings(dir / "morvil.ini", row.settings);
     desk.messages.clear();

@@ -284,7 +284,10 @@ void TDBFDAN5::ListFields() {
 void TDBFDAN5::ShowNotes() {
   std::vector<std::string> notes = pageNotes_;
   if (!names_.empty()) {
-    for (std::string& note : fieldMap_.AbsentFieldWarnings(static_cast<int>(names_.size()))) {
+    const FieldMap::SourceFields kind = IsCsvSource(SourcePath())
+                                            ? FieldMap::SourceFields::kCsvColumns
+                                            : FieldMap::SourceFields::kDbaseFields;
+    for (std::string& note : fieldMap_.AbsentFieldWarnings(static_cast<int>(names_.size()), kind)) {
       notes.push_back(std::move(note));
     }
   }
