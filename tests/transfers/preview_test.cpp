@@ -240,5 +240,57 @@ TEST_F(PreviewTest, PhonebookSourcesShowTheFieldsOfTheirTarget) {
   EXPECT_FALSE(Look(TransferId::kDanToDbf, dir_ / "x.DAN", 10));
 }
 
+// What the preview showed while the transfer wrote something else: each
+// value now as the written file holds it.
+TEST_F(PreviewTest, ShowsTheValuesTheTransferWrites) {
+  // Windows-1252, as the .cpg says: Ž, Š and œ are none of CP850's.
+  DbfLayout raw;
+  raw.rawValues = true;
+  WriteDbf(dir_ / "w.dbf", {{"NOM", 'C', 20}, {"VILLE", 'C', 20}}, {{"Ch\x9Cur", "\x8E\x8AX"}},
+           raw);
+  WriteText(dir_ / "w.cpg", "1252");
+  FieldMap assigned;
+  assigned.SetEntry(3, 1);  // Société 1
+  assigned.SetEntry(8, 2);  // Ville
+  Phonebook5Values v5;
+  v5[kV5Nom] = A("Peeters");
+  v5[kV5Societe1] = A("BRASSERIE");
+  v5[kV5Adresse1] = A("rue Haute 3");
+  v5[kV5Adresse2] = A("boîte 2");
+  WritePhonebook5(dir_ / "p.DAN", {v5});
+  const struct {
+    const char* name;
+    TransferId transfer;
+    std::filesystem::path source;
+    std::string column;
+    std::string shown;
+  } rows[] = {
+      // Upper-cased and spelt in the phonebook's page, as FillRecord does.
+      {"dbf2dan: the town", TransferId::kDbfToDan, "w.dbf", "Ville", "ZSX"},
+      {"dbf2dan: the company", TransferId::kDbfToDan, "w.dbf", "Société 1", "CHOEUR"},
+      // A card keeps every character.
+      {"dbf2vcf: the company", TransferId::kDbfToVcf, "w.dbf", "ORG", "Chœur"},
+      {"dbf2csv: the town", TransferId::kDbfToCsv, "w.dbf", "Ville", "ŽŠX"},
+      // WinPhone's own fields, not the phonebook's.
+      {"dan2pkg: the alias", TransferId::kDanToPkg, "p.DAN", "ALIAS", "PEETERS"},
+      {"dan2pkg: the joined address", TransferId::kDanToPkg, "p.DAN", "ADRESSE",
+       "rue Haute 3\r\nboîte 2"},
+      {"dan2pkg: the preference", TransferId::kDanToPkg, "p.DAN", "TYPEPREF", "3"},
+      {"dan2vcf: the name", TransferId::kDanToVcf, "p.DAN", "N", "Peeters;;;;"},
+      {"dan2vcf: the address", TransferId::kDanToVcf, "p.DAN", "ADR;TYPE=work",
+       ";;rue Haute 3\nboîte 2;;;;"},
+      {"dan2csv: the company", TransferId::kDanToCsv, "p.DAN", "Société 1", "BRASSERIE"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<Preview> preview =
+        Look(row.transfer, dir_ / row.source, 1,
+             TransferOf(row.transfer).Takes(kTakesAssignment) ? assigned : FieldMap{});
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->rows.size(), 1u);
+    EXPECT_EQ(preview->rows[0][ColumnOf(*preview, row.column)].text, row.shown);
+  }
+}
+
 }  // namespace
 }  // namespace morvil::testing
