@@ -32,6 +32,7 @@ struct CommandDef {
   bool takesJson = false;
   bool takesNoHeader = false;  // --sans-en-tete: a CSV source without header row
   bool takesAuto = false;      // map --auto SOURCE
+  bool takesTransfer = false;  // montrer --transfert COMMANDE
 };
 
 // A transfer as the table has it: one or more sources, the replacement rule,
@@ -57,16 +58,21 @@ constexpr CommandDef Named(CommandDef def, const char* name) {
   return def;
 }
 
+// With --transfert it shows any transfer, and takes what changes its output.
 constexpr CommandDef kShow = {.command = Command::kShow,
                               .name = "montrer",
                               .takesSource = true,
                               .takesOem = true,
                               .takesSettings = true,
+                              .takesSecondLine = true,
+                              .takesSkipDeleted = true,
+                              .takesVcard3 = true,
                               .takesSeparator = true,
                               .takesSourcePage = true,
                               .takesRows = true,
                               .takesJson = true,
-                              .takesNoHeader = true};
+                              .takesNoHeader = true,
+                              .takesTransfer = true};
 
 constexpr CommandDef kOtherCommands[] = {
     // A dBase source whose page nothing says is read in the OEM page.
@@ -121,6 +127,15 @@ const CommandDef* FindCommand(std::string_view name) {
 
 [[noreturn]] void Fail(const std::string& text) { throw UsageError(text); }
 
+// A transfer named by its command.
+TransferId ParseTransfer(const std::string& value, const std::string& spelled) {
+  for (const Transfer& transfer : kTransfers) {
+    if (value == transfer.command) return transfer.id;
+  }
+  Fail(Fill(Tr("%1 attend une commande de transfert (dbf2dan, dan2pkg, dan2vcf...), pas « %2 »"),
+            {spelled, value}));
+}
+
 enum class Opt {
   kHelp,
   kVersion,
@@ -134,6 +149,7 @@ enum class Opt {
   kJson,
   kNoHeader,
   kAuto,
+  kTransfer,
   kOutput,
   kDryRun,
   kVerbose,
@@ -171,6 +187,9 @@ constexpr OptionDef kOptions[] = {
     {Opt::kJson, {0, "--json", nullptr, nullptr, 0}, &CommandDef::takesJson},
     {Opt::kNoHeader, {0, "--sans-en-tete", nullptr, nullptr, 0}, &CommandDef::takesNoHeader},
     {Opt::kAuto, {0, "--auto", nullptr, "SOURCE", 0}, &CommandDef::takesAuto},
+    {Opt::kTransfer,
+     {0, "--transfert", "--transfer", N_("COMMANDE"), 0},
+     &CommandDef::takesTransfer},
     {Opt::kOutput, {'o', "--sortie", "--output", N_("CHEMIN"), 0}, &CommandDef::transfer},
     {Opt::kDryRun, {0, "--essai", "--dry-run", nullptr, 0}, &CommandDef::transfer},
     {Opt::kVerbose, {'v', "--verbeux", "--verbose", nullptr, 1}, &CommandDef::transfer},
@@ -450,6 +469,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       case Opt::kAuto:
         if (value.empty()) Fail(Tr("--auto attend un fichier SOURCE"));
         invocation.autoSource = value;
+        break;
+      case Opt::kTransfer:
+        invocation.transfer = ParseTransfer(value, token.spelled);
         break;
     }
   }

@@ -67,6 +67,8 @@ struct Invocation {
   std::vector<std::string> assignments;  // map: "Caption=N", as typed (UTF-8)
   std::filesystem::path autoSource;      // map --auto SOURCE: propose from its names
   bool noHeader = false;                 // --sans-en-tete: a CSV source without header row
+  // montrer --transfert: the transfer shown; nothing: the one the source's kind goes to.
+  std::optional<TransferId> transfer;
 };
 
 // A command line that does not say what to do; exit status 2.

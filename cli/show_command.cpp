@@ -220,27 +220,40 @@ int Show(const Invocation& invocation, const Console& console, const AssignmentO
   PreviewRequest request(TransferOptionsFor(invocation, console));
   request.source = Absolute(invocation.source);
   request.rows = invocation.rows;
-  // The transfer a source of its kind goes to: a phonebook to dBase, every
-  // other source to a phonebook.
-  std::optional<TransferId> transfer;
-  switch (SourceKindOf(request.source, *request.options.fileSystem)) {
-    case SourceKind::kVcard:
-      transfer = TransferId::kVcfToDan;
-      break;
-    case SourceKind::kPhonebook:
-      transfer = TransferId::kDanToDbf;
-      break;
-    case SourceKind::kDbase:
-    case SourceKind::kCsv:
-      break;
+  request.secondLine = invocation.secondLine;
+  const SourceKind kind = SourceKindOf(request.source, *request.options.fileSystem);
+  std::optional<TransferId> transfer = invocation.transfer;
+  if (transfer && TransferOf(*transfer).source != kind) {
+    std::fprintf(console.streams.err, "morvil-cli: %s\n",
+                 Fill(Tr("%1 : %2 ne lit pas ce genre de fichier"),
+                      {TerminalText(DisplayPath(request.source)), TransferOf(*transfer).command})
+                     .c_str());
+    return kExitFailed;
   }
+  // Unless told, the transfer a source of its kind goes to: a phonebook to
+  // dBase, every other source to a phonebook.
   if (!transfer) {
+    switch (kind) {
+      case SourceKind::kVcard:
+        transfer = TransferId::kVcfToDan;
+        break;
+      case SourceKind::kPhonebook:
+        transfer = TransferId::kDanToDbf;
+        break;
+      case SourceKind::kDbase:
+        transfer = TransferId::kDbfToDan;
+        break;
+      case SourceKind::kCsv:
+        transfer = TransferId::kCsvToDan;
+        break;
+    }
+  }
+  if (TransferOf(*transfer).Takes(kTakesAssignment)) {
     const std::optional<SourceAssignment> assignment =
         assignmentOf(request.source, request.options);
     if (!assignment) return kExitFailed;
     request.fieldMap = assignment->fields;
     request.phonesByType = assignment->phonesByType;
-    transfer = IsCsvSource(request.source) ? TransferId::kCsvToDan : TransferId::kDbfToDan;
   }
   const std::optional<Preview> preview = PreviewTransfer(*transfer, request);
   if (!preview) {

@@ -264,9 +264,10 @@ Options :
 )");
 
 constexpr char kShow[] =
-    N_(R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--settings FICHIER]
-                       [--oem 850|437] [--page-source PAGE] [--separateur SEP]
-                       [--sans-en-tete]
+    N_(R"(Usage : morvil-cli montrer SOURCE [-n N] [--json] [--transfert COMMANDE]
+                       [--settings FICHIER] [--sans-supprimees] [--second-line]
+                       [--vcard3] [--oem 850|437] [--page-source PAGE]
+                       [--separateur SEP] [--sans-en-tete]
        (ou : morvil-cli show ...)
 
 Montre les N premières fiches (10 par défaut) telles que le transfert de SOURCE
@@ -276,14 +277,21 @@ reconnu, morvil.ini ou les noms des colonnes ; majuscules, coupes et blancs
 compris) ;
 pour un carnet vCard (.vcf), tous les champs de l'annuaire comme vcf2dan les
 remplit ; pour un annuaire, ses champs sous les noms du fichier dBase de
-dan2dbf. Une valeur que la cible couperait est suivie de « * ». Le tableau
-tient dans la largeur du terminal ; --json donne tout, sous les clés que décrit
-le manuel (man morvil-cli).
+dan2dbf. Avec --transfert COMMANDE, ce que ce transfert-là écrirait de SOURCE :
+les champs WinPhone de dan2pkg, les propriétés des vCard de dan2vcf ou dbf2vcf,
+les colonnes CSV de dan2csv ou dbf2csv... Une valeur que la cible couperait est
+suivie de « * ». Le tableau tient dans la largeur du terminal ; --json donne
+tout, sous les clés que décrit le manuel (man morvil-cli).
 
 Options :
   -n N                nombre de fiches, à partir de 1
   --json              un objet JSON au lieu du tableau
+  --transfert COMMANDE
+                      le transfert montré (dbf2dan, dan2pkg, dan2vcf...), qui
+                      doit lire le genre de SOURCE
   --settings FICHIER  lit l'affectation dans FICHIER au lieu de ./morvil.ini
+  --sans-supprimees, --second-line, --vcard3
+                      comme pour le transfert montré
 )");
 
 constexpr char kInfo[] =

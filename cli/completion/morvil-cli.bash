@@ -70,6 +70,10 @@ _morvil_cli() {
       COMPREPLY=($(compgen -W "', ' ';' tab" -- "$cur"))
       return
       ;;
+    --transfert | --transfer)
+      COMPREPLY=($(compgen -W "$(_morvil_cli_commands "$program" | grep -E '^[a-z]+2[a-z]+$')" -- "$cur"))
+      return
+      ;;
     -n)
       return
       ;;

@@ -562,6 +562,58 @@ TEST_F(CliOutput, ShowSaysWhatTheTransferWarnsAbout) {
   EXPECT_EQ(show.err, dry.err);
 }
 
+// --transfert shows another transfer of the same source, with the options
+// that change what it writes; a transfer of another kind of source, or none
+// of the table, is refused.
+TEST_F(CliOutput, ShowTakesTheTransferItIsToldOf) {
+  WritePhonebook5(data_ / "a.DAN", {Contact("Peeters", "Brasserie", "B-1000")});
+  WriteDbf(data_ / "d.dbf", {{"NOM", 'C', 20}}, {{"Dupont"}, {"Supprime"}}, {.deleted = {1}});
+  WriteSettings(data_ / "morvil.ini", {{2, 1}});
+  const struct {
+    const char* name;
+    std::vector<std::string> argv;
+    int status;
+    std::string out;  // found in standard output, or in standard error when status != 0
+  } rows[] = {
+      {"WinPhone's fields",
+       {"montrer", "a.DAN", "--transfert", "dan2pkg", "--json"},
+       0,
+       R"({"name":"ALIAS","fed":true})"},
+      {"WinPhone's alias",
+       {"montrer", "a.DAN", "--transfer", "dan2pkg", "--json"},
+       0,
+       R"("PEETERS")"},
+      {"a card's properties",
+       {"montrer", "a.DAN", "--transfert", "dan2vcf", "--json"},
+       0,
+       R"({"name":"ORG","fed":true})"},
+      {"cards of version 3.0",
+       {"montrer", "d.dbf", "--transfert", "dbf2vcf", "--vcard3", "--json"},
+       0,
+       R"({"name":"N","fed":true})"},
+      {"the deleted record counted", {"montrer", "d.dbf", "--json"}, 0, R"("recordCount":2)"},
+      {"the deleted record left out",
+       {"montrer", "d.dbf", "--sans-supprimees", "--json"},
+       0,
+       R"("recordCount":1)"},
+      {"another kind of source",
+       {"montrer", "a.DAN", "--transfert", "dbf2vcf"},
+       1,
+       "dbf2vcf ne lit pas ce genre de fichier"},
+      {"no transfer of the table",
+       {"montrer", "a.DAN", "--transfert", "dan2xls"},
+       2,
+       "pas « dan2xls »"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun run = RunCli(row.argv, data_);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    const std::string& said = row.status == 0 ? run.out : run.err;
+    EXPECT_NE(said.find(row.out), std::string::npos) << said;
+  }
+}
+
 TEST_F(CliOutput, ShowJsonReadsWithPythonsJson) {
   WriteReportFixture(data_);
   WritePhonebook5(data_ / "a.DAN", {Contact("Peeters", "Brasserie", "B-1000")});
