@@ -112,13 +112,14 @@ std::string WriteSmallSource(const fs::path& dir, SourceKind kind) {
                            "N:Durand;Hélène;;;\r\nADR:;;1 rue Neuve;Lyon;;69001;\r\n"
                            "END:VCARD\r\n"
                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Société Lenoir\r\n"
-                           "ORG:Société Lenoir\r\nTEL;TYPE=fax:01 42 60 12 35\r\n"
+                           "ORG:Société Lenoir et fils\\, matériaux de construction\r\n"
+                           "TEL;TYPE=fax:01 42 60 12 35\r\n"
                            "END:VCARD\r\n"));
       return "src.vcf";
     case SourceKind::kCsv:
-      WriteBytes(dir / "src.csv",
-                 TextBytes("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"
-                           "Durand,Paul,Nantes\r\n\"Lenoir, fils\",Anne,Brest\r\n"));
+      WriteBytes(dir / "src.csv", TextBytes("Nom,Prénom,Ville\r\nMartin,Hélène,Lyon\r\n"
+                                            "Durand,Paul,Nantes\r\n\"Lenoir, fils\",Anne,"
+                                            "Saint-Rémy-de-Provence-sur-Durance-le-Haut\r\n"));
       return "src.csv";
   }
   return {};

@@ -287,15 +287,18 @@ int CountSaid(const std::string& out) {
   return std::stoi(text.substr(0, digits));
 }
 
-TEST_P(TransferContract, TheDryRunCountsWhatTheTransferWrites) {
+// The count, and with -v the account of every change and the notes, which
+// go to standard error, line for line.
+TEST_P(TransferContract, TheDryRunCountsAndAccountsWhatTheTransferWrites) {
   const std::string output = (out_ / UsualOutputName(GetParam().sink)).string();
-  const Outcome dry = Run({"-o", output, "--essai"});
+  const Outcome dry = Run({"-o", output, "--essai", "-v"});
   ASSERT_EQ(dry.status, 0) << dry.err;
   EXPECT_FALSE(fs::exists(output));
-  const Outcome real = Run({"-o", output, "--yes"});
+  const Outcome real = Run({"-o", output, "--yes", "-v"});
   ASSERT_EQ(real.status, 0) << real.err;
   EXPECT_EQ(CountSaid(dry.out), CountSaid(real.out)) << dry.out << real.out;
   EXPECT_GT(CountSaid(real.out), 0) << real.out;
+  EXPECT_EQ(dry.err, real.err);
 }
 
 // Small writes give a failure many places to strike.
