@@ -615,6 +615,17 @@ void DbfFile::DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& 
   if (converted < n) std::memcpy(text + converted, bytes + converted, n - converted);
 }
 
+void DbfFile::DecodeTextWithoutControls(const unsigned char* bytes, std::size_t n,
+                                        AnsiString& out) {
+  if (utf8Decoder_) {
+    // In the same pass: a value is read once.
+    utf8Decoder_->DecodeToUtf8WithoutControls(bytes, n, out);
+    return;
+  }
+  DecodeText(bytes, n, out);
+  BlankControlsBeforeNul(out);
+}
+
 const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::size_t length) {
   if (!input_) throw RuntimeError(kFileNotOpen);
   // The signed arithmetic below would turn a negative number into a read of
@@ -699,20 +710,18 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const unsigned char* p = FieldBytes(recNo, fieldNo);
   switch (kinds_[k]) {
     case Kind::kText:
-      DecodeText(p, length, out);
-      BlankControlsBeforeNul(out);
+      DecodeTextWithoutControls(p, length, out);
       return;
     case Kind::kNumber:
       if (dbf_values::IsMissingNumber(p, length)) {
         out.clear();
         return;
       }
-      DecodeText(p, length, out);
-      BlankControlsBeforeNul(out);
+      DecodeTextWithoutControls(p, length, out);
       return;
     case Kind::kVarchar:
-      DecodeText(p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out);
-      BlankControlsBeforeNul(out);
+      DecodeTextWithoutControls(
+          p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out);
       return;
     case Kind::kDate:
       dbf_values::Date(p, length, out);

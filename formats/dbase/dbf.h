@@ -129,6 +129,8 @@ class DbfFile {
   // Text of the file (a field's bytes, a memo) made ANSI in the page settled
   // by Open; characters spelt out are remembered for SpelledOut.
   void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out);
+  // The same, then each control or run of them a blank, as every value is.
+  void DecodeTextWithoutControls(const unsigned char* bytes, std::size_t n, AnsiString& out);
   [[nodiscard]] static bool MemoBlockOf(const unsigned char* ref, std::size_t length,
                                         std::uint32_t& block);
   void ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out);

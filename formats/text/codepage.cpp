@@ -79,6 +79,37 @@ constexpr CodePage::CharIndex IndexByChar(const UpperHalf& oem, const PairedTabl
   return index;
 }
 
+constexpr CodePage::Utf8Bytes Utf8BytesOf(char32_t c) {
+  if (c < 0x80) return {static_cast<char>(c), 0, 0, 1};
+  if (c < 0x800) {
+    return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 2};
+  }
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F)), 3};
+}
+
+// Every upper-half character of these pages is in the Basic Multilingual
+// Plane, three bytes at most.
+constexpr CodePage::Utf8Half Utf8OfUpperHalf(const UpperHalf& chars, const CodePage::Table& index) {
+  CodePage::Utf8Half utf8{};
+  for (int b = 0; b < 128; ++b) {
+    const int at = index[0x80 + b] - 0x80;
+    utf8[b] = Utf8BytesOf(chars[at]);
+  }
+  return utf8;
+}
+
+// Each ANSI byte through its OEM byte to that byte's character, and the
+// Windows-1252 characters themselves (the identity index).
+constexpr CodePage::Table Identity() {
+  CodePage::Table t{};
+  for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+  return t;
+}
+constexpr CodePage::Utf8Half kCp850Utf8 = Utf8OfUpperHalf(kCp850Upper, kCp850Tables.ansiToOem);
+constexpr CodePage::Utf8Half kCp437Utf8 = Utf8OfUpperHalf(kCp437Upper, kCp437Tables.ansiToOem);
+constexpr CodePage::Utf8Half kWindows1252Utf8 = Utf8OfUpperHalf(kWindows1252Upper, Identity());
+
 constexpr CodePage::CharIndex kCp850ByChar = IndexByChar(kCp850Upper, kCp850Tables);
 constexpr CodePage::CharIndex kCp437ByChar = IndexByChar(kCp437Upper, kCp437Tables);
 
@@ -171,9 +202,9 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
 
 const CodePage& CodePage::Oem(OemCodePage page) {
   static constexpr CodePage kCp850(kCp850Tables.oemToAnsi, kCp850Tables.ansiToOem, kCp850Upper,
-                                   kCp850ByChar);
+                                   kCp850ByChar, kCp850Utf8);
   static constexpr CodePage kCp437(kCp437Tables.oemToAnsi, kCp437Tables.ansiToOem, kCp437Upper,
-                                   kCp437ByChar);
+                                   kCp437ByChar, kCp437Utf8);
   return page == OemCodePage::kCp437 ? kCp437 : kCp850;
 }
 
@@ -226,16 +257,44 @@ UpperCaseOfByte UpperCaseFor(const CodePage& page, unsigned char ansi) {
   return {ansi, true};
 }
 
-void CodePage::AppendAsUtf8(AnsiView text, std::string& out) const {
+namespace {
+
+// `text` appended to `out` as UTF-8 through `utf8`, the characters of its
+// upper bytes: runs of ASCII eight bytes at a time, one look-up for each
+// other byte, written in place into room made once.
+void AppendThroughTable(AnsiView text, const CodePage::Utf8Half& utf8, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  char* to = out.data() + start;
   std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-    out.append(text.data() + i, run - i);
-    if (run == text.size()) break;
-    utf8::Append(OemChar(ansiToOem_[static_cast<unsigned char>(text[run])]), out);
-    i = run + 1;
+  while (i < n) {
+    if (i + 8 <= n) {
+      const std::uint64_t w = LoadWord(src + i);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(to, &w, sizeof w);
+        to += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = src[i++];
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+      continue;
+    }
+    const CodePage::Utf8Bytes& bytes = utf8[b - 0x80];
+    std::memcpy(to, bytes.data(), 3);
+    to += bytes[3];
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+}  // namespace
+
+void CodePage::AppendAsUtf8(AnsiView text, std::string& out) const {
+  AppendThroughTable(text, utf8OfAnsi_, out);
 }
 
 std::string CodePage::ToUtf8(AnsiView text) const {
@@ -263,17 +322,7 @@ std::string AnsiToUtf8(AnsiView text) {
 }
 
 void AppendAnsiAsUtf8(AnsiView text, std::string& out) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Runs of ASCII go as they are, in one piece.
-    std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-    out.append(text.data() + i, run - i);
-    if (run == text.size()) break;
-    const auto b = static_cast<unsigned char>(text[run]);
-    utf8::Append(char32_t{kWindows1252Upper[b - 0x80]}, out);
-    i = run + 1;
-  }
+  AppendThroughTable(text, kWindows1252Utf8, out);
 }
 
 AnsiString Utf8ToAnsi(std::string_view text) {

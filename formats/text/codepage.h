@@ -66,16 +66,26 @@ class CodePage {
     unsigned char ansi;
   };
   using CharIndex = std::array<CharEntry, 128>;
+  // A character as UTF-8: at most three bytes, their number in the fourth.
+  using Utf8Bytes = std::array<char, 4>;
+  using Utf8Half = std::array<Utf8Bytes, 128>;
 
  private:
   constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem, const UpperHalf& upper,
-                     const CharIndex& byChar)
-      : oemToAnsi_(oemToAnsi), ansiToOem_(ansiToOem), upper_(upper), byChar_(byChar) {}
+                     const CharIndex& byChar, const Utf8Half& utf8OfAnsi)
+      : oemToAnsi_(oemToAnsi),
+        ansiToOem_(ansiToOem),
+        upper_(upper),
+        byChar_(byChar),
+        utf8OfAnsi_(utf8OfAnsi) {}
   Table oemToAnsi_{};
   Table ansiToOem_{};
   UpperHalf upper_{};
   // The upper half's characters in ascending order, for AnsiOfChar.
   CharIndex byChar_{};
+  // The UTF-8 of each upper ANSI byte's character in this page, for
+  // AppendAsUtf8: one look-up a byte.
+  Utf8Half utf8OfAnsi_{};
 };
 
 // Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,

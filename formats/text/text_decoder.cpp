@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "formats/files/runtime_error.h"
+#include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 #include "formats/text/utf8.h"
 #include "language/translate.h"
@@ -316,35 +317,70 @@ void TextDecoder::IconvChars(const unsigned char* src, std::size_t n, std::u32st
 
 namespace {
 
-// The ASCII bytes that start `src`, looked at a word at a time: most values
-// are ASCII from end to end.
-std::size_t AsciiPrefix(const unsigned char* src, std::size_t n) {
+// Whether any of the eight bytes is below 0x20 or is 0x7F (bytes of the
+// upper half are neither).
+bool HasControl(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighBits;
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  return (below | ((del - kOnes) & ~del & kHighBits)) != 0;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+// The bytes that start `src` and pass as they are, looked at a word at a
+// time: ASCII, and without controls when they are blanked. Most values are
+// so from end to end.
+template <bool kBlankControls>
+std::size_t PlainPrefix(const unsigned char* src, std::size_t n) {
   std::size_t i = 0;
   for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, src + i, sizeof word);
-    if (HasUpperHalf(word)) break;
+    if (HasUpperHalf(word) || (kBlankControls && HasControl(word))) break;
   }
-  while (i < n && src[i] < 0x80) ++i;
+  while (i < n && src[i] < 0x80 && !(kBlankControls && IsControl(src[i]))) ++i;
   return i;
 }
 
 }  // namespace
 
 void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
+  ToUtf8<false>(src, n, out);
+}
+
+void TextDecoder::DecodeToUtf8WithoutControls(const unsigned char* src, std::size_t n,
+                                              std::string& out) const {
+  ToUtf8<true>(src, n, out);
+}
+
+template <bool kBlankControls>
+void TextDecoder::ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
   out.clear();
   const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
   const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
-  out.reserve(text);
+  // Whether the last character written was a control made a blank: the
+  // next one joins it.
+  bool inRun = false;
   switch (kind_) {
     case Kind::kUtf8: {
+      out.reserve(text);
       const std::string_view view(reinterpret_cast<const char*>(src), text);
       std::size_t i = 0;
       while (i < text) {
-        const std::size_t ascii = AsciiPrefix(src + i, text - i);
-        out.append(reinterpret_cast<const char*>(src + i), ascii);
-        i += ascii;
-        if (i < text) AppendUnicode(utf8::Next(view, i).value_or(kUnreadable), out);
+        const std::size_t plain = PlainPrefix<kBlankControls>(src + i, text - i);
+        out.append(reinterpret_cast<const char*>(src + i), plain);
+        i += plain;
+        if (plain > 0) inRun = false;
+        if (i == text) break;
+        const char32_t c = utf8::Next(view, i).value_or(kUnreadable);
+        if (kBlankControls && IsControl(c)) {
+          if (!inRun) out += ' ';
+          inRun = true;
+          continue;
+        }
+        AppendUnicode(c, out);
+        inRun = false;
       }
       break;
     }
@@ -354,15 +390,23 @@ void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::str
       char* to = out.data();
       for (std::size_t i = 0; i < text;) {
         if (asciiSame_) {
-          const std::size_t ascii = AsciiPrefix(src + i, text - i);
-          std::memcpy(to, src + i, ascii);
-          to += ascii;
-          i += ascii;
+          const std::size_t plain = PlainPrefix<kBlankControls>(src + i, text - i);
+          std::memcpy(to, src + i, plain);
+          to += plain;
+          i += plain;
+          if (plain > 0) inRun = false;
           if (i == text) break;
         }
-        const std::array<char, 4>& bytes = utf8Of_[src[i++]];
+        const unsigned char b = src[i++];
+        if (kBlankControls && IsControl(chars_[b])) {
+          if (!inRun) *to++ = ' ';
+          inRun = true;
+          continue;
+        }
+        const std::array<char, 4>& bytes = utf8Of_[b];
         std::memcpy(to, bytes.data(), 3);
         to += bytes[3];
+        inRun = false;
       }
       out.resize(static_cast<std::size_t>(to - out.data()));
       break;
@@ -371,6 +415,9 @@ void TextDecoder::DecodeToUtf8(const unsigned char* src, std::size_t n, std::str
       std::u32string chars;
       IconvChars(src, text, chars);
       for (const char32_t c : chars) AppendUnicode(c, out);
+      // A page of several bytes a character may make a U+0000 of bytes
+      // that are no 0: the text's end, as for the other paths.
+      if (kBlankControls) BlankControlsBeforeNul(out);
       break;
     }
   }

@@ -48,6 +48,10 @@ class TextDecoder {
   // all (vCard, CSV): nothing is spelt out, the text ends at the first byte
   // 0, C1 controls are blanks and bytes the page cannot read are U+FFFD.
   void DecodeToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
+  // The same with each control character (U+0000-U+001F, U+007F), or run of
+  // them, as one blank: what BlankControls would then make of it, in the
+  // same pass over the text.
+  void DecodeToUtf8WithoutControls(const unsigned char* src, std::size_t n, std::string& out) const;
 
  private:
   void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
@@ -60,6 +64,8 @@ class TextDecoder {
   void DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,
                    std::vector<char32_t>* spelled) const;
   void IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const;
+  template <bool kBlankControls>
+  void ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
 
   enum class Kind { kUtf8, kSingleByte, kIconv };
   Kind kind_;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/text/utf8.h"
+
 namespace morvil {
 namespace {
 
@@ -195,6 +197,36 @@ TEST(Utf8Test, EveryAnsiByteSurvivesTheRoundTrip) {
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
   EXPECT_EQ(AnsiToUtf8("Soci\xE9t\xE9 \x80"), "Société €");
   EXPECT_EQ(AnsiToUtf8("\x81"), "\xC2\x81");
+}
+
+// The conversions to UTF-8 pass ASCII eight bytes at a time and look the
+// other bytes up: every byte, at every place of a word, appended after what
+// `out` holds, gives its own character and leaves the rest alone.
+TEST(Utf8Test, EveryByteAtEveryPlaceGivesItsCharacter) {
+  const auto encoded = [](char32_t c) {
+    std::string bytes;
+    utf8::Append(c, bytes);
+    return bytes;
+  };
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = static_cast<char>(b);
+      const auto expected = [&](char32_t c) {
+        return "kept" + std::string(at, 'a') + encoded(c) + std::string(16 - at, 'a');
+      };
+      std::string ansi = "kept";
+      AppendAnsiAsUtf8(text, ansi);
+      EXPECT_EQ(ansi, expected(AnsiChar(static_cast<unsigned char>(b)))) << b << " at " << at;
+      for (const OemCodePage oem : {OemCodePage::kCp850, OemCodePage::kCp437}) {
+        const CodePage& page = CodePage::Oem(oem);
+        std::string out = "kept";
+        page.AppendAsUtf8(text, out);
+        EXPECT_EQ(out, expected(page.OemChar(page.AnsiToOemChar(static_cast<unsigned char>(b)))))
+            << b << " at " << at;
+      }
+    }
+  }
 }
 
 TEST(Utf8Test, WhatWindows1252CannotHoldBecomesAQuestionMark) {

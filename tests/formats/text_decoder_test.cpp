@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 
 namespace morvil {
@@ -201,6 +202,37 @@ TEST(TextDecoderTest, AWholeTextToUtf8IsItsBytesOneByOne) {
     std::string out;
     decoder.DecodeToUtf8(reinterpret_cast<const unsigned char*>(all.data()), all.size(), out);
     EXPECT_EQ(out, oneByOne) << page;
+  }
+}
+
+// Values have their controls blanked in the same pass as they are decoded:
+// that gives what blanking the decoded text would, a run of controls as one
+// blank, whatever stands beside them (C1 controls, which become blanks of
+// their own, accents, the words' edges).
+TEST(TextDecoderTest, ControlsBlankedInThePassAsAfterIt) {
+  const std::string bytes = {'\x01', '\x09', '\x0A', '\x0D', '\x1F', '\x7F', ' ',
+                             'a',    '\x82', '\x85', '\x9D', '\xC3', '\xA9'};
+  for (const char* page : {"850", "CP1252", "ISO-8859-1", "utf-8", "932"}) {
+    SCOPED_TRACE(page);
+    TextDecoder decoder(*ParsePageName(page), OemCodePage::kCp850);
+    for (const char first : bytes) {
+      for (const char second : bytes) {
+        for (std::size_t at = 0; at < 11; ++at) {
+          std::string text(12, 'x');
+          text[at] = first;
+          text[at + 1] = second;
+          text.back() = (at % 2 == 0) ? '\x01' : 'y';
+          const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+          std::string expected;
+          decoder.DecodeToUtf8(src, text.size(), expected);
+          BlankControls(expected);
+          std::string got = "reused";
+          decoder.DecodeToUtf8WithoutControls(src, text.size(), got);
+          EXPECT_EQ(got, expected)
+              << static_cast<int>(first) << " " << static_cast<int>(second) << " at " << at;
+        }
+      }
+    }
   }
 }
 
