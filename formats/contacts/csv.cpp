@@ -25,25 +25,25 @@ bool HoldsByte(std::uint64_t word, unsigned char byte) {
   return ((x - kEveryByte) & ~x & (kEveryByte * 0x80)) != 0;
 }
 
-// Looked at a word at a time: a field is rarely quoted, and every byte of
-// every field is asked.
+bool HoldsSpecial(std::uint64_t word, char separator) {
+  return HoldsByte(word, static_cast<unsigned char>(separator)) || HoldsByte(word, '"') ||
+         HoldsByte(word, '\r') || HoldsByte(word, '\n');
+}
+
+// Looked at a word at a time, the last few bytes too in a word filled out
+// with bytes 0, which none of them is: a field is rarely quoted, and every
+// byte of every field is asked.
 bool NeedsQuotes(std::string_view text, char separator) {
-  const auto special = [separator](char c) {
-    return c == separator || c == '"' || c == '\r' || c == '\n';
-  };
   std::size_t i = 0;
   for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
-    if (HoldsByte(word, static_cast<unsigned char>(separator)) || HoldsByte(word, '"') ||
-        HoldsByte(word, '\r') || HoldsByte(word, '\n')) {
-      break;
-    }
+    if (HoldsSpecial(word, separator)) return true;
   }
-  for (; i < text.size(); ++i) {
-    if (special(text[i])) return true;
-  }
-  return false;
+  if (i == text.size()) return false;
+  std::uint64_t last = 0;
+  std::memcpy(&last, text.data() + i, text.size() - i);
+  return HoldsSpecial(last, separator);
 }
 
 }  // namespace
@@ -56,10 +56,14 @@ void CsvWriter::Field(std::string_view text) {
     return;
   }
   out_ += '"';
-  for (const char c : text) {
-    if (c == '"') out_ += '"';
-    out_ += c;
+  // Up to each quote in one piece, the quote doubled.
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+       quote = text.find('"')) {
+    out_.append(text.data(), quote + 1);
+    out_ += '"';
+    text.remove_prefix(quote + 1);
   }
+  out_ += text;
   out_ += '"';
 }
 
@@ -78,7 +82,7 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
   const std::size_t got = file_.ReadAt(0, start.data(), start.size());
   const bool bom = got == 3 && std::string_view(start.data(), 3) == kUtf8ByteOrderMark;
   if (bom) fileOffset_ = 3;
-  validUntil_ = fileOffset_;
+  valid_ = utf8::ValidWindows(fileOffset_);
   switch (options.encoding) {
     case CsvEncoding::kUtf8:
       utf8_ = true;
@@ -190,40 +194,8 @@ bool CsvReader::Refill() {
   windowPos_ = 0;
   if (windowEnd_ == 0) return false;
   fileOffset_ += static_cast<std::int64_t>(windowEnd_);
-  if (utf8_ && !streamInvalid_) ValidateWindow();
+  if (utf8_) valid_.Feed(std::string_view(window_.data(), windowEnd_), fileOffset_ >= fileSize_);
   return true;
-}
-
-void CsvReader::ValidateWindow() {
-  const std::string_view window(window_.data(), windowEnd_);
-  std::size_t from = 0;
-  if (!cutCharacter_.empty()) {
-    // A multi-byte character is at most four bytes.
-    std::string joined = cutCharacter_;
-    joined.append(window.substr(0, 4 - cutCharacter_.size()));
-    std::size_t length = 0;
-    if (!utf8::Next(joined, length) || length <= cutCharacter_.size()) {
-      streamInvalid_ = true;
-      return;
-    }
-    validUntil_ += static_cast<std::int64_t>(length);
-    from = length - cutCharacter_.size();
-    cutCharacter_.clear();
-  }
-  const std::size_t bad = utf8::FirstInvalid(window.substr(from));
-  if (bad == std::string_view::npos) {
-    validUntil_ += static_cast<std::int64_t>(window.size() - from);
-    return;
-  }
-  validUntil_ += static_cast<std::int64_t>(bad);
-  const std::string_view tail = window.substr(from + bad);
-  // A character the window's end cuts leaves fewer than four bytes; whether
-  // it is one is told by the next window's first bytes.
-  if (tail.size() < 4 && fileOffset_ < fileSize_) {
-    cutCharacter_.assign(tail);
-  } else {
-    streamInvalid_ = true;
-  }
 }
 
 int CsvReader::Get() {
@@ -358,7 +330,7 @@ bool CsvReader::ReadRow(std::vector<Utf8String>* fields, RowShape& shape) {
       field = &(*fields)[shape.count];
     }
     // The byte that ended the field was read: the field ends before it.
-    const bool known = Position() - (c >= 0 ? 1 : 0) <= validUntil_;
+    const bool known = valid_.ValidBefore(Position() - (c >= 0 ? 1 : 0));
     Store(fieldLine, text, known, field);
     ++shape.count;
     if (c == separator_) {

@@ -11,6 +11,7 @@
 
 #include "formats/files/fileio.h"
 #include "formats/text/utf8_text.h"
+#include "formats/text/utf8_windows.h"
 
 namespace morvil {
 
@@ -120,16 +121,9 @@ class CsvReader {
   [[nodiscard]] std::int64_t Position() const noexcept {
     return fileOffset_ - static_cast<std::int64_t>(windowEnd_ - windowPos_);
   }
-  // Moves validUntil_ over the window just read, as far as it is UTF-8.
-  void ValidateWindow();
-  // The file from its text's start to here is UTF-8 throughout, as the
-  // windows read so far tell: a field that ends before it needs no look of
-  // its own. It stops for good at the first malformed sequence, from where
-  // each field is looked at alone, so that the refusal names its line.
-  std::int64_t validUntil_ = 0;
-  bool streamInvalid_ = false;
-  // A character cut by the window's end: its first bytes.
-  std::string cutCharacter_;
+  // How far the windows read so far are UTF-8: a field before it needs no
+  // look of its own.
+  utf8::ValidWindows valid_;
   // A field spread over two windows, or quoted, is gathered here.
   std::string raw_;
   // The bytes that stop a run of field text, unquoted and quoted.

@@ -218,6 +218,13 @@ bool VcardReader::ReadPhysical(std::string& line) {
           std::memchr(window_.data(), '\r', windowEnd_) != nullptr) {
         lineEnd_ = '\r';
       }
+      if (fileOffset_ <= fedUntil_ &&
+          fileOffset_ + static_cast<std::int64_t>(windowEnd_) > fedUntil_) {
+        const auto seen = static_cast<std::size_t>(fedUntil_ - fileOffset_);
+        fedUntil_ = fileOffset_ + static_cast<std::int64_t>(windowEnd_);
+        valid_.Feed(std::string_view(window_.data() + seen, windowEnd_ - seen),
+                    fedUntil_ >= fileSize_);
+      }
       fileOffset_ += static_cast<std::int64_t>(windowEnd_);
       // Asked once a window rather than once a line: a NUL is rare.
       windowHasNul_ = std::memchr(window_.data(), '\0', windowEnd_) != nullptr;
@@ -281,6 +288,8 @@ bool VcardReader::NextLogical(RawLine& out) {
     if (!NextPhysical(out.text, number)) return false;
   } while (TrimWhite(out.text).empty());
   out.line = number;
+  out.colon = std::string::npos;
+  out.plainHead = false;
 
   bool decided = false;
   bool skip = false;
@@ -291,6 +300,9 @@ bool VcardReader::NextLogical(RawLine& out) {
     decided = true;
     std::string& head = head_;
     AssignUpper(head, std::string_view(out.text).substr(0, colon));
+    out.colon = colon;
+    out.plainHead = head.find("CHARSET") == std::string::npos &&
+                    head.find("QUOTED-PRINTABLE") == std::string::npos;
     quotedPrintable = Contains(head, "QUOTED-PRINTABLE");
     if (IsBinary(head)) {
       skip = true;
@@ -349,18 +361,18 @@ void VcardReader::BackTo(const Mark& mark) {
   hasAhead_ = mark.hasAhead;
 }
 
-void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, std::size_t& kept) {
+void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, bool valid,
+                       std::size_t& kept) {
   if (!keep) {
     // Only what can refuse the card: its bytes as text. A 3.0 or 4.0 line
     // without quoted-printable or charset is valid exactly when its raw bytes
     // are; anything else is decoded to know.
-    AssignUpper(head_, std::string_view(raw.text).substr(0, raw.colon));
-    const bool plain = card.version != "2.1" && head_.find("CHARSET") == std::string::npos &&
-                       head_.find("QUOTED-PRINTABLE") == std::string::npos;
-    if (plain) {
-      if (!IsValidUtf8(raw.text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+    if (card.version != "2.1" && raw.plainHead) {
+      if (!valid && !IsValidUtf8(raw.text)) {
+        Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+      }
     } else {
-      Decode(raw, card.version, unkept_);
+      Decode(raw, card.version, valid, unkept_);
     }
     return;
   }
@@ -370,11 +382,11 @@ void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, std::size
     for (const std::string& kept : keptNames_) wanted = wanted || EqualsIgnoringCase(name, kept);
   }
   if (!wanted) {
-    Decode(raw, card.version, unkept_);
+    Decode(raw, card.version, valid, unkept_);
     return;
   }
   if (kept == card.properties.size()) card.properties.emplace_back();
-  Decode(raw, card.version, card.properties[kept++]);
+  Decode(raw, card.version, valid, card.properties[kept++]);
 }
 
 bool VcardReader::Read(VcardCard& card, bool keep) {
@@ -419,7 +431,6 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
       Fail(raw.line, Fill(Tr("la fiche commencée ligne %1 dépasse %2 octets"),
                           {started, std::to_string(kMaxCardOctets)}));
     }
-    raw.colon = ValueStart(raw.text);
     if (raw.colon == std::string::npos) {
       Fail(raw.line, Tr("ligne sans « : », ce n'est pas une propriété vCard"));
     }
@@ -435,7 +446,10 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   }
   std::size_t kept = 0;
   if (held) {
-    for (std::size_t i = 0; i < rawCount_; ++i) Take(rawLines_[i], card, keep, kept);
+    // Every line of the card is read: whether they all lie where the file
+    // is UTF-8 is asked once.
+    const bool valid = valid_.ValidBefore(Position());
+    for (std::size_t i = 0; i < rawCount_; ++i) Take(rawLines_[i], card, keep, valid, kept);
   } else {
     // Too big to hold: its lines once more, each taken as it comes. They
     // read as they did, so only the END:VCARD ends them.
@@ -443,8 +457,7 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
     MarkHere(end);
     BackTo(cardStart_);
     while (NextLogical(passing_) && !IsLine(passing_.text, "END:VCARD")) {
-      passing_.colon = ValueStart(passing_.text);
-      Take(passing_, card, keep, kept);
+      Take(passing_, card, keep, valid_.ValidBefore(Position()), kept);
     }
     BackTo(end);
   }
@@ -452,7 +465,7 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   return true;
 }
 
-void VcardReader::Decode(const RawLine& raw, const std::string& version,
+void VcardReader::Decode(const RawLine& raw, const std::string& version, bool valid,
                          VcardProperty& property) const {
   const std::string_view text = raw.text;
   const std::size_t colon = raw.colon;
@@ -549,10 +562,15 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version,
       QuotedPrintableDecodeInPlace(text);
       LineBreaksAsLineFeeds(text);
     }
+    // Unescaping takes ASCII bytes only, so the raw bytes' validity holds
+    // for the value; quoted-printable makes bytes of its own.
+    const bool known = valid && !quotedPrintable;
     bool utf8 = charset == Charset::kUtf8;
-    if (charset == Charset::kUtf8ElseWindows1252) utf8 = IsValidUtf8(text);
+    if (charset == Charset::kUtf8ElseWindows1252) utf8 = known || IsValidUtf8(text);
     if (utf8) {
-      if (!IsValidUtf8(text)) Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+      if (!known && !IsValidUtf8(text)) {
+        Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+      }
     } else {
       std::string converted;
       AppendAnsiAsUtf8(text, converted);

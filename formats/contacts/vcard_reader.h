@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/files/fileio.h"
+#include "formats/text/utf8_windows.h"
 
 namespace morvil {
 
@@ -80,6 +81,8 @@ class VcardReader {
     int line = 0;
     // Where its name and parameters end: its first ':' outside quotes.
     std::size_t colon = std::string::npos;
+    // Its name and parameters say no CHARSET nor QUOTED-PRINTABLE.
+    bool plainHead = false;
   };
   // Where the reading stands, to read a card's lines once more.
   struct Mark {
@@ -94,13 +97,19 @@ class VcardReader {
   void BackTo(const Mark& mark);
   // One line of a card once its version is known: decoded, and kept in
   // `card` when `keep` and wanted, else only checked.
-  void Take(const RawLine& raw, VcardCard& card, bool keep, std::size_t& kept);
+  // `valid`: its bytes are known to be UTF-8.
+  void Take(const RawLine& raw, VcardCard& card, bool keep, bool valid, std::size_t& kept);
+  // How far the file is read, its line read ahead included.
+  [[nodiscard]] std::int64_t Position() const noexcept {
+    return fileOffset_ - static_cast<std::int64_t>(windowEnd_ - windowPos_);
+  }
   // The next physical line without its line end; false at the end of file.
   bool ReadPhysical(std::string& line);
   bool NextPhysical(std::string& line, int& number);
   // The next logical (unfolded) line, binary values left out.
   bool NextLogical(RawLine& out);
-  void Decode(const RawLine& raw, const std::string& version, VcardProperty& property) const;
+  void Decode(const RawLine& raw, const std::string& version, bool valid,
+              VcardProperty& property) const;
   [[noreturn]] void Fail(int line, const std::string& problem) const;
 
   std::filesystem::path path_;
@@ -132,6 +141,11 @@ class VcardReader {
   Mark cardStart_;
   VcardProperty unkept_;
   std::vector<std::string> keptNames_;
+  // How far the file is UTF-8, as its windows tell; a card before that point
+  // needs no look at its bytes. Each window is looked at once, however often
+  // a card too big to hold makes it read.
+  utf8::ValidWindows valid_;
+  std::int64_t fedUntil_ = 0;
   bool sawCard_ = false;
 };
 

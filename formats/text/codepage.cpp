@@ -263,12 +263,21 @@ namespace {
 // upper bytes: runs of ASCII eight bytes at a time, one look-up for each
 // other byte, written in place into room made once.
 void AppendThroughTable(AnsiView text, const CodePage::Utf8Half& utf8, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + 3 * text.size());
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  char* to = out.data() + start;
+  // Most record texts are ASCII from end to end: they go in one piece.
   std::size_t i = 0;
+  while (i + 8 <= n && !HasUpperHalf(LoadWord(src + i))) i += 8;
+  while (i < n && src[i] < 0x80) ++i;
+  if (i == n) {
+    out.append(text);
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + i + 3 * (n - i));
+  char* to = out.data() + start;
+  std::memcpy(to, src, i);
+  to += i;
   while (i < n) {
     if (i + 8 <= n) {
       const std::uint64_t w = LoadWord(src + i);

@@ -80,10 +80,11 @@ bool HoldsControls(AnsiView text) {
     std::memcpy(&w, text.data() + i, sizeof w);
     if (HasControl(w)) return true;
   }
-  for (; i < text.size(); ++i) {
-    if (IsControl(static_cast<unsigned char>(text[i]))) return true;
-  }
-  return false;
+  if (i == text.size()) return false;
+  // The last few bytes in one word, filled out with blanks, which are none.
+  std::uint64_t last = 0x2020202020202020ull;
+  std::memcpy(&last, text.data() + i, text.size() - i);
+  return HasControl(last);
 }
 
 bool HasControlOrUndefinedAnsi(AnsiView text) {

@@ -33,6 +33,8 @@ TEST(ControlBlanksTest, AControlAnywhereBecomesOneBlank) {
       for (const std::size_t after :
            {std::size_t{0}, std::size_t{1}, std::size_t{6}, std::size_t{8}, std::size_t{11}}) {
         AnsiString text = std::string(before, 'a') + row.piece + std::string(after, 'z');
+        // Whether there is one to blank is asked a word at a time too.
+        EXPECT_EQ(HoldsControls(text), row.blanked != row.piece) << row.name << ", " << before;
         BlankControls(text);
         EXPECT_EQ(text, std::string(before, 'a') + row.blanked + std::string(after, 'z'))
             << row.name << ", " << before << " bytes before, " << after << " after";

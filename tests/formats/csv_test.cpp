@@ -51,13 +51,15 @@ TEST(CsvWriterTest, QuotesOnlyWhatNeedsIt) {
 // bytes of UTF-8) are not taken for it.
 TEST(CsvWriterTest, WhatNeedsQuotesIsSeenAtEveryPlace) {
   for (const char special : {',', '"', '\r', '\n'}) {
-    for (std::size_t at = 0; at < 20; ++at) {
-      std::string field(20, 'a');
-      field[at] = special;
-      std::string out;
-      CsvWriter csv(out, ',');
-      csv.Field(field);
-      EXPECT_EQ(out.front(), '"') << int(special) << " at " << at;
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string field(length, 'a');
+        field[at] = special;
+        std::string out;
+        CsvWriter csv(out, ',');
+        csv.Field(field);
+        EXPECT_EQ(out.front(), '"') << int(special) << " at " << at << " of " << length;
+      }
     }
   }
   std::string plain;
