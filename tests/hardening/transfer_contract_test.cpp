@@ -341,6 +341,30 @@ TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput
   EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
 }
 
+// A source or settings file whose reads fail: the run names it,
+// and the previous output stays as it was.
+TEST_P(TransferContract, AFailedReadOfTheSourceOrTheSettingsWritesNothing) {
+  if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
+  const fs::path output = out_ / UsualOutputName(GetParam().sink);
+  WritePreviousOutput(output, GetParam().sink);
+  const Snapshot previous = TakeSnapshot(out_.path());
+  std::vector<std::string> files = {source_};
+  if (GetParam().Takes(kTakesAssignment)) files.push_back("morvil.ini");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Process process =
+        Start({"-o", output.string(), "--yes"}, {{"MORVIL_TEST_FAULT", "read:" + file + ":EIO"}});
+    const Outcome run = process.Finish();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("morvil-cli: " + (dir_ / file).string() + " : Erreur E/S 5"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(TakeSnapshot(out_.path()), previous)
+        << Differences(previous, TakeSnapshot(out_.path()));
+  }
+}
+
 // A signal in the middle of the output: the temporary file goes, the previous
 // output and its side files stay, one line says nothing was written, and the
 // status is 128 + the signal.
