@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 // What every transfer of the table promises about the files around it, run
 // through morvil-cli: the source and the files read with it are never an
-// output, whatever the letter case; a device, FIFO or broken link is no
-// output; a link to a file is written through and kept; a declined
-// replacement and a dry run write nothing; a refusal comes before the
-// question; a failed write, sync or rename and an interruption keep the
-// previous output; and after every case the source's own files are as they
-// were.
+// output, whatever the letter case or link leads to them; a device, FIFO,
+// socket or broken link is no output; a link to a file is written through
+// and kept; a declined replacement and a dry run write nothing, the dry run
+// telling what the transfer tells; a refusal comes before the question; a
+// failed read, write, sync or rename and an interruption keep the previous
+// output; and after every case the source's own files are as they were.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
