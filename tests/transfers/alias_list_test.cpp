@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,49 @@ TEST(AliasList, TakesTheFirstFreeSuffix) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TakeAll(c.bases), c.aliases) << c.name;
+  }
+}
+
+// The rule kept plainly: every alias remembered as text, and each name's
+// search starting where its last one ended.
+std::vector<std::string> Plainly(const std::vector<std::string>& bases) {
+  std::set<std::string> taken;
+  std::map<std::string, unsigned> next;
+  std::vector<std::string> aliases;
+  for (const std::string& base : bases) {
+    std::string alias = base;
+    if (taken.count(base) != 0) {
+      unsigned k = next[base];
+      for (;; ++k) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "#%05u", k);
+        alias = base + suffix;
+        if (taken.count(alias) == 0) break;
+      }
+      next[base] = k + 1;
+    }
+    taken.insert(alias);
+    aliases.push_back(alias);
+  }
+  return aliases;
+}
+
+// Made aliases are not kept but told from their name's counter: names that
+// look made, made ones brought again, suffixes of other lengths, in any
+// order, give what remembering every alias gives.
+TEST(AliasList, MadeAliasesToldFromTheCounterAsIfKept) {
+  const std::vector<std::string> names = {
+      "A",      "A#00000",       "A#00001",  "A#00002", "A#00000#00000",
+      "B",      "A#0000",        "A#000001", "A#99999", "A#1",
+      "#00000", "B#00000#00001", "A#00003",  "B#00000", "A#00000#00001"};
+  std::uint32_t seed = 12345;
+  for (const std::size_t count : {std::size_t{20}, std::size_t{200}, std::size_t{3000}}) {
+    std::vector<std::string> bases;
+    for (std::size_t i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bases.push_back(names[(seed >> 16) % names.size()]);
+    }
+    EXPECT_EQ(TakeAll(bases), Plainly(bases)) << count;
   }
 }
 

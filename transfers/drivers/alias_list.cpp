@@ -19,8 +19,9 @@ std::size_t SlotCountFor(std::size_t count) {
 
 }  // namespace
 
-AliasList::AliasList(std::size_t expectedCount) : slots_(SlotCountFor(expectedCount), 0) {
-  // Reserved, not touched: only the pages the aliases fill count.
+AliasList::AliasList(std::size_t expectedCount) : slots_(SlotCountFor(0), 0) {
+  // Reserved, not touched: only the pages the names fill count. The index
+  // grows with the names, which are often far fewer than the records.
   arena_.reserve(expectedCount * (kEntryHeader + kMaxLength));
 }
 
@@ -69,44 +70,69 @@ void AliasList::Grow() {
   }
 }
 
-void AliasList::Insert(AnsiView text) {
+std::uint32_t AliasList::CounterOf(std::uint32_t slot) const {
+  return byte_order::GetU32(arena_.data() + (slot & kOffsetMask) - 1);
+}
+
+bool AliasList::IsMadeAndTaken(AnsiView text) const {
+  // "#" and the counter in five digits at least, zeros in front, as Take
+  // writes it and only so.
+  const std::size_t hash = text.rfind('#');
+  if (hash == AnsiView::npos) return false;
+  const AnsiView digits = text.substr(hash + 1);
+  if (digits.size() < 5 || digits.size() > 9 || (digits.size() > 5 && digits[0] == '0')) {
+    return false;
+  }
+  std::uint32_t k = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    k = k * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  const std::uint32_t base = Find(text.substr(0, hash));
+  return base != 0 && k < CounterOf(base);
+}
+
+std::uint32_t AliasList::Insert(AnsiView text) {
   text = text.substr(0, kMaxLength);
   const std::size_t offset = arena_.size();
   // Far past a phonebook's 65535 records: the index cannot name it.
   if (offset + kEntryHeader + text.size() >= kOffsetMask) ThrowOverflowError();
   if (3 * (count_ + 1) > 2 * slots_.size()) Grow();
   arena_.resize(offset + kEntryHeader + text.size());
+  byte_order::PutU32(arena_.data() + offset, 0);
   std::memcpy(arena_.data() + offset + kEntryHeader, text.data(), text.size());
   ++count_;
   const std::uint32_t hash = Hash(text);
-  Place(Tag(hash) | static_cast<std::uint32_t>(text.size()) << kOffsetBits |
-            static_cast<std::uint32_t>(offset + 1),
-        hash);
+  const std::uint32_t slot = Tag(hash) | static_cast<std::uint32_t>(text.size()) << kOffsetBits |
+                             static_cast<std::uint32_t>(offset + 1);
+  Place(slot, hash);
+  return slot;
 }
 
 void AliasList::Take(AnsiView base, AnsiString& alias) {
   alias.assign(base);
-  const std::uint32_t baseSlot = Find(base);
-  if (baseSlot != 0) {
-    const std::size_t entry = (baseSlot & kOffsetMask) - 1;
-    std::uint32_t k = byte_order::GetU16(arena_.data() + entry);
-    for (;; ++k) {
-      // "#" and the counter in five digits at least, zeros in front.
-      char digits[12];
-      int length = 0;
-      for (std::uint32_t rest = k; rest != 0 || length < 5; rest /= 10) {
-        digits[length++] = static_cast<char>('0' + rest % 10);
-      }
-      alias.assign(base);
-      alias.push_back('#');
-      while (length > 0) alias.push_back(digits[--length]);
-      if (Find(alias) == 0) break;
-    }
-    // An offset, not a pointer: Insert may move the arena.
-    byte_order::PutU16(arena_.data() + entry,
-                       static_cast<std::uint16_t>(std::min<std::uint32_t>(k + 1, 0xFFFF)));
+  std::uint32_t baseSlot = Find(base);
+  // A made alias brought again as a name gets a counter of its own.
+  if (baseSlot == 0 && IsMadeAndTaken(base)) baseSlot = Insert(base);
+  if (baseSlot == 0) {
+    Insert(base);
+    return;
   }
-  Insert(alias);
+  std::uint32_t k = CounterOf(baseSlot);
+  for (;; ++k) {
+    char digits[12];
+    int length = 0;
+    for (std::uint32_t rest = k; rest != 0 || length < 5; rest /= 10) {
+      digits[length++] = static_cast<char>('0' + rest % 10);
+    }
+    alias.assign(base);
+    alias.push_back('#');
+    while (length > 0) alias.push_back(digits[--length]);
+    if (!IsTaken(alias)) break;
+  }
+  // Made, so taken from now on: the counter passes it, nothing is kept.
+  // An offset, not a pointer: Insert may have moved the arena.
+  byte_order::PutU32(arena_.data() + (baseSlot & kOffsetMask) - 1, k + 1);
 }
 
 }  // namespace morvil

@@ -18,8 +18,12 @@ namespace morvil {
 // first suffix it has not yet found taken: aliases are never removed, so a
 // transfer of 65535 records named alike stays linear.
 //
-// A transfer keeps every alias until its end, so they are packed: about
-// fifteen bytes each and four for the index, 1.3 MB for a full phonebook.
+// A transfer keeps every alias until its end, so they are packed, and an
+// alias made of a base and its counter is not kept at all: "MARTIN#00007"
+// is taken when MARTIN's counter is past 7, since the counter only ever
+// passes suffixes that are taken. Only the names the records bring are
+// kept, about twenty bytes each with their index: 65535 records named
+// alike cost a few bytes, 65535 names all different 1.6 MB.
 class AliasList {
  public:
   // Longest alias kept: 15 characters of base, "#" and the counter.
@@ -31,9 +35,9 @@ class AliasList {
   void Take(AnsiView base, AnsiString& alias);
 
  private:
-  // An alias in arena_: the first suffix not known to be taken (16 bits,
-  // held at 65535 past it: the search then only starts lower), then its text.
-  static constexpr std::size_t kEntryHeader = 2;
+  // A name in arena_: the first suffix not known to be taken (32 bits),
+  // then its text.
+  static constexpr std::size_t kEntryHeader = 4;
 
   // A slot of the index: 0 when empty, else the entry's offset + 1 (21 bits),
   // its text length (5 bits) and 6 bits of its hash, so that most misses
@@ -52,9 +56,17 @@ class AliasList {
     return static_cast<std::size_t>((std::uint64_t{hash} * slots_.size()) >> 32);
   }
   [[nodiscard]] AnsiView TextOf(std::uint32_t slot) const;
-  // The slot holding `text`, or 0.
+  // The slot of the name `text`, or 0.
   [[nodiscard]] std::uint32_t Find(AnsiView text) const;
-  void Insert(AnsiView text);
+  // Whether `text` is an alias made of a kept name and a suffix its counter
+  // has passed.
+  [[nodiscard]] bool IsMadeAndTaken(AnsiView text) const;
+  [[nodiscard]] bool IsTaken(AnsiView text) const {
+    return Find(text) != 0 || IsMadeAndTaken(text);
+  }
+  [[nodiscard]] std::uint32_t CounterOf(std::uint32_t slot) const;
+  // Keeps the name `text`; returns its slot.
+  std::uint32_t Insert(AnsiView text);
   void Place(std::uint32_t slot, std::uint32_t hash);
   void Grow();
 
