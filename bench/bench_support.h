@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "formats/files/transfer_user.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil::bench {
 

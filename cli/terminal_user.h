@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "cli/arguments.h"
-#include "formats/files/transfer_user.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil::cli {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/files/transfer_user.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil::fuzz {
 

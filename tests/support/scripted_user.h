@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/files/transfer_user.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil::testing {
 

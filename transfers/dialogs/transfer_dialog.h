@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "formats/files/transfer_user.h"
 #include "language/translate.h"
 #include "platform/dialog_services.h"
 #include "platform/form_metrics.h"
@@ -18,6 +17,7 @@
 #include "transfers/drivers/transfer_result.h"
 #include "transfers/engine/preview.h"
 #include "transfers/engine/transfer_table.h"
+#include "transfers/engine/transfer_user.h"
 
 class QPushButton;
 

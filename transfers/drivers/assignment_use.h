@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
-#include "formats/files/transfer_user.h"
 #include "transfers/drivers/field_map.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "formats/dbase/dbf_page.h"
-#include "formats/files/transfer_user.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
 #include "transfers/drivers/field_map.h"
@@ -17,6 +16,7 @@
 #include "transfers/engine/address_book_sink.h"
 #include "transfers/engine/run_transfer.h"
 #include "transfers/engine/source_kind.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil {
 

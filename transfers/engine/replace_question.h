@@ -6,8 +6,8 @@
 #include <string>
 
 #include "formats/files/file_system.h"
-#include "formats/files/transfer_user.h"
 #include "language/translate.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/files/transfer_user.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/drivers/transfer_result.h"
 #include "transfers/engine/transfer_table.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil {
 

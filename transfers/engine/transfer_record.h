@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/files/transfer_user.h"
 #include "formats/phonebook/phonebook.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/report_builder.h"
+#include "transfers/engine/transfer_user.h"
 
 namespace morvil {
 

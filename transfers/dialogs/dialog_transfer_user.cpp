@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
-#include "platform/dialog_transfer_user.h"
+#include "transfers/dialogs/dialog_transfer_user.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -11,10 +11,10 @@
 
 #include <QString>
 
-#include "formats/files/transfer_user.h"
 #include "platform/dialog_services.h"
 #include "platform/record_loop_events.h"
 #include "platform/wait_cursor.h"
+#include "transfers/engine/transfer_user.h"
 
 class QAbstractButton;
 class QWidget;

@@ -11,7 +11,8 @@ namespace morvil {
 
 enum class MessageType { kWarning, kError, kInformation, kConfirmation };
 
-// What a file object or a transfer needs from the person it works for. The
+// What a transfer needs from the person it works for (the formats below it
+// ask nothing of anyone: they throw, and the transfer decides). The
 // desktop answers with dialogs and the progress meter, the command line with
 // the terminal, the tests with a scripted fake. Every text is UTF-8 (paths
 // included, as the system gives them); record values never pass here.
