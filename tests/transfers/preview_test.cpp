@@ -224,6 +224,12 @@ TEST_F(PreviewTest, PhonebookSourcesShowTheFieldsOfTheirTarget) {
   // The nameless second record: the alias WinPhone gets for it.
   EXPECT_EQ(toWinPhone->rows[1][ColumnOf(*toWinPhone, "ALIAS")].text, "ALIAS");
 
+  // Cards: what a person reads first, the UID the importing program reads last.
+  const std::optional<Preview> toCards = Look(TransferId::kDanToVcf, dir_ / "b.DAN", 10);
+  ASSERT_TRUE(toCards);
+  EXPECT_EQ(toCards->columns.back(), "UID");
+  EXPECT_EQ(toCards->rows[0][ColumnOf(*toCards, "N")].text, "Peeters;;;;");
+
   Phonebook3Values v3;
   v3[kV3Nom1] = "Garage";
   v3[kV3Postal] = "12345";

@@ -233,6 +233,19 @@ class PreviewSink final : public RecordSink {
   Preview& preview_;
 };
 
+// A card's UID is for the address book that imports it, not for the person
+// reading the cards: its column goes last, the first a narrow table leaves out.
+void UidLast(Preview& preview) {
+  const auto uid = std::find(preview.columns.begin(), preview.columns.end(), "UID");
+  if (uid == preview.columns.end()) return;
+  const auto c = uid - preview.columns.begin();
+  std::rotate(uid, uid + 1, preview.columns.end());
+  std::rotate(preview.fed.begin() + c, preview.fed.begin() + c + 1, preview.fed.end());
+  for (std::vector<Preview::Cell>& row : preview.rows) {
+    std::rotate(row.begin() + c, row.begin() + c + 1, row.end());
+  }
+}
+
 Preview::Source SourceOf(SourceKind kind) {
   switch (kind) {
     case SourceKind::kDbase:
@@ -276,8 +289,21 @@ std::optional<Preview> PreviewTransfer(TransferId id, const PreviewRequest& requ
   PreviewSink sink(*target, rows, report, preview);
   sink.Begin(*source);
   RecordContext context{user, report.builder()};
-  (void)CopyRecords(*source, sink, context);
+  if (request.options.skipDeleted && transfer.Takes(kTakesSkipDeleted)) {
+    // Which records are left out is known only by reading each.
+    (void)CopyRecords(*source, sink, context);
+  } else {
+    // Nothing is left out: the source's count is the transfer's, and the
+    // records past the shown ones need not be read.
+    TransferRecord record;
+    for (std::int32_t i = 1; i <= source->Count() && !rows.Full(); ++i) {
+      if (!source->Next(record, context)) throw RuntimeError(kReadBeyondEnd);
+      sink.Prepare(record, context);
+    }
+    preview.recordCount = source->Count();
+  }
   source->Close();
+  if (transfer.sink == SinkKind::kVcard) UidLast(preview);
   return preview;
 }
 
