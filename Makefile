@@ -7,6 +7,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+# Line tables only (-g1) in the build the tests run, as in the sanitizer one:
+# a failure still points to its file and line, and the full debug information
+# made a third of the compile time on two cores. `make deb` keeps Debian's -g.
+PLAIN_FLAGS := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # What building and running the programs needs.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
@@ -36,13 +40,13 @@ test-deps:
 # A first configure for `make run` leaves the tests out, so that a newcomer's
 # first window needs neither the test packages nor their build.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(PLAIN_FLAGS) $(CMAKE_ARGS)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 build-tests: test-deps
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(PLAIN_FLAGS) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
