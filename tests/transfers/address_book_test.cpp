@@ -525,6 +525,15 @@ TEST_F(AddressBooks, CardsUsersHaveLandInTheirFields) {
     ASSERT_TRUE(reader.Next(card));
     Utf8Record5 texts;
     RecordFromCard(card, texts);
+    // The transfer keeps only the properties the mapping names: it must
+    // name all it reads.
+    VcardReader keeping(dir_ / "one.vcf", fileio::SystemFileSystem());
+    keeping.KeepOnly(MappedCardProperties());
+    VcardCard kept;
+    ASSERT_TRUE(keeping.Next(kept));
+    Utf8Record5 keptTexts;
+    RecordFromCard(kept, keptTexts);
+    EXPECT_EQ(keptTexts.text, texts.text);
     Phonebook5Values record;
     std::vector<char32_t> spelled;
     ContactTextLanding(OemCodePage::kCp850).Land(texts, record, spelled);

@@ -393,6 +393,22 @@ void PutIfEmpty(std::string& field, std::string_view utf8) {
 
 }  // namespace
 
+std::vector<std::string> MappedCardProperties() {
+  std::vector<std::string> names = {"N",
+                                    "ORG",
+                                    "FN",
+                                    "ADR",
+                                    "TEL",
+                                    "X-ABLABEL",
+                                    "NOTE",
+                                    std::string(kModemProperty),
+                                    std::string(kMinitelProperty)};
+  for (char number = '1'; number <= '6'; ++number) {
+    names.push_back(std::string(kReferencePropertyPrefix) + number);
+  }
+  return names;
+}
+
 void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
   // Filled as bytes, every text of a card being UTF-8 already, in the
   // record's own buffers, taken for the while and handed back at the end.

@@ -81,6 +81,9 @@ void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWrite
 // before the phonebook's page and its own rules (cuts, upper-casing,
 // postcode) apply.
 void RecordFromCard(const VcardCard& card, Utf8Record5& record);
+// The names of every property RecordFromCard reads, for VcardReader::KeepOnly:
+// a card's other properties need not be kept.
+[[nodiscard]] std::vector<std::string> MappedCardProperties();
 
 // A CSV row as the same texts: value v is column fieldOf[v] (from 1; 0 or a
 // column the row lacks: empty).

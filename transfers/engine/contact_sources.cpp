@@ -29,6 +29,8 @@ void VcardSource::Open(std::uint64_t maxRecords, TransferUser& user) {
     RefuseMoreCardsThan(maxRecords, "vCard", cards);
     count_ = static_cast<std::int32_t>(cards);
     reader_.emplace(path_, fileSystem_);
+    // A card may hold millions of properties the record has no field for.
+    reader_->KeepOnly(MappedCardProperties());
   });
 }
 
