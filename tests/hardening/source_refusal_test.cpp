@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::WriteBytes;
 
-// The bytes of `text` in UTF-32 or UTF-16, little-endian, with the byte-order mark.
+// `ascii` in UTF-32 or UTF-16, little-endian, after the byte-order mark.
 Bytes Wide(const std::string& ascii, int width) {
   Bytes bytes = width == 4 ? Bytes{0xFF, 0xFE, 0, 0} : Bytes{0xFF, 0xFE};
   for (const char c : ascii) {

@@ -14,8 +14,8 @@ void RefuseMissingRecords(const DbfFile& dbf, const std::filesystem::path& sourc
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(source, ec);
   if (ec) ThrowFromErrno(ec.value(), DisplayPath(source));
-  // The header's count is unsigned: one past 2^31 is no negative count that
-  // no file could lack.
+  // The header's count is unsigned: taken as signed, a count past 2^31 would
+  // be negative and pass for a file that holds all its records.
   const auto count = static_cast<std::uint32_t>(dbf.RecordCount());
   const std::int64_t end =
       dbf.HeaderLength() + std::int64_t{count} * std::int64_t{dbf.RecordLength()};
