@@ -330,13 +330,17 @@ TEST_P(TransferContract, AFailureAtEveryWriteSyncAndRenameKeepsThePreviousOutput
   EXPECT_TRUE(failsCleanly("fsync:ENOSPC", "Disque plein"));
   EXPECT_TRUE(failsCleanly("rename:EIO", "Erreur E/S 5"));
   // Until the fault's number is past the output's last write, and the run
-  // goes through.
+  // goes through; a run that fails whatever the fault must not hold the
+  // suite forever.
+  constexpr int kMostWrites = 200;
   int write = 1;
-  while (failsCleanly("write:" + std::to_string(write) + (write % 2 != 0 ? ":ENOSPC" : ":EIO"),
+  while (write < kMostWrites &&
+         failsCleanly("write:" + std::to_string(write) + (write % 2 != 0 ? ":ENOSPC" : ":EIO"),
                       write % 2 != 0 ? "Disque plein" : "Erreur E/S 5")) {
     ++write;
   }
   EXPECT_GT(write, 3) << "too few writes to try";
+  EXPECT_LT(write, kMostWrites) << "the run never went through";
   EXPECT_NE(testing::ReadBytes(output), Bytes(9, 'o'));
   EXPECT_TRUE(testing::TemporaryFiles(out_.path()).empty());
 }
