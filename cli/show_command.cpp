@@ -168,6 +168,16 @@ std::string PreviewTable(const Preview& preview, std::size_t width) {
   if (anyCut) {
     table += Fill(Tr("%1 : valeur coupée à la largeur du champ"), {kCutMark}) + "\n";
   }
+  // Said below the table rather than in it: a mark in the number column
+  // would take the width of the values.
+  std::string deleted;
+  for (std::size_t r = 0; r < preview.rows.size() && r < preview.deleted.size(); ++r) {
+    if (!preview.deleted[r]) continue;
+    deleted += (deleted.empty() ? "" : ", ") + std::to_string(preview.numbers[r]);
+  }
+  if (!deleted.empty()) {
+    table += Fill(Tr("fiches marquées supprimées, que le transfert écrit : %1"), {deleted}) + "\n";
+  }
   return table;
 }
 
@@ -206,6 +216,7 @@ std::string PreviewJson(const Preview& preview, const std::string& source) {
     json.Key("cut").BeginArray();
     for (const Preview::Cell& cell : preview.rows[r]) json.Bool(cell.cut);
     json.EndArray();
+    json.Key("deleted").Bool(r < preview.deleted.size() && preview.deleted[r]);
     json.EndObject();
   }
   json.EndArray();

@@ -497,7 +497,7 @@ TEST_F(CliOutput, ShowPrintsTheFirstRecordsAsTheyWouldLand) {
       const std::string row = line.substr(start, end - start);
       if (row.rfind("(", 0) == 0) {
         leftOutNoted = true;
-      } else if (row.rfind("* :", 0) != 0) {
+      } else if (row.rfind("* :", 0) != 0 && row.rfind("fiches marquées", 0) != 0) {
         EXPECT_LE(Characters(row), 30u) << row;
       }
     }
@@ -505,6 +505,10 @@ TEST_F(CliOutput, ShowPrintsTheFirstRecordsAsTheyWouldLand) {
   EXPECT_TRUE(leftOutNoted) << small.out;
   EXPECT_NE(small.out.find("COOPÉR…*"), std::string::npos) << small.out;
   EXPECT_NE(small.out.find("\n3\n"), std::string::npos) << small.out;  // default: up to 10 rows
+  // Record 3 is marked deleted: written all the same, and said so.
+  EXPECT_NE(small.out.find("\nfiches marquées supprimées, que le transfert écrit : 3\n"),
+            std::string::npos)
+      << small.out;
 }
 
 TEST_F(CliOutput, ShowTakesAddressBooksAsTheirTransfersLandThem) {
@@ -632,7 +636,8 @@ assert dbf["kindId"] == "dbase" and dan["kindId"] == "phonebook"
 assert len(dbf["columns"]) == 22 and all(set(c) == {"name", "fed"} for c in dbf["columns"])
 assert [c["name"] for c in dbf["columns"] if c["fed"]] == ["Nom", "Société 1", "Code postal", "Notes"]
 first = dbf["records"][0]
-assert set(first) == {"number", "values", "cut"} and first["number"] == 1
+assert set(first) == {"number", "values", "cut", "deleted"} and first["number"] == 1
+assert first["deleted"] is False and dbf["records"][2]["deleted"] is True
 assert first["values"][3] == "COOPÉRATIVE LAITIÈRE DES ALPES" and first["cut"][3] is True
 assert first["values"][2] == "Dupont" and first["cut"][2] is False
 assert len(dbf["records"]) == 3 and dbf["records"][2]["values"][2] == ""
