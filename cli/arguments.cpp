@@ -324,7 +324,51 @@ void SetSourcePage(Invocation& invocation, const CommandDef& def, const std::str
   }
 }
 
+// What standard input and output can stand for: a stream is read or written
+// once, in order, and has no name to put an output beside.
+void CheckStandardStreams(const Invocation& invocation, const CommandDef& def) {
+  const Transfer* transfer = TransferFor(def.command);
+  if (transfer == nullptr) return;
+  const std::string command = def.name;
+  if (IsStandardStream(invocation.output)) {
+    if (transfer->sink != SinkKind::kVcard && transfer->sink != SinkKind::kCsv) {
+      Fail(
+          Fill(Tr("%1 : -o - (la sortie standard) ne prend qu'un carnet vCard ou CSV ; un annuaire "
+                  "ou un fichier dBase se met en place entier, dans un fichier"),
+               {command}));
+    }
+    if (invocation.sources.size() > 1) {
+      Fail(Tr("-o - ne prend qu'un fichier SOURCE : plusieurs sorties s'y mêleraient"));
+    }
+  }
+  bool fromInput = false;
+  for (const std::filesystem::path& source : invocation.sources) {
+    fromInput = fromInput || IsStandardStream(source);
+  }
+  if (!fromInput) return;
+  if (transfer->source == SourceKind::kPhonebook) {
+    Fail(Fill(Tr("%1 ne lit pas l'entrée standard : un annuaire est un ensemble de fichiers "
+                 "(.DAN et ses fichiers annexes), à nommer"),
+              {command}));
+  }
+  if (transfer->source == SourceKind::kDbase) {
+    Fail(Fill(Tr("%1 ne lit pas l'entrée standard : un fichier dBase se lit par endroits, son "
+                 "fichier mémo à côté ; nommez-le"),
+              {command}));
+  }
+  if (invocation.sources.size() > 1) {
+    Fail(Tr("l'entrée standard (-) ne peut être que la seule SOURCE"));
+  }
+  if (invocation.output.empty()) {
+    Fail(
+        Tr("avec l'entrée standard pour SOURCE, nommez la sortie avec -o : il n'y a pas de nom à "
+           "côté duquel la mettre"));
+  }
+}
+
 }  // namespace
+
+bool IsStandardStream(const std::filesystem::path& path) { return path == "-"; }
 
 const Transfer* TransferFor(Command command) {
   for (const Transfer& transfer : kTransfers) {
@@ -488,6 +532,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     if (invocation.sources.empty()) Fail(Fill(Tr("%1 : fichier SOURCE manquant"), {command}));
     invocation.source = invocation.sources.front();
   }
+  CheckStandardStreams(invocation, *def);
   return invocation;
 }
 

@@ -111,6 +111,9 @@ struct OptionSpelling {
 // The name a command is typed as ("dbf2dan", ...).
 [[nodiscard]] const char* CommandName(Command command);
 
+// "-" for a file: standard input as a SOURCE, standard output after -o.
+[[nodiscard]] bool IsStandardStream(const std::filesystem::path& path);
+
 // Whether a command is a transfer: several sources, -o, --essai, -v, -q.
 [[nodiscard]] bool IsTransfer(Command command);
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "cli/address_book_info.h"
@@ -19,7 +20,9 @@
 #include "formats/files/fileio.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "formats/files/standard_input.h"
 #include "formats/phonebook/phonebook.h"
+#include "formats/text/ascii_case.h"
 #include "formats/text/codepage.h"
 #include "language/translate.h"
 #include "transfers/drivers/assignment_choice.h"
@@ -28,6 +31,7 @@
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
+#include "transfers/engine/output_plan.h"
 #include "transfers/engine/run_transfer.h"
 #include "transfers/engine/settings_assignment.h"
 
@@ -270,14 +274,18 @@ void PrintDescription(const FileDescription& d, std::FILE* out) {
   }
 }
 
+std::string JsonShown(const std::string& json, const Console& console) {
+  return console.streams.names != nullptr ? console.streams.names->InJson(json) : json;
+}
+
 int Info(const Invocation& invocation, const Console& console, TerminalUser& user) {
   const std::filesystem::path file = Absolute(invocation.source);
   if (const std::optional<AddressBookDescription> book =
           DescribeAddressBook(file, TransferOptionsFor(invocation, console))) {
-    std::fputs(
-        (invocation.json ? AddressBookJson(*book, DisplayPath(file)) : AddressBookText(*book))
-            .c_str(),
-        console.out);
+    std::fputs((invocation.json ? JsonShown(AddressBookJson(*book, DisplayPath(file)), console)
+                                : AddressBookText(*book))
+                   .c_str(),
+               console.out);
     return kExitOk;
   }
   const FileDescription description =
@@ -287,13 +295,54 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
     return kExitFailed;
   }
   if (invocation.json) {
-    std::fputs(DescriptionJson(description, DisplayPath(file), invocation.page).c_str(),
+    std::fputs(JsonShown(DescriptionJson(description, DisplayPath(file), invocation.page), console)
+                   .c_str(),
                console.out);
   } else {
     PrintDescription(description, console.out);
   }
   for (const std::string& warning : description.pageWarnings) user.Note(warning);
   return kExitOk;
+}
+
+// The name a copy of standard input is given, by which the readers know its
+// kind: the transfer's own source kind, else what its first bytes look like
+// (binary: a phonebook or dBase file; a card's first line; else CSV text).
+std::string StandardInputExtension(Command command, std::string_view firstBytes) {
+  if (command == Command::kVcfToDan) return ".vcf";
+  if (command == Command::kCsvToDan) return ".csv";
+  if (firstBytes.empty() || firstBytes.find('\0') != std::string_view::npos) return "";
+  std::string_view text = firstBytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::size_t start = text.find_first_not_of(" \t\r\n");
+  if (start != std::string_view::npos && AsciiLowered(text.substr(start, 11)) == "begin:vcard") {
+    return ".vcf";
+  }
+  return ".csv";
+}
+
+// The names of the run's own files as the user gave them, quoted in every
+// message when they are not UTF-8.
+void AddFileNames(const Invocation& invocation, ShownNames& names) {
+  for (const std::filesystem::path& source : invocation.sources) {
+    if (!IsStandardStream(source)) names.AddFileName(DisplayPath(source));
+  }
+  if (!invocation.output.empty() && !IsStandardStream(invocation.output)) {
+    names.AddFileName(DisplayPath(invocation.output));
+  }
+  if (!invocation.settings.empty()) names.AddFileName(DisplayPath(invocation.settings));
+  if (!invocation.autoSource.empty()) names.AddFileName(DisplayPath(invocation.autoSource));
+}
+
+// With standard input as the source, -o names the output file itself: the
+// usual name inside a directory would be the temporary copy's.
+void RefuseDirectoryForInput(const Invocation& invocation) {
+  std::error_code ec;
+  if (!invocation.output.has_filename() || std::filesystem::is_directory(invocation.output, ec)) {
+    throw UsageError(Fill(Tr("avec l'entrée standard pour SOURCE, -o doit nommer un fichier, pas "
+                             "un répertoire : %1"),
+                          {invocation.output.string()}));
+  }
 }
 
 int Dispatch(const Invocation& invocation, const Console& console, TerminalUser& user) {
@@ -347,18 +396,47 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
 }
 
 int RunCommand(const Invocation& invocation, const Console& console) {
-  TerminalUser user(invocation.replace, console.streams);
+  ShownNames names;
+  Console shown = console;
+  shown.streams.names = &names;
+  TerminalUser user(invocation.replace, shown.streams);
   try {
+    AddFileNames(invocation, names);
+    Invocation run = invocation;
+    std::optional<fileio::StandardInputCopy> input;
+    if (IsStandardStream(invocation.source)) {
+      if (IsTransfer(invocation.command)) RefuseDirectoryForInput(invocation);
+      input.emplace(fileio::StandardInputCopy::Take(
+          [&invocation](std::string_view firstBytes) {
+            return StandardInputExtension(invocation.command, firstBytes);
+          },
+          Tr("l'entrée standard"), *console.fileSystem));
+      names.Add(DisplayPath(input->path()), Tr("l'entrée standard"), "-");
+      run.source = input->path();
+      run.sources = {input->path()};
+    }
+    if (IsStandardStream(invocation.output)) {
+      names.Add(DisplayPath(StandardOutputPath()), Tr("la sortie standard"), "-");
+    }
     // Standard output is flushed and checked by the caller, once.
-    return Dispatch(invocation, console, user);
+    return Dispatch(run, shown, user);
   } catch (const RuntimeError& error) {
     // As cp says it: the file first, then what went wrong with it.
     user.PrintError(ErrorLine(error));
   } catch (const UsageError&) {
     throw;
   } catch (const std::bad_alloc&) {
-    // Unwinding has removed the temporary file already.
-    user.PrintError(RuntimeErrorText(kOutOfMemory));
+    // Unwinding has removed the temporary file already. The command's file
+    // is named as a failed read would name it.
+    const std::filesystem::path& file =
+        !invocation.source.empty() ? invocation.source : invocation.autoSource;
+    std::string text = RuntimeErrorText(kOutOfMemory);
+    if (IsStandardStream(file)) {
+      text = std::string(Tr("l'entrée standard")) + " : " + text;
+    } else if (!file.empty()) {
+      text = DisplayPath(file) + " : " + text;
+    }
+    user.PrintError(text);
   } catch (const std::exception& error) {
     user.PrintError(error.what());
   }

@@ -36,8 +36,8 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
   return absolute;
 }
 
-void PrintLine(std::FILE* out, const std::string& line) {
-  std::fputs(TerminalLines(line).c_str(), out);
+void PrintLine(std::FILE* out, const std::string& line, const ShownNames* names) {
+  std::fputs(TerminalLines(names != nullptr ? names->InMessage(line) : line).c_str(), out);
   std::fputc('\n', out);
   // A closing message that never reached its file is a failure: said once,
   // here (the stream drops what it could not write).
@@ -70,38 +70,47 @@ void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path
 // the one the transfer gives by itself.
 bool OutputElsewhere(const Invocation& invocation, const std::filesystem::path& source,
                      const std::filesystem::path& output) {
-  if (invocation.output.empty()) return false;
+  // Standard output is named by the closing message itself.
+  if (invocation.output.empty() || IsStandardStream(invocation.output)) return false;
   return output.parent_path() != source.parent_path() || output.stem() != source.stem();
 }
 
 int StatusOf(const TransferResult& result, const Invocation& invocation, const TerminalUser& user,
-             std::FILE* out, bool closingAfterDecline, const std::filesystem::path& source) {
+             const Console& console, bool closingAfterDecline,
+             const std::filesystem::path& source) {
+  // Standard output holds the vCard or CSV: what is said goes beside it.
+  std::FILE* const out = IsStandardStream(invocation.output) ? console.streams.err : console.out;
+  const ShownNames* const names = console.streams.names;
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   switch (result.outcome) {
     case TransferOutcome::kTransferred:
       if (quiet) return kExitOk;
       if (invocation.dryRun) {
         const std::string count = std::to_string(result.records);
-        PrintLine(out, Fill(TrN("essai : %1 fiche serait transférée vers %2 ; rien n'a été écrit.",
-                                "essai : %1 fiches seraient transférées vers %2 ; rien n'a été "
-                                "écrit.",
-                                result.records),
-                            {count, DisplayPath(result.output)}));
+        PrintLine(out,
+                  Fill(TrN("essai : %1 fiche serait transférée vers %2 ; rien n'a été écrit.",
+                           "essai : %1 fiches seraient transférées vers %2 ; rien n'a été "
+                           "écrit.",
+                           result.records),
+                       {count, DisplayPath(result.output)}),
+                  names);
       } else if (user.closingMessage()) {
-        PrintLine(out, *user.closingMessage());
+        PrintLine(out, *user.closingMessage(), names);
         if (OutputElsewhere(invocation, source, result.output)) {
-          PrintLine(out, Fill(Tr("Sortie : %1"), {DisplayPath(result.output)}));
+          PrintLine(out, Fill(Tr("Sortie : %1"), {DisplayPath(result.output)}), names);
         }
       }
       return kExitOk;
     case TransferOutcome::kDeclined:
       if (quiet) return kExitDeclined;
       if (invocation.dryRun) {
-        PrintLine(out, Fill(Tr("essai : %1 existe déjà et ne serait pas remplacé ; rien n'a été "
-                               "écrit."),
-                            {DisplayPath(result.output)}));
+        PrintLine(out,
+                  Fill(Tr("essai : %1 existe déjà et ne serait pas remplacé ; rien n'a été "
+                          "écrit."),
+                       {DisplayPath(result.output)}),
+                  names);
       } else if (closingAfterDecline && user.closingMessage()) {
-        PrintLine(out, *user.closingMessage());
+        PrintLine(out, *user.closingMessage(), names);
       }
       return kExitDeclined;
     case TransferOutcome::kUnrecognised:
@@ -110,6 +119,30 @@ int StatusOf(const TransferResult& result, const Invocation& invocation, const T
   }
   return kExitFailed;
 }
+
+// Interrupted, a run to standard output has sent part of its records
+// already: the usual line would say that nothing was written.
+class StreamInterruptionLine {
+ public:
+  StreamInterruptionLine() = default;
+  StreamInterruptionLine(const StreamInterruptionLine&) = delete;
+  StreamInterruptionLine& operator=(const StreamInterruptionLine&) = delete;
+  ~StreamInterruptionLine() {
+    if (set_) (void)SetInterruptionLine(previous_);
+  }
+
+  void Set() {
+    line_ = std::string("morvil-cli: ") +
+            Tr("transfert interrompu : la sortie standard a reçu une partie des fiches") + "\n";
+    previous_ = SetInterruptionLine(line_.c_str());
+    set_ = true;
+  }
+
+ private:
+  std::string line_;
+  const char* previous_ = nullptr;
+  bool set_ = false;
+};
 
 void PrintReport(const TransferReport& report, Verbosity verbosity, TerminalUser& user) {
   if (verbosity == Verbosity::kQuiet) return;
@@ -154,7 +187,13 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
   TransferOptions options = TransferOptionsFor(invocation, console);
   options.dryRun = invocation.dryRun;
   options.changeLimit = invocation.verbosity == Verbosity::kVerbose ? INT32_MAX : 0;
-  if (!invocation.output.empty()) options.output = Absolute(invocation.output);
+  StreamInterruptionLine streamLine;
+  if (IsStandardStream(invocation.output)) {
+    options.toStandardOutput = true;
+    streamLine.Set();
+  } else if (!invocation.output.empty()) {
+    options.output = Absolute(invocation.output);
+  }
   CheckSharedOutput(invocation, options.output);
 
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
@@ -168,10 +207,12 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
     try {
       const std::filesystem::path absoluteSource = Absolute(source);
       const TransferResult result = run(absoluteSource, options, user);
-      status = StatusOf(result, invocation, user, console.out, closingAfterDecline, absoluteSource);
+      status = StatusOf(result, invocation, user, console, closingAfterDecline, absoluteSource);
       if (result.outcome == TransferOutcome::kTransferred) {
         options.writtenBefore.push_back(result.output);
-        if (!invocation.dryRun) interruptionLine.Written(result.output);
+        if (!invocation.dryRun && !options.toStandardOutput) {
+          interruptionLine.Written(result.output);
+        }
         PrintReport(result.report, invocation.verbosity, user);
       }
     } catch (const RuntimeError& error) {
@@ -185,7 +226,10 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
     } catch (const UsageError&) {
       throw;
     } catch (const std::bad_alloc&) {
-      user.PrintError(RuntimeErrorText(kOutOfMemory));
+      // Nothing says which file it was reading; the source is the one the
+      // user can do something about (split it, free memory, retry).
+      user.SetErrorContext({});
+      user.PrintError(DisplayPath(Absolute(source)) + " : " + RuntimeErrorText(kOutOfMemory));
     } catch (const std::exception& error) {
       user.PrintError(error.what());
     }

@@ -271,13 +271,19 @@ int Show(const Invocation& invocation, const Console& console, const AssignmentO
     std::fprintf(console.streams.err, "morvil-cli: %s\n", Tr(kUnrecognisedPhonebookMessage));
     return kExitFailed;
   }
+  const ShownNames* names = console.streams.names;
   // Said as the transfer says them, before what it would write.
   for (const std::string& note : preview->notes) {
     std::fprintf(console.streams.err, "morvil-cli: %s\n",
-                 Fill(Tr("avertissement : %1"), {TerminalText(note)}).c_str());
+                 Fill(Tr("avertissement : %1"),
+                      {TerminalText(names != nullptr ? names->InMessage(note) : note)})
+                     .c_str());
   }
-  const std::string text = invocation.json ? PreviewJson(*preview, DisplayPath(request.source))
-                                           : PreviewTable(*preview, TerminalWidth(console));
+  const std::string json =
+      invocation.json ? PreviewJson(*preview, DisplayPath(request.source)) : std::string();
+  const std::string text = !invocation.json   ? PreviewTable(*preview, TerminalWidth(console))
+                           : names != nullptr ? names->InJson(json)
+                                              : json;
   std::fputs(text.c_str(), console.out);
   return kExitOk;
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/terminal_text.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "formats/text/utf8.h"
@@ -12,7 +14,47 @@ namespace {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-std::string Cleaned(std::string_view text, bool keepLines) {
+bool IsUtf8WithoutControls(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<char32_t> c = utf8::Next(text, i);
+    if (!c || IsControl(*c)) return false;
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+
+// Sentence marks that follow a file name in a message, never part of it.
+bool IsTrailingMark(char c) { return c == '.' || c == ',' || c == ';' || c == ':' || c == ')'; }
+
+// Every word holding a byte that is not UTF-8, quoted: such bytes come from
+// file names only, whose ends the message no longer marks. The word ends at
+// a blank, less the sentence's own mark after it.
+std::string QuotedMalformedWords(std::string_view text) {
+  std::string out;
+  std::size_t done = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t at = i;
+    if (utf8::Next(text, i)) continue;
+    std::size_t start = at;
+    while (start > done && !IsBlank(text[start - 1])) --start;
+    std::size_t end = at + 1;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    while (end > at + 1 && IsTrailingMark(text[end - 1])) --end;
+    out.append(text.substr(done, start - done));
+    out += ShellQuoted(text.substr(start, end - start));
+    done = end;
+    i = end;
+  }
+  if (done == 0) return std::string(text);
+  out.append(text.substr(done));
+  return out;
+}
+
+std::string Cleaned(std::string_view raw, bool keepLines) {
+  const std::string text = QuotedMalformedWords(raw);
   std::string out;
   out.reserve(text.size());
   bool inRun = false;
@@ -31,13 +73,49 @@ std::string Cleaned(std::string_view text, bool keepLines) {
       continue;
     }
     inRun = false;
-    if (c) {
-      out.append(text.data() + start, i - start);
-    } else {
-      utf8::Append(0xFFFD, out);
-    }
+    out.append(text.data() + start, i - start);
   }
   return out;
+}
+
+void AppendEscaped(unsigned char byte, std::string& out) {
+  switch (byte) {
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  out += '\\';
+  out += static_cast<char>('0' + (byte >> 6));
+  out += static_cast<char>('0' + ((byte >> 3) & 7));
+  out += static_cast<char>('0' + (byte & 7));
+}
+
+void Replace(std::string& text, const std::string& name, const std::string& by) {
+  if (name.empty()) return;
+  for (std::size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + by.size())) {
+    text.replace(at, name.size(), by);
+  }
 }
 
 }  // namespace
@@ -45,5 +123,86 @@ std::string Cleaned(std::string_view text, bool keepLines) {
 std::string TerminalText(std::string_view text) { return Cleaned(text, false); }
 
 std::string TerminalLines(std::string_view text) { return Cleaned(text, true); }
+
+std::string ShellQuoted(std::string_view name) {
+  if (IsUtf8WithoutControls(name)) return std::string(name);
+  // Printable runs inside '...', the others as $'\ooo' between them.
+  std::string out = "'";
+  bool escaping = false;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const std::size_t start = i;
+    const std::optional<char32_t> c = utf8::Next(name, i);
+    if (!c || IsControl(*c)) {
+      if (!escaping) out += "'$'";
+      escaping = true;
+      for (std::size_t k = start; k < i; ++k) {
+        AppendEscaped(static_cast<unsigned char>(name[k]), out);
+      }
+      continue;
+    }
+    if (escaping) out += "''";
+    escaping = false;
+    if (*c == '\'') {
+      out += "'\\''";
+    } else {
+      out.append(name.substr(start, i - start));
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+void ShownNames::Insert(Entry entry) {
+  // The longest first: a file's name goes whole before its directory's.
+  const auto at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& other) {
+    return other.name.size() < entry.name.size();
+  });
+  entries_.insert(at, std::move(entry));
+}
+
+void ShownNames::Add(std::string name, std::string shown, std::string inJson) {
+  Insert({std::move(name), std::move(shown), std::move(inJson), false});
+}
+
+void ShownNames::AddFileName(const std::string& name) {
+  // A name that is UTF-8 is printed as other texts are, its controls made
+  // blanks. Its directories too, which messages name on their own ("répertoire de
+  // sortie ..."). JSON keeps its own rule for such names.
+  for (std::filesystem::path path(name); !path.empty() && path != path.parent_path();
+       path = path.parent_path()) {
+    if (utf8::FirstInvalid(path.native()) == std::string::npos) break;
+    Insert({path.native(), {}, path.native(), true});
+  }
+}
+
+std::string ShownNames::InMessage(std::string_view text) const {
+  std::string out(text);
+  for (const Entry& entry : entries_) {
+    if (!entry.fileName) {
+      Replace(out, entry.name, entry.shown);
+      continue;
+    }
+    for (std::size_t at = out.find(entry.name); at != std::string::npos;) {
+      // A directory's name goes on with the file in it (an output named
+      // after its source, inside the directory given): quoted as one.
+      std::size_t end = at + entry.name.size();
+      if (end < out.size() && out[end] == '/') {
+        while (end < out.size() && !IsBlank(out[end])) ++end;
+        while (IsTrailingMark(out[end - 1])) --end;
+      }
+      const std::string quoted = ShellQuoted(std::string_view(out).substr(at, end - at));
+      out.replace(at, end - at, quoted);
+      at = out.find(entry.name, at + quoted.size());
+    }
+  }
+  return out;
+}
+
+std::string ShownNames::InJson(std::string_view text) const {
+  std::string out(text);
+  for (const Entry& entry : entries_) Replace(out, entry.name, entry.inJson);
+  return out;
+}
 
 }  // namespace morvil::cli

@@ -64,14 +64,18 @@ TerminalUser::TerminalUser(Replace replace, Streams streams, bool quiet)
 
 TerminalUser::~TerminalUser() { ClearProgress(); }
 
+std::string TerminalUser::Shown(std::string_view text) const {
+  return streams_.names != nullptr ? streams_.names->InMessage(text) : std::string(text);
+}
+
 void TerminalUser::PrintError(const std::string& text) {
   ClearProgress();
   // Errors name files, whose names may hold anything.
   if (errorContext_.empty()) {
-    std::fprintf(streams_.err, "morvil-cli: %s\n", TerminalLines(text).c_str());
+    std::fprintf(streams_.err, "morvil-cli: %s\n", TerminalLines(Shown(text)).c_str());
   } else {
-    std::fprintf(streams_.err, "morvil-cli: %s : %s\n", TerminalText(errorContext_).c_str(),
-                 TerminalLines(text).c_str());
+    std::fprintf(streams_.err, "morvil-cli: %s : %s\n", TerminalText(Shown(errorContext_)).c_str(),
+                 TerminalLines(Shown(text)).c_str());
   }
   std::fflush(streams_.err);
 }
@@ -80,9 +84,9 @@ void TerminalUser::PrintReport(const std::string& text) {
   ClearProgress();
   // With several sources, an account that did not name its own would read
   // as the last closing message's.
-  const std::string line = errorContext_.empty()
-                               ? TerminalLines(text)
-                               : TerminalText(errorContext_) + " : " + TerminalLines(text);
+  const std::string line = errorContext_.empty() ? TerminalLines(Shown(text))
+                                                 : TerminalText(Shown(errorContext_)) + " : " +
+                                                       TerminalLines(Shown(text));
   std::fprintf(streams_.err, "morvil-cli: %s\n", Fill(Tr("bilan : %1"), {line}).c_str());
   std::fflush(streams_.err);
 }
@@ -90,7 +94,7 @@ void TerminalUser::PrintReport(const std::string& text) {
 void TerminalUser::Inform(const std::string& text) {
   if (quiet_) return;
   ClearProgress();
-  std::fprintf(streams_.err, "morvil-cli: %s\n", text.c_str());
+  std::fprintf(streams_.err, "morvil-cli: %s\n", TerminalLines(Shown(text)).c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }
@@ -109,7 +113,8 @@ bool TerminalUser::AskYesNo(const std::string& caption, const std::string& text)
   // error is kept in a file.
   std::FILE* tty = streams_.errIsTerminal ? nullptr : std::fopen("/dev/tty", "w");
   std::FILE* out = tty != nullptr ? tty : streams_.err;
-  std::fprintf(out, "%s : %s\n", caption.c_str(), ForTerminal(text, "\n").c_str());
+  std::fprintf(out, "%s : %s\n", caption.c_str(),
+               TerminalLines(Shown(ForTerminal(text, "\n"))).c_str());
   std::optional<bool> answer;
   for (;;) {
     std::fputs(Tr("Répondez o (oui) ou n (non) : "), out);
@@ -141,10 +146,10 @@ void TerminalUser::WarnRecord(std::int32_t recordNumber, const std::string& /*ca
   if (quiet_) return;
   ClearProgress();
   // A warning may quote a record's value, controls and all.
-  std::fprintf(
-      streams_.err, "morvil-cli: %s\n",
-      Fill(Tr("avertissement : fiche %1 : %2"), {std::to_string(recordNumber), TerminalText(text)})
-          .c_str());
+  std::fprintf(streams_.err, "morvil-cli: %s\n",
+               Fill(Tr("avertissement : fiche %1 : %2"),
+                    {std::to_string(recordNumber), TerminalText(Shown(text))})
+                   .c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }
@@ -156,7 +161,7 @@ void TerminalUser::NoteRecord(std::int32_t recordNumber, const std::string& text
 void TerminalUser::Note(const std::string& text) {
   ClearProgress();
   std::fprintf(streams_.err, "morvil-cli: %s\n",
-               Fill(Tr("avertissement : %1"), {TerminalText(text)}).c_str());
+               Fill(Tr("avertissement : %1"), {TerminalText(Shown(text))}).c_str());
   std::fflush(streams_.err);
   DrawProgress();
 }

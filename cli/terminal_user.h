@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/arguments.h"
+#include "cli/terminal_text.h"
 #include "transfers/engine/transfer_user.h"
 
 namespace morvil::cli {
@@ -27,6 +28,9 @@ class TerminalUser : public TransferUser {
     // The progress bar: on a terminal that can move back to the start of a
     // line (not TERM=dumb).
     bool progressBar = false;
+    // The run's words for some file names (standard input and output, names
+    // that are not UTF-8); nullptr: none.
+    const ShownNames* names = nullptr;
   };
 
   // `quiet`: record warnings are not printed (-q); errors always are.
@@ -46,6 +50,9 @@ class TerminalUser : public TransferUser {
   [[nodiscard]] const std::optional<std::string>& closingMessage() const noexcept {
     return closingMessage_;
   }
+
+  // `text` with the run's words for its file names (ShownNames).
+  [[nodiscard]] std::string Shown(std::string_view text) const;
 
   // One error line: "morvil-cli: " and the text.
   void PrintError(const std::string& text);

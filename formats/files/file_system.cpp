@@ -24,6 +24,10 @@ ssize_t PosixFileSystem::WriteAt(int fd, const void* data, std::size_t size, off
 
 int PosixFileSystem::Sync(int fd) { return ::fsync(fd); }
 
+ssize_t PosixFileSystem::Write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+
 int PosixFileSystem::Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int PosixFileSystem::Unlink(const char* path) { return ::unlink(path); }

@@ -36,6 +36,8 @@ class FileSystem {
   // fsync(2): an output's bytes on the disk before it is renamed over the
   // old one, so that a power cut cannot leave an empty file in its place.
   virtual int Sync(int fd) = 0;
+  // write(2), for a stream that has no offsets (standard output).
+  virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
   virtual int Rename(const char* from, const char* to) = 0;
   virtual int Unlink(const char* path) = 0;
   virtual int Stat(const char* path, struct stat* st) = 0;
@@ -54,6 +56,7 @@ class PosixFileSystem : public FileSystem {
   ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
   int Sync(int fd) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;

@@ -184,7 +184,9 @@ TEST(CliProcess, MemoryThatRunsOutIsSaidInFrenchAndCostsNothing) {
   options.env = {{"MORVIL_TEST_FAULT", "write:2:bad_alloc"}, {"MORVIL_TEST_WRITE_BUFFER", "64"}};
   const CliRun run = RunCli({"dan2dbf", "annuaire.DAN", "--yes"}, dir.path(), options);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "morvil-cli: Mémoire insuffisante\n");
+  // Named as any other error of the transfer is: by the file it was on.
+  EXPECT_EQ(run.err,
+            "morvil-cli: " + (dir / "annuaire.DAN").string() + " : Mémoire insuffisante\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Files(dir.path()), before);
 }

@@ -134,6 +134,10 @@ int FaultyFileSystem::Sync(int fd) {
   return Fails(FileOp::kSync, nullptr) ? -1 : PosixFileSystem::Sync(fd);
 }
 
+ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
+  return Fails(FileOp::kWrite, nullptr) ? -1 : PosixFileSystem::Write(fd, data, size);
+}
+
 int FaultyFileSystem::Rename(const char* from, const char* to) {
   return Fails(FileOp::kRename, to) ? -1 : PosixFileSystem::Rename(from, to);
 }

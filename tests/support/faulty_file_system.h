@@ -52,6 +52,7 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
   ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) override;
   int Sync(int fd) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 #include "formats/files/fileio.h"
@@ -78,6 +79,14 @@ OutputNames ChooseSingleOutput(const std::filesystem::path& source, const Transf
 OutputPlan CheckedOutputPlan(const std::filesystem::path& source, SourceKind sourceKind,
                              SinkKind sink, const TransferOptions& options,
                              const std::filesystem::path& settingsFile) {
+  if (options.toStandardOutput) {
+    if (sink != SinkKind::kVcard && sink != SinkKind::kCsv) {
+      throw std::invalid_argument("standard output takes a vCard or CSV output only");
+    }
+    OutputPlan plan = PlanStandardOutput(source, sourceKind);
+    RefuseUnsafeOutput(plan, *options.fileSystem);
+    return plan;
+  }
   std::vector<std::filesystem::path> runFiles;
   for (const std::filesystem::path& file : {options.settingsFile, settingsFile}) {
     if (!file.empty()) runFiles.push_back(file);

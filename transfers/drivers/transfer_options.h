@@ -49,6 +49,10 @@ struct TransferOptions {
   // output file itself (for a phonebook, its main file; the side files
   // deleted are those beside it).
   std::filesystem::path output = {};
+  // A vCard or CSV output goes to standard output as it is made (output is
+  // then not looked at): nothing to replace, and a failure midway leaves
+  // what was written.
+  bool toStandardOutput = false;
   // Reads every record and fills the report, but writes nothing (no
   // temporary file either) and asks nothing.
   bool dryRun = false;

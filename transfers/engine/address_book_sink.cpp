@@ -3,6 +3,7 @@
 #include "transfers/engine/address_book_sink.h"
 
 #include "formats/contacts/csv.h"
+#include "language/translate.h"
 
 namespace morvil {
 
@@ -15,7 +16,8 @@ AddressBookSink::AddressBookSink(AddressBookFormat format, const OutputNames& na
       vcardVersion_(options.vcardVersion),
       separator_(options.csvSeparator != 0 ? options.csvSeparator : ','),
       uid_(DisplayPath(source)),
-      scratch_(options.page) {
+      scratch_(options.page),
+      toStandardOutput_(options.toStandardOutput) {
   buffer_.reserve(4096);
 }
 
@@ -31,11 +33,23 @@ void AddressBookSink::Begin(const RecordSource& source) {
 }
 
 void AddressBookSink::Create() {
-  file_.emplace(fileio::OutputFile::Create(names_.main(), fileSystem_));
+  if (toStandardOutput_) {
+    stream_.emplace(fileio::StreamOutput::StandardOutput(Tr("sortie standard"), fileSystem_));
+  } else {
+    file_.emplace(fileio::OutputFile::Create(names_.main(), fileSystem_));
+  }
   if (format_ != AddressBookFormat::kCsv) return;
   // Spreadsheets take a CSV file for UTF-8 by its byte order mark only.
-  file_->Append(kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
-  file_->Append(header_.data(), header_.size());
+  Append(kUtf8ByteOrderMark);
+  Append(header_);
+}
+
+void AddressBookSink::Append(std::string_view bytes) {
+  if (stream_) {
+    stream_->Append(bytes.data(), bytes.size());
+  } else {
+    file_->Append(bytes.data(), bytes.size());
+  }
 }
 
 template <typename Values>
@@ -63,9 +77,14 @@ void AddressBookSink::Prepare(const TransferRecord& record, RecordContext& conte
   }
 }
 
-void AddressBookSink::Write() { file_->Append(buffer_.data(), buffer_.size()); }
+void AddressBookSink::Write() { Append(buffer_); }
 
 void AddressBookSink::Commit() {
+  if (stream_) {
+    stream_->Finish();
+    stream_.reset();
+    return;
+  }
   file_->Commit();
   file_.reset();
 }

@@ -8,6 +8,7 @@
 
 #include "formats/files/fileio.h"
 #include "formats/files/output_names.h"
+#include "formats/files/stream_output.h"
 #include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/transfer_options.h"
 #include "transfers/engine/record_sink.h"
@@ -38,6 +39,7 @@ class AddressBookSink final : public RecordSink {
  private:
   template <typename Values>
   void Format(const Values& values, std::int32_t number);
+  void Append(std::string_view bytes);
 
   AddressBookFormat format_;
   OutputNames names_;
@@ -48,7 +50,10 @@ class AddressBookSink final : public RecordSink {
   CardScratch scratch_;
   std::string header_;
   std::string buffer_;
+  bool toStandardOutput_;
   std::optional<fileio::OutputFile> file_;
+  // Standard output (-o -): the same bytes, sent as they are made.
+  std::optional<fileio::StreamOutput> stream_;
 };
 
 }  // namespace morvil

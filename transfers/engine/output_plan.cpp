@@ -125,9 +125,24 @@ bool IsSpecialFile(const std::filesystem::path& file, fileio::FileSystem& fileSy
 
 }  // namespace
 
+std::filesystem::path StandardOutputPath() { return "/dev/stdout"; }
+
+OutputPlan PlanStandardOutput(const std::filesystem::path& source, SourceKind kind) {
+  OutputPlan plan{.names = OutputNames::SingleAt(StandardOutputPath()),
+                  .target = OutputTarget::kStandardOutput,
+                  .named = StandardOutputPath(),
+                  .brokenLink = false,
+                  .phonebookSet = false,
+                  .source = source,
+                  .sourceExtensions = SourceExtensions(kind),
+                  .runFiles = {}};
+  return plan;
+}
+
 OutputPlan PlanOutput(OutputNames names, bool phonebookSet, const std::filesystem::path& source,
                       SourceKind kind, std::vector<std::filesystem::path> runFiles) {
   OutputPlan plan{.names = names,
+                  .target = OutputTarget::kFile,
                   .named = names.main(),
                   .brokenLink = false,
                   .phonebookSet = phonebookSet,
@@ -151,6 +166,13 @@ void RefuseUnsafeOutput(const OutputPlan& plan, fileio::FileSystem& fileSystem) 
   const std::filesystem::path& main = plan.names.main();
   // A source that is no file is named first, as its reader would name it.
   if (IsSpecialFile(plan.source, fileSystem)) ThrowNotRegular(plan.source);
+  if (plan.target == OutputTarget::kStandardOutput) {
+    // `... -o - >> source` would read what it appends.
+    if (fileio::SameFile(plan.source, main, fileSystem)) {
+      ThrowRefusal(OutputIsSourceMessage(plan.source));
+    }
+    return;
+  }
   if (plan.brokenLink) ThrowRefusal(BrokenLinkOutputMessage(plan.named));
   if (IsSpecialFile(main, fileSystem)) ThrowNotRegular(main);
   RefuseOverSource(plan, main, fileSystem);

@@ -59,8 +59,10 @@ TransferOutcome Carry(RecordSource& source, RecordSink& sink, const OutputPlan& 
   }
   // A dry run meets the same question (or rule) as the real run: declining
   // is part of the outcome it tells.
-  if (options.dryRun) CheckOutputWritable(plan.names, fileSystem);
-  if (!MayReplace(plan.names.main(), sink.Wording(), user, fileSystem)) {
+  // Standard output replaces no file: nothing to check or ask.
+  const bool toFile = plan.target == OutputTarget::kFile;
+  if (toFile && options.dryRun) CheckOutputWritable(plan.names, fileSystem);
+  if (toFile && !MayReplace(plan.names.main(), sink.Wording(), user, fileSystem)) {
     return TransferOutcome::kDeclined;
   }
   DryRunSink dryRun(sink);
