@@ -64,6 +64,24 @@ puis 0). Après le message de fin, le bilan (sur la sortie d'erreur, lignes
 transférées ou non.
 )");
 
+// The vCard and CSV outputs, which a stream can take as they are made.
+constexpr char kStandardOutputOption[] =
+    N_(R"(Avec -o -, le fichier part sur la sortie standard au fil des fiches (une seule
+SOURCE ; le message de fin va sur la sortie d'erreur) ; un échec en cours de
+route laisse ce qui est déjà parti, avec le code de sortie 1.
+)");
+
+// The sources that can be read once, in order: a vCard or CSV file.
+constexpr char kStandardInputSource[] =
+    N_(R"(SOURCE « - » : l'entrée standard, seule SOURCE, la sortie nommée par -o.
+)");
+
+// The commands that describe one file of any kind.
+constexpr char kStandardInputDescribed[] = N_(R"(SOURCE « - » : l'entrée standard.
+)");
+constexpr char kStandardInputInfo[] = N_(R"(FICHIER « - » : l'entrée standard.
+)");
+
 // The page of a dBase source, where the commands that read one take it.
 constexpr char kPageSourceOption[] =
     N_(R"(  --page-source PAGE  page de code du fichier dBase : 850, 437, 1252, utf-8,
@@ -320,30 +338,33 @@ std::string HelpText(Command command) {
     case Command::kDanToPkg:
       return std::string(Tr(kDanToPkg)) + Tr(kReplaceOptions);
     case Command::kDanToVcf:
-      return std::string(Tr(kDanToVcf)) + Tr(kVcardOptions) + Tr(kReplaceOptions);
+      return std::string(Tr(kDanToVcf)) + Tr(kVcardOptions) + Tr(kReplaceOptions) + "\n" +
+             Tr(kStandardOutputOption);
     case Command::kDanToCsv:
-      return std::string(Tr(kDanToCsv)) + Tr(kCsvWriteOptions) + Tr(kReplaceOptions);
+      return std::string(Tr(kDanToCsv)) + Tr(kCsvWriteOptions) + Tr(kReplaceOptions) + "\n" +
+             Tr(kStandardOutputOption);
     case Command::kDbfToVcf:
       return std::string(Tr(kDbfToVcf)) + Tr(kVcardOptions) + Tr(kPageSourceOption) +
-             Tr(kReplaceOptions);
+             Tr(kReplaceOptions) + "\n" + Tr(kStandardOutputOption);
     case Command::kDbfToCsv:
       return std::string(Tr(kDbfToCsv)) + Tr(kCsvWriteOptions) + Tr(kPageSourceOption) +
-             Tr(kReplaceOptions);
+             Tr(kReplaceOptions) + "\n" + Tr(kStandardOutputOption);
     case Command::kVcfToDan:
-      return std::string(Tr(kVcfToDan)) + Tr(kReplaceOptions);
+      return std::string(Tr(kVcfToDan)) + Tr(kReplaceOptions) + "\n" + Tr(kStandardInputSource);
     case Command::kCsvToDan:
       return std::string(Tr(kCsvToDan)) + Tr(kCsvReadOptions) + Tr(kNoHeaderOption) +
-             Tr(kReplaceOptions);
+             Tr(kReplaceOptions) + "\n" + Tr(kStandardInputSource);
     case Command::kFields:
-      return std::string(Tr(kFields)) + Tr("\nOptions :\n") + Tr(kPageSourceOption) +
-             Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) + Tr(kNoHeaderOption);
+      return std::string(Tr(kFields)) + "\n" + Tr(kStandardInputDescribed) + Tr("\nOptions :\n") +
+             Tr(kPageSourceOption) + Tr("\nOptions, pour un fichier CSV :\n") +
+             Tr(kCsvReadOptions) + Tr(kNoHeaderOption);
     case Command::kMap:
       return Tr(kMap);
     case Command::kInfo:
-      return std::string(Tr(kInfo)) + Tr(kPageSourceOption) +
+      return std::string(Tr(kInfo)) + Tr(kPageSourceOption) + "\n" + Tr(kStandardInputInfo) +
              Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions);
     case Command::kShow:
-      return std::string(Tr(kShow)) + Tr(kPageSourceOption) +
+      return std::string(Tr(kShow)) + Tr(kPageSourceOption) + "\n" + Tr(kStandardInputDescribed) +
              Tr("\nOptions, pour un fichier CSV :\n") + Tr(kCsvReadOptions) + Tr(kNoHeaderOption);
     default:
       return Tr(kGeneral);

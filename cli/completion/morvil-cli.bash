@@ -27,6 +27,22 @@ _morvil_cli_pattern() {
   esac
 }
 
+# "-" is a stream: standard output after -o for the vCard and CSV outputs,
+# standard input as the source of the commands that read a stream.
+_morvil_cli_writes_text() {
+  case $1 in
+    dan2vcf | dan2csv | dbf2vcf | dbf2csv) return 0 ;;
+  esac
+  return 1
+}
+
+_morvil_cli_reads_input() {
+  case $1 in
+    vcf2dan | csv2dan | info | fields | montrer | show) return 0 ;;
+  esac
+  return 1
+}
+
 _morvil_cli() {
   local cur prev words cword
   _init_completion || return
@@ -56,6 +72,9 @@ _morvil_cli() {
       ;;
     -o | --sortie | --output)
       _filedir
+      if _morvil_cli_writes_text "$command" && [[ -z $cur || $cur == - ]]; then
+        COMPREPLY+=(-)
+      fi
       return
       ;;
     --oem)
@@ -80,7 +99,9 @@ _morvil_cli() {
   esac
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "--help $(_morvil_cli_options "$program" "$command")" -- "$cur"))
+    local stream=""
+    _morvil_cli_reads_input "$command" && stream="-"
+    COMPREPLY=($(compgen -W "--help $stream $(_morvil_cli_options "$program" "$command")" -- "$cur"))
     return
   fi
   local pattern
