@@ -399,6 +399,9 @@ int RunCommand(const Invocation& invocation, const Console& console) {
   ShownNames names;
   Console shown = console;
   shown.streams.names = &names;
+  // Standard input that holds the source cannot answer a question too: an
+  // existing output is then kept unless --yes says otherwise.
+  if (IsStandardStream(invocation.source)) shown.streams.inIsTerminal = false;
   TerminalUser user(invocation.replace, shown.streams);
   try {
     AddFileNames(invocation, names);

@@ -216,6 +216,20 @@ TEST_F(StandardStreams, StandardInputIsNamedSoInMessagesAndJson) {
   EXPECT_TRUE(tmp.Entries().empty());
 }
 
+// Standard input holds the cards: no answer can come from it, so an
+// existing output is kept unless --yes replaces it.
+TEST_F(StandardStreams, WithStandardInputAsSourceAnExistingOutputIsKeptWithoutYes) {
+  const auto before = Snapshot(dir_.path());
+  const CliOptions cards{.input = Text(dir_ / "in/cartes.vcf")};
+  const CliRun kept = RunCli({"vcf2dan", "-", "-o", "CLIENTS.DAN"}, dir_.path(), cards);
+  EXPECT_EQ(kept.status, 3) << kept.err;
+  EXPECT_TRUE(Has(kept.err, "--yes pour remplacer")) << kept.err;
+  EXPECT_EQ(Snapshot(dir_.path()), before);
+  const CliRun replaced =
+      RunCli({"vcf2dan", "-", "-o", "CLIENTS.DAN", "--yes"}, dir_.path(), cards);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+}
+
 // Interrupted while standard input is being copied (its second write never
 // ends), the program removes the copy before it goes.
 TEST_F(StandardStreams, AnInterruptionLeavesNoCopyOfStandardInput) {
