@@ -150,5 +150,27 @@ TEST(SourceRefusal, AVcardOfCarriageReturnsAloneIsRead) {
   EXPECT_TRUE(fs::exists(dir / "mac.DAN"));
 }
 
+// Memory running out while a source is read is told as the other failures
+// of that source are: naming it.
+TEST(SourceRefusal, RunningOutOfMemoryNamesTheSource) {
+  if (CliTestHooksProgram().empty()) GTEST_SKIP() << "no fault switch in this build";
+  for (const SourceKind kind :
+       {SourceKind::kPhonebook, SourceKind::kDbase, SourceKind::kVcard, SourceKind::kCsv}) {
+    TempDir dir;
+    const std::string source = WriteSmallSource(dir.path(), kind);
+    WriteSmallSettings(dir / "morvil.ini");
+    const char* command = kind == SourceKind::kPhonebook ? "dan2vcf"
+                          : kind == SourceKind::kDbase   ? "dbf2csv"
+                          : kind == SourceKind::kVcard   ? "vcf2dan"
+                                                         : "csv2dan";
+    SCOPED_TRACE(command);
+    const Outcome run = RunProgram({CliTestHooksProgram(), command, source, "--yes"}, dir.path(),
+                                   {{"MORVIL_TEST_FAULT", "read:" + source + ":bad_alloc"}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find((dir / source).string() + " : Mémoire insuffisante"), std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace morvil::hardening
