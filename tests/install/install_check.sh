@@ -3,9 +3,11 @@
 # SPDX-FileCopyrightText: 2026 MORVIL authors
 # Stages an install (DESTDIR) and checks it as a distribution's tools would:
 # menu entry, software-centre description, file types, manuals, completion;
-# then, where lintian is there, the two Debian packages of the build.
+# then, where lintian is there, the two Debian packages of the build, unless
+# the second argument is no-packages (a build whose programs are never shipped).
 set -euo pipefail
 build=$1
+packages=${2:-packages}
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -65,7 +67,8 @@ done
 
 # The packages: built from this build's install (cpack), then read as a
 # distribution reads them.
-if command -v lintian >/dev/null && command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+if [ "$packages" = packages ] && command -v lintian >/dev/null && command -v dpkg-deb >/dev/null &&
+  [ -f "$build/CPackConfig.cmake" ]; then
   debs=$stage/debs
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$debs" >/dev/null || fail "cpack"
   cli_deb=$(ls "$debs"/morvil-cli_*.deb)
