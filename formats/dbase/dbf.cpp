@@ -622,8 +622,18 @@ void DbfFile::DecodeTextWithoutControls(const unsigned char* bytes, std::size_t 
     utf8Decoder_->DecodeToUtf8WithoutControls(bytes, n, out);
     return;
   }
-  DecodeText(bytes, n, out);
-  BlankControlsBeforeNul(out);
+  if (decoder_) {
+    DecodeText(bytes, n, out);
+    BlankControlsBeforeNul(out);
+    return;
+  }
+  // The page's own bytes: converted, and looked at for controls, at once.
+  out.resize(n);
+  auto* text = reinterpret_cast<unsigned char*>(out.data());
+  bool control = false;
+  const std::size_t converted = page_.OemToAnsiUpToNul(bytes, text, n, control);
+  if (converted < n) std::memcpy(text + converted, bytes + converted, n - converted);
+  if (control) BlankControlsBeforeNul(out);
 }
 
 const unsigned char* DbfFile::RecordBytes(std::int32_t recNo, int offset, std::size_t length) {

@@ -169,17 +169,31 @@ void Convert(const CodePage::Table& table, const unsigned char* src, unsigned ch
   for (; i < size; ++i) dst[i] = table[src[i]];
 }
 
+// Whether any of the eight bytes is below 0x20 or is 0x7F.
+bool HasControl(std::uint64_t w) {
+  const std::uint64_t below = (w - kLowBits * 0x20) & ~w & kHighBits;
+  const std::uint64_t del = w ^ (kLowBits * 0x7F);
+  return (below | ((del - kLowBits) & ~del & kHighBits)) != 0;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+template <bool kNoteControls>
 std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* src,
-                           unsigned char* dst, std::size_t size) {
+                           unsigned char* dst, std::size_t size, bool& control) {
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     const std::uint64_t w = LoadWord(src + i);
     if (const std::uint64_t zeros = ZeroBytes(w); zeros != 0) {
       // Most texts end inside a word: its bytes before the 0 need no test.
       const std::size_t length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-      for (std::size_t k = 0; k < length; ++k) dst[i + k] = table[src[i + k]];
+      for (std::size_t k = 0; k < length; ++k) {
+        dst[i + k] = table[src[i + k]];
+        if (kNoteControls && IsControl(src[i + k])) control = true;
+      }
       return i + length;
     }
+    if (kNoteControls && HasControl(w)) control = true;
     if (HasUpperHalf(w)) {
       LookUpWord(table, src + i, dst + i);
     } else {
@@ -190,11 +204,16 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
     const std::size_t r = size - i;
     const std::uint64_t w = TailWord(src, size, r);
     if (!HasUpperHalf(w) && (ZeroBytes(w) & ((std::uint64_t{1} << (8 * r)) - 1)) == 0) {
+      // The bytes above the tail's are 0 in `w`: blanks there, for the test.
+      if (kNoteControls && HasControl(w | (0x2020202020202020ull << (8 * r)))) control = true;
       std::memcpy(dst + i, src + i, r);
       return size;
     }
   }
-  for (; i < size && src[i] != 0; ++i) dst[i] = table[src[i]];
+  for (; i < size && src[i] != 0; ++i) {
+    dst[i] = table[src[i]];
+    if (kNoteControls && IsControl(src[i])) control = true;
+  }
   return i;
 }
 
@@ -222,7 +241,13 @@ void CodePage::OemToAnsiBuff(const unsigned char* src, unsigned char* dst, std::
 
 std::size_t CodePage::OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
                                        std::size_t size) const {
-  return ConvertUpToNul(oemToAnsi_, src, dst, size);
+  bool unused = false;
+  return ConvertUpToNul<false>(oemToAnsi_, src, dst, size, unused);
+}
+
+std::size_t CodePage::OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
+                                       std::size_t size, bool& control) const {
+  return ConvertUpToNul<true>(oemToAnsi_, src, dst, size, control);
 }
 
 void CodePage::OemToAnsi(unsigned char* text, std::size_t size) const {

@@ -35,6 +35,11 @@ class CodePage {
   // left alone. The record loops read every text field through this.
   [[nodiscard]] std::size_t OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
                                              std::size_t size) const;
+  // The same, and `control` set when the bytes converted hold a control
+  // (0x01-0x1F, 0x7F): whether a value needs its controls blanked is known
+  // from the one pass.
+  [[nodiscard]] std::size_t OemToAnsiUpToNul(const unsigned char* src, unsigned char* dst,
+                                             std::size_t size, bool& control) const;
   // Converts in place up to, not including, the first byte 0; later bytes stay as they are.
   void OemToAnsi(unsigned char* text, std::size_t size) const;
   [[nodiscard]] AnsiString AnsiToOem(AnsiView text) const;

@@ -172,6 +172,33 @@ TEST(CodePageTest, BufferConversionsAgreeWithTheTableAtEveryLengthAndPlace) {
   }
 }
 
+// The conversion that notes controls sees one at every place of the text,
+// in a word, across words or in the tail, and none past the first NUL; it
+// converts as the plain one does.
+TEST(CodePageTest, ControlsAreNotedWhereverTheyStandBeforeTheNul) {
+  const CodePage& cp = CodePage::Oem(OemCodePage::kCp850);
+  for (const unsigned char control : {0x01, 0x0A, 0x1F, 0x7F}) {
+    for (std::size_t length = 1; length <= 21; ++length) {
+      for (const std::size_t nulAt : {std::size_t{99}, std::size_t{5}, std::size_t{9}}) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::vector<unsigned char> oem(length, 'a');
+          oem[length / 2] = 0x82;
+          oem[at] = control;
+          if (nulAt < length && nulAt != at) oem[nulAt] = 0;
+          std::vector<unsigned char> plain(length, '#');
+          std::vector<unsigned char> noted(length, '#');
+          bool seen = false;
+          const std::size_t converted = cp.OemToAnsiUpToNul(oem.data(), noted.data(), length, seen);
+          EXPECT_EQ(converted, cp.OemToAnsiUpToNul(oem.data(), plain.data(), length));
+          EXPECT_EQ(noted, plain);
+          EXPECT_EQ(seen, at < converted)
+              << int(control) << " at " << at << " of " << length << ", NUL at " << nulAt;
+        }
+      }
+    }
+  }
+}
+
 TEST(AnsiUpperTest, FollowsUnicodeWhereWindows1252HasTheCapital) {
   locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
