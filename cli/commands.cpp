@@ -32,6 +32,7 @@
 #include "transfers/drivers/messages.h"
 #include "transfers/drivers/transfers.h"
 #include "transfers/engine/output_plan.h"
+#include "transfers/engine/record_source.h"
 #include "transfers/engine/run_transfer.h"
 #include "transfers/engine/settings_assignment.h"
 
@@ -288,8 +289,9 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
                console.out);
     return kExitOk;
   }
-  const FileDescription description =
-      DescribeFile(file, invocation.page, invocation.sourcePage, *console.fileSystem);
+  const FileDescription description = ReadingSource(file, [&] {
+    return DescribeFile(file, invocation.page, invocation.sourcePage, *console.fileSystem);
+  });
   if (description.kind == FileDescription::Kind::kUnrecognised) {
     user.PrintError(DisplayPath(file) + " : " + Tr("format non reconnu"));
     return kExitFailed;

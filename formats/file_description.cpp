@@ -6,6 +6,7 @@
 #include <array>
 
 #include "formats/dbase/dbf.h"
+#include "formats/dbase/dbf_header_kind.h"
 #include "formats/dbase/dbf_layout.h"
 #include "formats/dbase/dbf_memo.h"
 #include "formats/dbase/dbf_variant.h"
@@ -19,20 +20,10 @@ namespace morvil {
 
 namespace {
 
-bool DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
+void DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
                        fileio::FileSystem& fileSystem, FileDescription& out) {
-  {
-    // Too short for a header, or a header of no phonebook: perhaps a small
-    // dBase file.
-    const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
-    std::array<unsigned char, kPhonebookHeaderSize> header{};
-    if (input.ReadAt(0, header.data(), header.size()) != header.size() ||
-        PhonebookVersionOf(header) == 0) {
-      return false;
-    }
-  }
   OpenedPhonebook opened = OpenPhonebook(file, page, fileSystem);
-  if (!opened.Recognised()) return false;
+  if (!opened.Recognised()) return;
   PhonebookFile& phonebook =
       opened.v3 ? static_cast<PhonebookFile&>(*opened.v3) : static_cast<PhonebookFile&>(*opened.v5);
   out.kind = FileDescription::Kind::kPhonebook;
@@ -41,21 +32,15 @@ bool DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
   out.dataOffset = phonebook.DataOffset();
   out.recordSize = phonebook.RecordSize();
   phonebook.Close();
-  return true;
 }
 
-bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
+void DescribeDbf(const std::filesystem::path& file, OemCodePage page,
                  const std::optional<TextPage>& sourcePage, fileio::FileSystem& fileSystem,
                  FileDescription& out) {
   DbfFile dbf(page, fileSystem);
   dbf.Init(file);
   dbf.ChoosePage(sourcePage);
-  try {
-    dbf.Open();
-  } catch (const RuntimeError& error) {
-    if (error.code() == kUnsupportedDbase || error.systemError() != 0) throw;
-    return false;
-  }
+  dbf.Open();
   out.kind = FileDescription::Kind::kDbase;
   out.versionByte = dbf.VersionByte();
   out.variant = DialectName(dbf.Dialect());
@@ -93,7 +78,6 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
     if (dbf.IsDeleted(static_cast<std::int32_t>(r))) ++out.deletedRecords;
   }
   dbf.Close();
-  return true;
 }
 
 }  // namespace
@@ -101,14 +85,24 @@ bool DescribeDbf(const std::filesystem::path& file, OemCodePage page,
 FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page,
                              const std::optional<TextPage>& sourcePage,
                              fileio::FileSystem& fileSystem) {
-  // A missing or unreadable file is told as such, not as an unknown format.
-  fileio::InputFile::Open(file, fileSystem).Close();
+  // The kind is decided from the first bytes, so that a damaged file of a
+  // known kind is told by its reader's error, naming it, and only a file of
+  // no known kind is "unrecognised". A missing or unreadable file is told as
+  // such by the opening.
   FileDescription out;
-  if (DescribePhonebook(file, page, fileSystem, out) ||
-      DescribeDbf(file, page, sourcePage, fileSystem, out)) {
-    return out;
+  std::array<unsigned char, kPhonebookHeaderSize> header{};
+  DbfHeaderKind dbfKind = DbfHeaderKind::kNone;
+  {
+    const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
+    const std::size_t got = input.ReadAt(0, header.data(), header.size());
+    if (got == header.size() && PhonebookVersionOf(header) != 0) {
+      DescribePhonebook(file, page, fileSystem, out);
+      return out;
+    }
+    dbfKind = DbfHeaderKindOf(header.data(), std::min(got, kDbfHeaderSize), input);
   }
-  return FileDescription{};
+  if (dbfKind != DbfHeaderKind::kNone) DescribeDbf(file, page, sourcePage, fileSystem, out);
+  return out;
 }
 
 }  // namespace morvil

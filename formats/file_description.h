@@ -70,8 +70,9 @@ struct FileDescription {
 };
 
 // Describes `file`. A missing or unreadable file is its RuntimeError, and so
-// is a dBase file of a kind that is not read ("Ce fichier dBase (version N)
-// n'est pas pris en charge."); any other file is kUnrecognised.
+// is a phonebook or dBase file that cannot be read (cut short, inconsistent,
+// a dBase kind not read here), each naming the file; a file whose first bytes
+// are of neither kind is kUnrecognised.
 // `sourcePage`: the dBase file's page as the user named it.
 [[nodiscard]] FileDescription DescribeFile(const std::filesystem::path& file, OemCodePage page,
                                            const std::optional<TextPage>& sourcePage,

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/dbase/dbf_header_kind.h"
 #include "formats/dbase/dbf_values.h"
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
@@ -250,30 +251,15 @@ bool IsSystemField(DbfDialect dialect, char type, unsigned char flags) {
 
 void DbfFile::CheckVersion(std::size_t headerBytes) {
   const unsigned char version = header_[kDbfVersionOffset];
-  const std::optional<DbfDialect> dialect = DialectOf(version);
-  const bool complete = headerBytes == kDbfHeaderSize;
-  // A date no writer puts there tells a text or another format that happens
-  // to start with a version byte.
-  const bool dateFits = headerBytes <= kDbfMonthOffset ||
-                        (header_[kDbfMonthOffset] <= 12 &&
-                         (headerBytes <= kDbfDayOffset || header_[kDbfDayOffset] <= 31));
-  if (dialect && dateFits) {
-    dialect_ = *dialect;
-    return;
-  }
-  if (!dialect && complete && dateFits) {
-    // A header of the usual shape around an unknown version byte: a dBase
-    // writer of some other kind, rather than no dBase file at all.
-    const int headerLength = byte_order::GetU16(&header_[kDbfHeaderLengthOffset]);
-    const int recordLength = byte_order::GetU16(&header_[kDbfRecordLengthOffset]);
-    unsigned char terminator = 0;
-    if (headerLength > kDbfMinHeaderLength && recordLength > 0 &&
-        (headerLength - kDbfMinHeaderLength) % kDbfDescriptorSize == 0 &&
-        input_->ReadAt(headerLength - 1, &terminator, 1) == 1 &&
-        terminator == kDbfHeaderTerminator) {
+  switch (DbfHeaderKindOf(header_.data(), headerBytes, *input_)) {
+    case DbfHeaderKind::kRead:
+      dialect_ = *DialectOf(version);
+      return;
+    case DbfHeaderKind::kUnsupported:
       throw RuntimeError(kUnsupportedDbase, UnsupportedVersionMessage(version))
           .AboutFile(DisplayPath(path_));
-    }
+    case DbfHeaderKind::kNone:
+      break;
   }
   ThrowRefusal(NotDbaseMessage(DisplayPath(path_)));
 }

@@ -327,6 +327,15 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   level7[68 + 32] = 'C';
   level7[68 + 33] = 10;
   WriteBytes(data_ / "niveau7.dbf", level7);
+  // One record of 5 bytes, and a field of 20 in it.
+  Bytes tooWide = {0x03, 126, 12, 22, 1, 0, 0, 0, 32 + 32 + 1, 0, 5, 0};
+  tooWide.resize(32 + 32 + 1, 0);
+  tooWide.resize(tooWide.size() + 5, ' ');
+  tooWide[32] = 'N';
+  tooWide[32 + 11] = 'C';
+  tooWide[32 + 16] = 20;
+  tooWide[32 + 32] = 0x0D;
+  WriteBytes(data_ / "large.dbf", tooWide);
   WritePhonebook5(data_ / "v4.DAN", {Contact("Martin")}, LayoutOfVersion('4'));
   WritePhonebook5(data_ / "coupe.DAN", {Contact("Martin"), Contact("Zoé")});
   ShrinkSize(data_ / "coupe.DAN", 768 * 2 + 100);  // the second record cut short
@@ -364,6 +373,18 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        {"dan2pkg", "v4.DAN"},
        "L'annuaire n'est pas dans un format reconnu."},
       {"unknown file", {"info", "morvil.ini"}, "format non reconnu"},
+      {"letter given to info", {"info", "lettre.dbf"}, "format non reconnu"},
+      // Its first bytes say what it is: info tells what is wrong with it, as
+      // the transfers do, rather than calling it of no known format.
+      {"truncated dBase file to info",
+       {"info", "court.dbf"},
+       (data_ / "court.dbf").string() + " : Lecture au delà de la fin de fichier"},
+      {"dBase fields wider than its records to info",
+       {"info", "large.dbf"},
+       (data_ / "large.dbf").string() + " : Erreur de vérification d'étendue"},
+      {"dBase fields wider than its records to dbf2dan",
+       {"dbf2dan", "large.dbf"},
+       (data_ / "large.dbf").string() + " : Erreur de vérification d'étendue"},
       {"output that cannot be replaced, --no",
        {"dan2dbf", "bloque.DAN", "--no"},
        "Est un répertoire"},
