@@ -40,6 +40,9 @@ namespace morvil::cli {
 
 namespace {
 
+// A page the text overruled may be imposed: on the command line, by its option.
+std::string HowToImposePage() { return Tr("--page-source pour imposer une autre page"); }
+
 // Absolute, in its own case and spelling: no link is resolved, nothing cut.
 std::filesystem::path Absolute(const std::filesystem::path& path) {
   std::error_code ec;
@@ -303,7 +306,9 @@ int Info(const Invocation& invocation, const Console& console, TerminalUser& use
   } else {
     PrintDescription(description, console.out);
   }
-  for (const std::string& warning : description.pageWarnings) user.Note(warning);
+  for (const PageNote& note : description.pageWarnings) {
+    user.Note(Worded(note, HowToImposePage()));
+  }
   return kExitOk;
 }
 
@@ -389,6 +394,7 @@ TransferOptions TransferOptionsFor(const Invocation& invocation, const Console& 
   options.csvSeparator = invocation.separator;
   options.csvEncoding = invocation.csvEncoding;
   options.sourcePage = invocation.sourcePage;
+  options.howToImposePage = HowToImposePage();
   options.csvHeader = !invocation.noHeader;
   if (const Transfer* transfer = TransferFor(invocation.command);
       transfer != nullptr && transfer->Takes(kTakesAssignment)) {

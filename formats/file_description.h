@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/dbase/dbf_page.h"
 #include "formats/files/file_system.h"
 #include "formats/text/ansi_text.h"
 #include "formats/text/codepage.h"
@@ -66,7 +67,7 @@ struct FileDescription {
   std::string pageRunnerUp;
   int pageSureness = 0;
   std::string pageOverruled;
-  std::vector<std::string> pageWarnings;
+  std::vector<PageNote> pageWarnings;
 };
 
 // Describes `file`. A missing or unreadable file is its RuntimeError, and so

@@ -145,6 +145,11 @@ std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& db
   return std::nullopt;
 }
 
+std::string Worded(const PageNote& note, const std::string& howToImpose) {
+  if (!note.anotherPageMayBeImposed || howToImpose.empty()) return note.text;
+  return note.text + " (" + howToImpose + ")";
+}
+
 PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesystem::path& dbf,
                         unsigned char languageDriver, const ContentReader& content, OemCodePage oem,
                         fileio::FileSystem& fileSystem) {
@@ -158,7 +163,7 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
   std::optional<TextPage> labelled;
   if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf)) {
     CpgReading reading = ReadCpg(*cpg, fileSystem);
-    if (reading.warning) decision.warnings.push_back(std::move(*reading.warning));
+    if (reading.warning) decision.warnings.push_back({std::move(*reading.warning)});
     if (reading.page) {
       labelled = reading.page;
       decision.origin = PageOrigin::kCpgFile;
@@ -179,9 +184,9 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
               ? Fill(Tr("le fichier %1"), {decision.cpgFile.filename().string()})
               : Fill(Tr("l'octet de langue %1"), {Hex(languageDriver)});
       decision.warnings.push_back(
-          Fill(Tr("%1 indique la page de code %2, mais le texte ne s'y lit pas : il est lu en %3 "
-                  "(--page-source pour imposer une autre page)"),
-               {said, labelled->name(), better->page->name()}));
+          {Fill(Tr("%1 indique la page de code %2, mais le texte ne s'y lit pas : il est lu en %3"),
+                {said, labelled->name(), better->page->name()}),
+           true});
       decision.overruled = labelled;
       decision.page = *better->page;
       decision.origin = PageOrigin::kContent;
@@ -199,7 +204,7 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
       decision.runnerUp = guess.runnerUp;
       decision.sureness = guess.sureness;
       decision.warnings.push_back(
-          Fill(Tr("page de code devinée d'après le contenu : %1"), {guess.page->name()}));
+          {Fill(Tr("page de code devinée d'après le contenu : %1"), {guess.page->name()})});
     }
     return decision;
   }

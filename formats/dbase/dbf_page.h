@@ -24,6 +24,20 @@ enum class PageOrigin {
   kDefault,         // nothing said otherwise: the run's OEM page
 };
 
+// One thing the file said of its page that the person should know, a French
+// sentence, UTF-8. When the text overruled the page the file names, another
+// page may be imposed; how is the front end's to say (an option, a list), so
+// that hint is kept apart from the sentence.
+struct PageNote {
+  std::string text;
+  bool anotherPageMayBeImposed = false;
+};
+
+// The note as the person reads it: `howToImpose` is the front end's own
+// words for choosing the page ("--page-source pour imposer une autre page"),
+// added in parentheses to the notes it concerns; empty, nothing is added.
+[[nodiscard]] std::string Worded(const PageNote& note, const std::string& howToImpose);
+
 struct PageDecision {
   TextPage page = TextPage::Oem(OemCodePage::kCp850);
   PageOrigin origin = PageOrigin::kDefault;
@@ -35,8 +49,8 @@ struct PageDecision {
   int sureness = 0;
   std::optional<TextPage> overruled;
   // Things the file said that could not be used (a .cpg naming no page
-  // known here), each a French sentence, UTF-8.
-  std::vector<std::string> warnings;
+  // known here, a page the text does not read in) or a guess.
+  std::vector<PageNote> warnings;
 };
 
 // "fichier ABC.cpg", "octet de langue 0x57"...: the origin as `info --json`

@@ -382,48 +382,93 @@ TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
 // What would make the output other than the person expects is told in the
 // dialog before Lancer, and again in the closing message's details.
 TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
+  using Target = TDBFDAN5::Target;
+  const std::filesystem::path corpus =
+      std::filesystem::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
   const struct {
     const char* name;
+    Target target;
     const char* source;
     const char* cpg;  // beside the file; null: none
     std::vector<std::pair<int, int>> settings;
     const char* note;  // null: nothing to tell
   } rows[] = {
       {"unknown page",
+       Target::kPhonebook,
        "clients.dbf",
        "klingon",
        {{2, 1}},
        "le fichier clients.cpg indique une page de code inconnue (« klingon ») ; elle est "
        "ignorée"},
+      // The command line's option means nothing here: the list beside does it.
+      {"page the text overrules",
+       Target::kPhonebook,
+       "shapelib-utf8-ldid57.dbf",
+       nullptr,
+       {{2, 1}},
+       "l'octet de langue 0x57 indique la page de code CP1252, mais le texte ne s'y lit pas : il "
+       "est lu en UTF-8 (choisissez une autre page dans la liste « Page de code »)"},
       {"item past the fields",
+       Target::kPhonebook,
        "clients.dbf",
        nullptr,
        {{2, 1}, {5, 9}},
        "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ de "
        "l'annuaire restera vide"},
       {"item past the columns",
+       Target::kPhonebook,
        "tableau.csv",
        nullptr,
        {{2, 1}, {5, 9}},
        "entrée « Adresse 1 » : le fichier CSV n'a pas de colonne 9, il en a 4 ; ce champ de "
        "l'annuaire restera vide"},
-      {"nothing to tell", "clients.dbf", nullptr, {{2, 1}}, nullptr},
+      // No phonebook is written: what stays empty is the output's.
+      {"item past the fields, cards written",
+       Target::kVcard,
+       "clients.dbf",
+       nullptr,
+       {{2, 1}, {5, 9}},
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ des "
+       "cartes vCard restera vide"},
+      {"item past the fields, table written",
+       Target::kCsv,
+       "clients.dbf",
+       nullptr,
+       {{2, 1}, {5, 9}},
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; cette colonne "
+       "du tableau CSV restera vide"},
+      {"nothing to tell", Target::kPhonebook, "clients.dbf", nullptr, {{2, 1}}, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    for (const char* name : {"clients.DAN", "tableau.DAN", "clients.cpg"}) {
+    for (const char* name :
+         {"clients.DAN", "tableau.DAN", "clients.vcf", "clients.csv", "clients.cpg"}) {
       std::filesystem::remove(dir / name);
     }
-    const std::filesystem::path source = std::string(row.source).ends_with(".csv")
-                                             ? dir / row.source
-                                             : WriteClients(row.source, Names::kMeaningless);
+    std::filesystem::path source = dir / row.source;
     if (source.extension() == ".csv") {
       testing::WriteText(source, "CHAMP_A;CHAMP_B;CHAMP_C;CHAMP_D\r\nDupont;Jean;Caen;\r\n");
+    } else if (std::filesystem::exists(corpus / row.source)) {
+      std::filesystem::copy_file(corpus / row.source, source,
+                                 std::filesystem::copy_options::overwrite_existing);
+    } else {
+      source = WriteClients(row.source, Names::kMeaningless);
     }
     if (row.cpg != nullptr) testing::WriteText(dir / "clients.cpg", row.cpg);
     testing::WriteSettings(dir / "morvil.ini", row.settings);
     desk.messages.clear();
-    auto dialog = Open<TDBFDAN5>();
+    std::unique_ptr<TDBFDAN5> dialog;
+    switch (row.target) {
+      case Target::kVcard:
+        dialog = Open<TDBFVCF>();
+        break;
+      case Target::kCsv:
+        dialog = Open<TDBFCSV>();
+        break;
+      case Target::kPhonebook:
+        dialog = Open<TDBFDAN5>();
+        break;
+    }
     EXPECT_FALSE(dialog->Remarques->isVisible());
     desk.Choose(source);
     QTest::mouseClick(dialog->Source, Qt::LeftButton);
@@ -441,6 +486,45 @@ TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
     } else {
       EXPECT_FALSE(details.contains(QStringLiteral("entrée"))) << details.toStdString();
     }
+    EXPECT_FALSE(details.contains(QStringLiteral("--page-source"))) << details.toStdString();
+  }
+}
+
+// The fields' group says what the transfer fills, the list's what it reads.
+TEST_F(DialogTest, TheGroupsNameTheTargetsFieldsAndTheSourcesFields) {
+  using Target = TDBFDAN5::Target;
+  const struct {
+    Target target;
+    const char* source;
+    const char* fills;
+    const char* reads;
+  } rows[] = {
+      {Target::kPhonebook, "clients.dbf", " Champs Winfax ", " Champs dBase"},
+      {Target::kPhonebook, "tableau.csv", " Champs Winfax ", " Colonnes CSV"},
+      {Target::kVcard, "clients.dbf", " Champs vCard ", " Champs dBase"},
+      {Target::kCsv, "clients.dbf", " Colonnes CSV ", " Champs dBase"},
+  };
+  WriteClients("clients.dbf");
+  testing::WriteText(dir / "tableau.csv", "NOM;PRENOM\r\nDupont;Jean\r\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fills + std::string(row.source));
+    std::unique_ptr<TDBFDAN5> dialog;
+    switch (row.target) {
+      case Target::kVcard:
+        dialog = Open<TDBFVCF>();
+        break;
+      case Target::kCsv:
+        dialog = Open<TDBFCSV>();
+        break;
+      case Target::kPhonebook:
+        dialog = Open<TDBFDAN5>();
+        break;
+    }
+    EXPECT_EQ(dialog->ChampsWinfax->title(), QString::fromUtf8(row.fills));
+    desk.Choose(dir / row.source);
+    QTest::mouseClick(dialog->Source, Qt::LeftButton);
+    EXPECT_EQ(dialog->ChampsWinfax->title(), QString::fromUtf8(row.fills));
+    EXPECT_EQ(dialog->ChampsDBF->title(), QString::fromUtf8(row.reads));
   }
 }
 

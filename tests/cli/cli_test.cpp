@@ -704,6 +704,26 @@ TEST_F(Cli, PageOfTheSource) {
   EXPECT_NE(chosen.out.find("champ 1 PR\xC3\x83 NOM C 10"), std::string::npos) << chosen.out;
 }
 
+// A label the text overrules is told by every command that reads the file,
+// with the option that imposes another page.
+TEST_F(Cli, ALabelTheTextOverrulesNamesTheOptionThatImposesAnotherPage) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(MORVIL_SOURCE_DIR) / "tests/formats/corpus";
+  std::filesystem::copy_file(corpus / "shapelib-utf8-ldid57.dbf", data_ / "s.dbf");
+  const std::string note =
+      "morvil-cli: avertissement : l'octet de langue 0x57 indique la page de code CP1252, mais le "
+      "texte ne s'y lit pas : il est lu en UTF-8 (--page-source pour imposer une autre page)\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"fields", "s.dbf"},
+                                               {"info", "s.dbf"},
+                                               {"dbf2vcf", "s.dbf", "--essai"},
+                                               {"montrer", "s.dbf"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun run = RunCli(args, data_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(note), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(Cli, QuestionOnATerminalAsksAgainUntilAnswered) {
   struct Case {
     const char* name;

@@ -138,7 +138,9 @@ TEST(DbfPageTest, ACpgThatCannotBeReadIsAWarningAndTheNextRule) {
   dbf.Open();
   EXPECT_EQ(dbf.Page().origin, PageOrigin::kLanguageDriver);
   ASSERT_EQ(dbf.Page().warnings.size(), 1u);
-  EXPECT_NE(dbf.Page().warnings[0].find("C.cpg"), std::string::npos) << dbf.Page().warnings[0];
+  EXPECT_NE(dbf.Page().warnings[0].text.find("C.cpg"), std::string::npos)
+      << dbf.Page().warnings[0].text;
+  EXPECT_FALSE(dbf.Page().warnings[0].anotherPageMayBeImposed);
   EXPECT_EQ(dbf.GetField(0, 1), "H\xE9l\xE8ne    ");
   dbf.Close();
 }
@@ -350,10 +352,14 @@ TEST(DbfPageTest, LabelsTheTextContradicts) {
     EXPECT_EQ(dbf.Page().page.name(), row.page) << row.file;
     EXPECT_EQ(dbf.Page().origin, PageOrigin::kContent) << row.file;
     ASSERT_EQ(dbf.Page().warnings.size(), 1U) << row.file;
-    const std::string& warning = dbf.Page().warnings[0];
+    const std::string& warning = dbf.Page().warnings[0].text;
     EXPECT_NE(warning.find(row.label), std::string::npos) << warning;
     EXPECT_NE(warning.find(row.page), std::string::npos) << warning;
-    EXPECT_NE(warning.find("--page-source"), std::string::npos) << warning;
+    // Another page may be imposed, in words the reader of the file does not
+    // know: each front end has its own.
+    EXPECT_TRUE(dbf.Page().warnings[0].anotherPageMayBeImposed) << warning;
+    EXPECT_EQ(Worded(dbf.Page().warnings[0], "HINT"), warning + " (HINT)");
+    EXPECT_EQ(Worded(dbf.Page().warnings[0], ""), warning);
     dbf.Close();
   }
 }

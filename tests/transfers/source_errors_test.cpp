@@ -81,6 +81,7 @@ TEST(SourceNotes, AnEntryBeyondTheSourceNamesADbaseFieldOrACsvColumn) {
   TempDir dir;
   testing::WriteDbf(dir / "TWO.DBF", {{"NOM", 'C', 20}, {"VILLE", 'C', 20}}, {{"Martin", "Paris"}});
   testing::WriteText(dir / "TWO.csv", "Nom,Ville\nMartin,Paris\n");
+  std::filesystem::create_directory(dir / "out");
   FieldMap assignment;
   assignment.SetEntry(2, 1);  // Nom
   assignment.SetEntry(8, 3);  // Ville: one past the source's last
@@ -96,12 +97,21 @@ TEST(SourceNotes, AnEntryBeyondTheSourceNamesADbaseFieldOrACsvColumn) {
       {TransferId::kCsvToDan, "TWO.csv",
        "entrée « Ville » : le fichier CSV n'a pas de colonne 3, il en a 2 ; ce champ de "
        "l'annuaire restera vide"},
+      // No phonebook is written: what stays empty is named as the output's.
+      {TransferId::kDbfToVcf, "TWO.DBF",
+       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; ce champ des "
+       "cartes vCard restera vide"},
+      {TransferId::kDbfToCsv, "TWO.DBF",
+       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; cette colonne du "
+       "tableau CSV restera vide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     ScriptedUser user;
     TransferOptions options = testing::SystemOptions();
     options.dryRun = true;
+    // Apart from the sources: TWO.csv is also where dbf2csv would write.
+    options.output = dir / "out";
     const TransferResult result =
         RunTransfer(c.id, {.source = dir / c.source, .assignment = &assignment}, user, options);
     EXPECT_EQ(result.records, 1);

@@ -80,7 +80,11 @@ TDBFDAN5::TDBFDAN5(QWidget* owner, DialogServices services, Target target)
 
   ChampsWinfax = new TRadioGroup(this);
   ChampsWinfax->setObjectName(QStringLiteral("ChampsWinfax"));
-  ChampsWinfax->setTitle(QTr(" Champs Winfax "));
+  // The group names what the fields are filled in: the phonebook's, a
+  // card's, a table's columns.
+  ChampsWinfax->setTitle(target == Target::kVcard ? QTr(" Champs vCard ")
+                         : target == Target::kCsv ? QTr(" Colonnes CSV ")
+                                                  : QTr(" Champs Winfax "));
   ChampsWinfax->setGeometry(scale_.Rect(10, 45, 321, 346));
   ChampsWinfax->SetColumns(2);
   QStringList captions;
@@ -287,7 +291,12 @@ void TDBFDAN5::ShowNotes() {
     const FieldMap::SourceFields kind = IsCsvSource(SourcePath())
                                             ? FieldMap::SourceFields::kCsvColumns
                                             : FieldMap::SourceFields::kDbaseFields;
-    for (std::string& note : fieldMap_.AbsentFieldWarnings(static_cast<int>(names_.size()), kind)) {
+    const FieldMap::OutputFields output = target_ == Target::kVcard ? FieldMap::OutputFields::kVcard
+                                          : target_ == Target::kCsv
+                                              ? FieldMap::OutputFields::kCsv
+                                              : FieldMap::OutputFields::kPhonebook;
+    for (std::string& note :
+         fieldMap_.AbsentFieldWarnings(static_cast<int>(names_.size()), kind, output)) {
       notes.push_back(std::move(note));
     }
   }
@@ -342,6 +351,9 @@ TransferOptions TDBFDAN5::LaunchOptions() const {
   TransferOptions options = Options();
   options.skipDeleted = SansSupprimees->isChecked();
   options.sourcePage = ParsePageName(PageSource->currentData().toString().toStdString());
+  // The notes of a page the text overruled point to the list beside them.
+  options.howToImposePage =
+      QTr("choisissez une autre page dans la liste « Page de code »").toStdString();
   // A CSV table is read in the page chosen when its reader has it, as
   // --page-source reads it; in another page its text decides, as under
   // "Automatique".

@@ -139,18 +139,40 @@ void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount) const {
   ThrowRefusal(Tr(kNoAssignmentMessage));
 }
 
-std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount,
-                                                       SourceFields kind) const {
+namespace {
+
+// Whole sentences, so that each language words them as it must.
+std::string AbsentFieldText(FieldMap::SourceFields kind, FieldMap::OutputFields output) {
+  const bool columns = kind == FieldMap::SourceFields::kCsvColumns;
+  switch (output) {
+    case FieldMap::OutputFields::kVcard:
+      return columns ? Tr("%1 : le fichier CSV n'a pas de colonne %2, il en a %3 ; ce champ "
+                          "des cartes vCard restera vide")
+                     : Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
+                          "des cartes vCard restera vide");
+    case FieldMap::OutputFields::kCsv:
+      return columns ? Tr("%1 : le fichier CSV n'a pas de colonne %2, il en a %3 ; cette "
+                          "colonne du tableau CSV restera vide")
+                     : Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; cette "
+                          "colonne du tableau CSV restera vide");
+    case FieldMap::OutputFields::kPhonebook:
+      break;
+  }
+  return columns ? Tr("%1 : le fichier CSV n'a pas de colonne %2, il en a %3 ; ce champ "
+                      "de l'annuaire restera vide")
+                 : Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
+                      "de l'annuaire restera vide");
+}
+
+}  // namespace
+
+std::vector<std::string> FieldMap::AbsentFieldWarnings(int sourceFieldCount, SourceFields kind,
+                                                       OutputFields output) const {
   std::vector<std::string> warnings;
   for (int i = 0; i < kUsedEntries; ++i) {
     const int field = entries_[i];
     if (field <= sourceFieldCount || field > kHighestFieldNumber) continue;
-    const std::string text =
-        kind == SourceFields::kCsvColumns
-            ? Tr("%1 : le fichier CSV n'a pas de colonne %2, il en a %3 ; ce champ "
-                 "de l'annuaire restera vide")
-            : Tr("%1 : le fichier dBase n'a pas de champ %2, il en a %3 ; ce champ "
-                 "de l'annuaire restera vide");
+    const std::string text = AbsentFieldText(kind, output);
     warnings.push_back(
         Fill(text, {EntryName(i), std::to_string(field), std::to_string(sourceFieldCount)}));
   }

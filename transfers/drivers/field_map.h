@@ -71,12 +71,14 @@ class FieldMap {
   // transfer would only make empty records.
   void RefuseIfNothingAssigned(int sourceFieldCount) const;
   // One line per item whose number lies beyond the source's last field: that
-  // field of the output stays empty. UTF-8, naming the entry, and the
-  // source's fields as its user knows them: a dBase file's fields, a CSV
-  // table's columns.
+  // field of the output stays empty. UTF-8, naming the entry, the source's
+  // fields as its user knows them (a dBase file's fields, a CSV table's
+  // columns) and what stays empty in the output's own words.
   enum class SourceFields { kDbaseFields, kCsvColumns };
+  enum class OutputFields { kPhonebook, kVcard, kCsv };
   [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(
-      int sourceFieldCount, SourceFields kind = SourceFields::kDbaseFields) const;
+      int sourceFieldCount, SourceFields kind = SourceFields::kDbaseFields,
+      OutputFields output = OutputFields::kPhonebook) const;
 
  private:
   std::array<std::uint8_t, kCapacity> entries_{};

@@ -26,7 +26,12 @@ std::vector<AnsiString> ListDbfFields(const std::filesystem::path& source,
   dbf.Init(source);
   dbf.ChoosePage(options.sourcePage);
   dbf.Open();
-  if (warnings != nullptr) *warnings = dbf.Page().warnings;
+  if (warnings != nullptr) {
+    warnings->clear();
+    for (const PageNote& note : dbf.Page().warnings) {
+      warnings->push_back(Worded(note, options.howToImposePage));
+    }
+  }
   if (page != nullptr) *page = dbf.Page();
   std::vector<AnsiString> names;
   names.reserve(static_cast<std::size_t>(dbf.FieldCount()) + 1);

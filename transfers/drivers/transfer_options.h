@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/contacts/csv.h"
@@ -69,6 +70,10 @@ struct TransferOptions {
   // The page of a dBase source as the user named it. Nothing lets the file
   // say it: its .cpg, its language driver byte, then its text.
   std::optional<TextPage> sourcePage;
+  // How this front end lets the person impose a dBase source's page, in its
+  // own words, for the notes of a page the text overruled. Empty: those
+  // notes say nothing of it.
+  std::string howToImposePage;
 };
 
 // How a CSV source is read under these options.

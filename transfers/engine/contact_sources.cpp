@@ -72,7 +72,8 @@ void CsvSource::Open(std::uint64_t maxRecords, TransferUser& user) {
     reader_.emplace(path_, csvOptions_, fileSystem_);
   });
   CheckAssignment(assignment_, static_cast<int>(reader_->Header().size()),
-                  FieldMap::SourceFields::kCsvColumns, user);
+                  // A table's rows only ever become phonebook records.
+                  FieldMap::SourceFields::kCsvColumns, FieldMap::OutputFields::kPhonebook, user);
 }
 
 bool CsvSource::Next(TransferRecord& record, RecordContext& context) {

@@ -23,22 +23,26 @@ void RefuseMoreRecordsThan(std::uint64_t maxRecords, std::int32_t recordCount) {
 }  // namespace
 
 void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, FieldMap::SourceFields kind,
-                     TransferUser& user) {
+                     FieldMap::OutputFields output, TransferUser& user) {
   assignment.CheckFieldNumbers();
   assignment.RefuseIfNothingAssigned(sourceFieldCount);
-  for (const std::string& warning : assignment.AbsentFieldWarnings(sourceFieldCount, kind)) {
+  for (const std::string& warning :
+       assignment.AbsentFieldWarnings(sourceFieldCount, kind, output)) {
     user.Note(warning);
   }
 }
 
 DbaseSource::DbaseSource(std::filesystem::path path, FieldMap assignment,
-                         const TransferOptions& options, RecordText text)
+                         const TransferOptions& options, RecordText text,
+                         FieldMap::OutputFields output)
     : path_(std::move(path)),
       assignment_(std::move(assignment)),
       fieldOf_(FieldsByValue(assignment_)),
       sourcePage_(options.sourcePage),
       skipDeleted_(options.skipDeleted),
+      howToImposePage_(options.howToImposePage),
       text_(text),
+      output_(output),
       dbf_(options.page, *options.fileSystem) {}
 
 void DbaseSource::Open(std::uint64_t maxRecords, TransferUser& user) {
@@ -51,9 +55,10 @@ void DbaseSource::Open(std::uint64_t maxRecords, TransferUser& user) {
     RefuseMissingRecords(dbf_, path_);
   });
   // The assignment's refusals are the settings', not the file's.
-  CheckAssignment(assignment_, dbf_.FieldCount(), FieldMap::SourceFields::kDbaseFields, user);
+  CheckAssignment(assignment_, dbf_.FieldCount(), FieldMap::SourceFields::kDbaseFields, output_,
+                  user);
   // What the file said of its page that could not be used, or was guessed.
-  for (const std::string& warning : dbf_.Page().warnings) user.Note(warning);
+  for (const PageNote& note : dbf_.Page().warnings) user.Note(Worded(note, howToImposePage_));
 }
 
 bool DbaseSource::Next(TransferRecord& record, RecordContext& context) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "formats/dbase/dbf.h"
 #include "transfers/drivers/field_map.h"
@@ -19,8 +20,9 @@ namespace morvil {
 // lacks spelt out), or UTF-8 with every character the file holds.
 class DbaseSource final : public RecordSource {
  public:
+  // `output`: what the records become, as the assignment's notes name it.
   DbaseSource(std::filesystem::path path, FieldMap assignment, const TransferOptions& options,
-              RecordText text);
+              RecordText text, FieldMap::OutputFields output);
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] std::int32_t Count() const override { return dbf_.RecordCount(); }
@@ -37,7 +39,9 @@ class DbaseSource final : public RecordSource {
   std::array<std::uint8_t, kPhonebook5ValueCount> fieldOf_{};
   std::optional<TextPage> sourcePage_;
   bool skipDeleted_;
+  std::string howToImposePage_;
   RecordText text_;
+  FieldMap::OutputFields output_;
   DbfFile dbf_;
   std::int32_t read_ = 0;
 };
@@ -45,8 +49,8 @@ class DbaseSource final : public RecordSource {
 // The refusals and notes of an assignment over a source of
 // `sourceFieldCount` fields (or columns): a number no entry can hold, an
 // assignment that takes nothing, then one note per entry naming a field the
-// source lacks.
+// source lacks, in the words of the source and of the output.
 void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, FieldMap::SourceFields kind,
-                     TransferUser& user);
+                     FieldMap::OutputFields output, TransferUser& user);
 
 }  // namespace morvil

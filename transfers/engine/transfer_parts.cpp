@@ -20,6 +20,20 @@ FieldMap AssignmentOf(const TransferInputs& inputs) {
   return inputs.assignment != nullptr ? *inputs.assignment : FieldMap();
 }
 
+FieldMap::OutputFields OutputFieldsOf(SinkKind sink) {
+  switch (sink) {
+    case SinkKind::kVcard:
+      return FieldMap::OutputFields::kVcard;
+    case SinkKind::kCsv:
+      return FieldMap::OutputFields::kCsv;
+    case SinkKind::kPhonebook:
+    case SinkKind::kDbase:
+    case SinkKind::kWinPhone:
+      break;
+  }
+  return FieldMap::OutputFields::kPhonebook;
+}
+
 }  // namespace
 
 std::unique_ptr<RecordSource> MakeRecordSource(TransferId id, const TransferInputs& inputs,
@@ -32,7 +46,8 @@ std::unique_ptr<RecordSource> MakeRecordSource(TransferId id, const TransferInpu
       // A phonebook holds its page's characters only; vCard and CSV hold any.
       return std::make_unique<DbaseSource>(
           inputs.source, AssignmentOf(inputs), options,
-          transfer.sink == SinkKind::kPhonebook ? RecordText::kWindows1252 : RecordText::kUtf8);
+          transfer.sink == SinkKind::kPhonebook ? RecordText::kWindows1252 : RecordText::kUtf8,
+          OutputFieldsOf(transfer.sink));
     case SourceKind::kVcard:
       return std::make_unique<VcardSource>(inputs.source, *options.fileSystem);
     case SourceKind::kCsv:
