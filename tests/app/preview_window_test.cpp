@@ -89,7 +89,9 @@ TEST_F(PreviewWindow, DeletedRecordsAreMarkedOrLeftOutAsTheBoxSays) {
   dialog->SansSupprimees->setChecked(true);
   EXPECT_EQ(numbers(), (std::vector<QString>{"1", "3"}));
   EXPECT_EQ(table.item(1, 0)->text(), QStringLiteral("Durand"));
-  EXPECT_TRUE(dialog->Apercu->Legende->text().startsWith(QStringLiteral("2 fiches (toutes).")));
+  // What is left out is counted, so that no record seems lost.
+  EXPECT_EQ(dialog->Apercu->Legende->text(),
+            QStringLiteral("2 fiches (toutes). 1 fiche supprimée laissée de côté."));
 }
 
 TEST_F(PreviewWindow, SizedToItsCellsBesideTheDialogAndTheScrollKept) {
@@ -124,6 +126,31 @@ TEST_F(PreviewWindow, SizedToItsCellsBesideTheDialogAndTheScrollKept) {
   dialog->ListeChamps->SetItemIndex(5);
   dialog->ListeChampsClick();
   EXPECT_EQ(across.value(), at);
+}
+
+// Too wide to sit beside the dialog and a little too tall for the room
+// under it: the table scrolls, the dialog's last rows stay in view.
+TEST_F(PreviewWindow, AWideTableUnderTheDialogLeavesItUncovered) {
+  const std::filesystem::path source = dir.path() / "wide.dbf";
+  std::vector<testing::DbfFieldDef> fields;
+  std::vector<AnsiString> record;
+  for (int i = 1; i <= 22; ++i) {
+    fields.push_back({"CHAMP" + std::to_string(i), 'C', 40});
+    record.push_back(A("une valeur assez longue pour la colonne ") + std::to_string(i));
+  }
+  testing::WriteDbf(source, fields, std::vector<std::vector<AnsiString>>(5, record));
+  std::vector<std::pair<int, int>> all;
+  for (int item = 0; item < 22; ++item) all.emplace_back(item, item + 1);
+  testing::WriteSettings(dir.path() / "morvil.ini", all);
+  auto dialog = Open<TDBFDAN5>(source);
+  QTest::mouseClick(dialog->BoutonApercu, Qt::LeftButton);
+  ASSERT_NE(dialog->Apercu, nullptr);
+  const TPreviewWindow& preview = *dialog->Apercu;
+  EXPECT_FALSE(preview.frameGeometry().intersects(dialog->frameGeometry()))
+      << preview.frameGeometry().y() << " " << dialog->frameGeometry().bottom();
+  EXPECT_TRUE(preview.screen()->availableGeometry().contains(preview.frameGeometry()))
+      << preview.frameGeometry().bottom() << " " << preview.frameGeometry().right() << " "
+      << preview.screen()->availableGeometry().bottom();
 }
 
 TEST_F(PreviewWindow, AVcardSourceHasItsPreview) {

@@ -92,19 +92,37 @@ void TPreviewWindow::FitBeside(const QWidget& dialog) {
             Table->horizontalScrollBar()->sizeHint().height();
   const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
   const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-  const QSize size = QSize(width, height).boundedTo(room.size() * 9 / 10);
-  resize(size);
+  QSize size = QSize(width, height).boundedTo(room.size() * 9 / 10);
   // Beside the dialog, on the side with room, so that both stay in view.
+  // The window manager's title and borders are not ours to measure before
+  // the window is shown: the dialog's own are taken for them.
   const QRect owner = dialog.frameGeometry();
+  const int title = std::max(0, owner.height() - dialog.height());
   const int gap = 8;
   QPoint at(owner.right() + gap, owner.top());
   if (at.x() + size.width() > room.right()) at.setX(owner.left() - gap - size.width());
   if (at.x() < room.left()) {
-    at = QPoint(owner.left(), owner.bottom() + gap);
-    if (at.y() + size.height() > room.bottom()) at.setY(room.bottom() - size.height());
+    // Too wide for either side: under the dialog, or over it when there is
+    // more room there. A table that loses at most half its height scrolls
+    // rather than covers the dialog's last rows; a shorter room would show
+    // too little, and the window goes over the dialog's bottom instead.
+    const int below = room.bottom() - owner.bottom() - gap - title;
+    const int above = owner.top() - room.top() - gap - title;
+    if (std::max(below, above) * 2 >= size.height()) {
+      size.setHeight(std::min(size.height(), std::max(below, above)));
+      at = QPoint(owner.left(), below >= above ? owner.bottom() + gap
+                                               : owner.top() - gap - title - size.height());
+    } else {
+      at = QPoint(owner.left(), owner.bottom() + gap);
+      if (at.y() + size.height() > room.bottom()) at.setY(room.bottom() - size.height());
+    }
   }
-  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
-  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+  resize(size);
+  const int sides = std::max(0, owner.width() - dialog.width());
+  at.setX(std::clamp(at.x(), room.left(),
+                     std::max(room.left(), room.right() + 1 - size.width() - sides)));
+  at.setY(std::clamp(at.y(), room.top(),
+                     std::max(room.top(), room.bottom() + 1 - size.height() - title)));
   move(at);
 }
 
@@ -158,6 +176,13 @@ void TPreviewWindow::Show(const Preview& preview) {
   QString legend =
       preview.recordCount < 0 ? QString() : PreviewLegend(preview.rows.size(), preview.recordCount);
   if (shown.empty()) legend = (legend + QTr(" Aucun champ n'est affecté.")).trimmed();
+  // The count above is what the transfer writes; the rest of the file is
+  // not lost, only left out as asked.
+  if (preview.leftOut == 1) {
+    legend += QTr(" 1 fiche supprimée laissée de côté.");
+  } else if (preview.leftOut > 1) {
+    legend += QTr(" %1 fiches supprimées laissées de côté.").arg(preview.leftOut);
+  }
   if (anyCut) legend += QTr(" Les valeurs sur fond coloré seront coupées.");
   if (anyDeleted) {
     legend +=

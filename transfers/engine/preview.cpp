@@ -292,6 +292,7 @@ std::optional<Preview> PreviewTransfer(TransferId id, const PreviewRequest& requ
   if (request.options.skipDeleted && transfer.Takes(kTakesSkipDeleted)) {
     // Which records are left out is known only by reading each.
     (void)CopyRecords(*source, sink, context);
+    preview.leftOut = source->Count() - preview.recordCount;
   } else {
     // Nothing is left out: the source's count is the transfer's, and the
     // records past the shown ones need not be read.

@@ -44,6 +44,9 @@ struct Preview {
   // Records the transfer writes, from the whole source; -1 when a window has
   // not counted them (an assignment that takes nothing yet).
   std::int32_t recordCount = 0;
+  // Records marked deleted that the transfer was told to leave out: not in
+  // recordCount, not shown.
+  std::int32_t leftOut = 0;
   // What the transfer would say about the run as a whole before its records:
   // the source's page unknown or guessed, items naming a field the source
   // lacks.
