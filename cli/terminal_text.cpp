@@ -118,6 +118,24 @@ void Replace(std::string& text, const std::string& name, const std::string& by) 
   }
 }
 
+// A stream is not a file: "Le fichier l'entrée standard" would read wrong, so
+// the words that call it a file go and the stream's name starts the sentence.
+void ReplaceStreamCalledFile(std::string& text, const std::string& name, const std::string& shown) {
+  if (name.empty() || shown.empty()) return;
+  std::string capitalised = shown;
+  if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
+  struct Kind {
+    const char* words;
+    const char* after;
+  };
+  static constexpr Kind kKinds[] = {
+      {"vCard ", " (vCard)"}, {"CSV ", " (CSV)"}, {"de sortie ", ""}, {"source ", ""}, {"", ""}};
+  for (const Kind& kind : kKinds) {
+    Replace(text, std::string("Le fichier ") + kind.words + name, capitalised + kind.after);
+    Replace(text, std::string("le fichier ") + kind.words + name, shown + kind.after);
+  }
+}
+
 }  // namespace
 
 std::string TerminalText(std::string_view text) { return Cleaned(text, false); }
@@ -180,6 +198,7 @@ std::string ShownNames::InMessage(std::string_view text) const {
   std::string out(text);
   for (const Entry& entry : entries_) {
     if (!entry.fileName) {
+      ReplaceStreamCalledFile(out, entry.name, entry.shown);
       Replace(out, entry.name, entry.shown);
       continue;
     }

@@ -200,7 +200,7 @@ TEST_F(StandardStreams, StandardInputIsNamedSoInMessagesAndJson) {
   const CliOptions broken{.input = "BEGIN:VCARD\r\nFN:x\r\n", .env = {{"TMPDIR", tmp.path()}}};
   const CliRun refused = RunCli({"vcf2dan", "-", "-o", "out.DAN"}, dir_.path(), broken);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(Has(refused.err, "Le fichier vCard l'entrée standard, ligne 2")) << refused.err;
+  EXPECT_TRUE(Has(refused.err, "L'entrée standard (vCard), ligne 2")) << refused.err;
   EXPECT_FALSE(fs::exists(dir_ / "out.DAN"));
   const CliRun empty = RunCli({"info", "-"}, dir_.path(), {.env = {{"TMPDIR", tmp.path()}}});
   EXPECT_EQ(empty.status, 1);

@@ -54,8 +54,13 @@ TEST(TerminalText, EveryLineNamingAFileShowsItQuotedWhole) {
        "8 fiches tranférées dans l'annuaire '/d/My Docs'$'\\351''/caf'$'\\351''.DAN'."},
       {"Fichier non trouvé : répertoire de sortie /d/My Docs\351",
        "Fichier non trouvé : répertoire de sortie '/d/My Docs'$'\\351'"},
+      // Standard input is no file: the words that call it one go.
       {"Le fichier vCard /tmp/.morvil-entree-Ab12Cd.vcf, ligne 2",
-       "Le fichier vCard l'entrée standard, ligne 2"},
+       "L'entrée standard (vCard), ligne 2"},
+      {"Le fichier /tmp/.morvil-entree-Ab12Cd.vcf n'est pas un fichier dBase.",
+       "L'entrée standard n'est pas un fichier dBase."},
+      {"le fichier /tmp/.morvil-entree-Ab12Cd.vcf indique une page de code inconnue",
+       "l'entrée standard indique une page de code inconnue"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names.InMessage(c.text), c.shown) << c.text;
