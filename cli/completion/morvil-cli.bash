@@ -5,7 +5,8 @@
 # kind of file each command takes is known here.
 
 _morvil_cli_commands() {
-  "$1" --help 2>/dev/null | sed -n '/^Commandes/,/^$/s/^  \([a-z0-9][a-z0-9]*\).*/\1/p'
+  "$1" --help 2>/dev/null | sed -n '/^Commandes/,/^$/s/^  \([a-z0-9][a-z0-9]*\).*/\1/p' |
+    awk '!seen[$0]++'
 }
 
 _morvil_cli_options() {

@@ -55,15 +55,43 @@ done
 
 completion=$root/share/bash-completion/completions/morvil-cli
 bash -n "$completion" || fail "completion syntax"
-words=$(PATH=$root/bin:$PATH bash -c '
-  source /usr/share/bash-completion/bash_completion
-  source "$1"
-  COMP_WORDS=(morvil-cli d); COMP_CWORD=1; COMP_LINE="morvil-cli d"; COMP_POINT=${#COMP_LINE}
-  _morvil_cli
-  printf "%s\n" "${COMPREPLY[@]}"' _ "$completion")
-for command in dbf2dan dan2dbf dan2pkg; do
-  grep -qx "$command" <<<"$words" || fail "completion of d<TAB> lacks $command (got: $words)"
-done
+# What TAB offers after the words given, in a directory of files named as
+# users copy them from DOS and Windows.
+files=$stage/files
+mkdir -p "$files"
+touch "$files/Mixed.Dan" "$files/CLIENTS.DAN" "$files/notes.txt"
+complete_after() {
+  (cd "$files" && PATH=$root/bin:$PATH bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=(morvil-cli "$@"); COMP_CWORD=$#; COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    _morvil_cli
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@")
+}
+# words typed | one word TAB must offer | one it must not
+while IFS='|' read -r typed offered refused; do
+  read -r -a typed_words <<<"$typed"
+  [ "${typed: -1}" = " " ] && typed_words+=("")
+  words=$(complete_after "${typed_words[@]}")
+  grep -qxF -- "$offered" <<<"$words" || fail "completion of '$typed' lacks $offered (got: $words)"
+  if [ -n "$refused" ] && grep -qxF -- "$refused" <<<"$words"; then
+    fail "completion of '$typed' offers $refused"
+  fi
+done <<'CASES'
+d|dbf2dan|
+d|dan2dbf|
+d|dan2pkg|
+dan2csv --separateur |tab|
+dan2vcf M|Mixed.Dan|
+dan2vcf |CLIENTS.DAN|notes.txt
+dan2vcf --h|--help|
+dan2vcf -o |-|
+dan2dbf -o |notes.txt|-
+CASES
+commands=$(complete_after "")
+duplicates=$(sort <<<"$commands" | uniq -d)
+[ -z "$duplicates" ] || fail "completion offers twice: $duplicates"
 
 # The packages: built from this build's install (cpack), then read as a
 # distribution reads them.
