@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QtTest/QTest>
 #include <cerrno>
@@ -377,6 +378,38 @@ TEST_F(DialogTest, TheAutomaticPageShowsTheGuess) {
 
   dialog->PageSource->setCurrentIndex(dialog->PageSource->findText(QStringLiteral("KOI8-R")));
   EXPECT_EQ(dialog->PageSource->itemText(0), QStringLiteral("Automatique (CP1251, devinée)"));
+}
+
+// A table is read only in the pages its reader has: the list offers those,
+// and a page chosen for a dBase file the table cannot take goes back to
+// "Automatique".
+TEST_F(DialogTest, ACsvSourceIsOfferedOnlyThePagesItIsReadIn) {
+  const std::filesystem::path dbf = WriteClients("clients.dbf");
+  const std::filesystem::path csv = dir / "tableau.csv";
+  testing::WriteText(csv, "NOM;PRENOM\r\nDupont;Jean\r\n");
+  auto dialog = Open<TDBFDAN5>();
+  auto offered = [&] {
+    std::vector<QString> pages;
+    const auto* model = qobject_cast<const QStandardItemModel*>(dialog->PageSource->model());
+    for (int i = 0; i < dialog->PageSource->count(); ++i) {
+      if (model->item(i)->isEnabled()) pages.push_back(dialog->PageSource->itemData(i).toString());
+    }
+    return pages;
+  };
+  desk.Choose(dbf);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(offered().size(), static_cast<std::size_t>(dialog->PageSource->count()));
+  dialog->PageSource->setCurrentIndex(dialog->PageSource->findData(QStringLiteral("850")));
+  desk.Choose(csv);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(offered(), (std::vector<QString>{"", "1252", "utf-8", "iso-8859-1"}));
+  EXPECT_EQ(dialog->PageSource->currentIndex(), 0);
+  dialog->PageSource->setCurrentIndex(dialog->PageSource->findData(QStringLiteral("utf-8")));
+  desk.Choose(dbf);
+  QTest::mouseClick(dialog->Source, Qt::LeftButton);
+  EXPECT_EQ(offered().size(), static_cast<std::size_t>(dialog->PageSource->count()));
+  // A page both read stays chosen.
+  EXPECT_EQ(dialog->PageSource->currentData().toString(), QStringLiteral("utf-8"));
 }
 
 // What would make the output other than the person expects is told in the

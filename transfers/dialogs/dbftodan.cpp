@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include "components/feedback/neato_meter.h"
 #include "formats/files/runtime_error.h"
@@ -243,9 +246,31 @@ void TDBFDAN5::PreferCsv() {
   ChampsDBF->setTitle(CsvColumnsCaption());
 }
 
+void TDBFDAN5::OfferPagesOfTheSource() {
+  // A table is read only in the pages its reader has: the others would be
+  // passed over without a word, so they are not offered.
+  const SourceKind kind = IsCsvSource(SourcePath()) ? SourceKind::kCsv : SourceKind::kDbase;
+  auto* view = qobject_cast<QListView*>(PageSource->view());
+  for (int i = 1; i < PageSource->count(); ++i) {
+    const std::optional<TextPage> page =
+        ParsePageName(PageSource->itemData(i).toString().toStdString());
+    const bool offered = page && SourceReadsPage(kind, *page);
+    if (view != nullptr) view->setRowHidden(i, !offered);
+    // Disabled too: the arrow keys on the closed list pass over it then.
+    if (auto* model = qobject_cast<QStandardItemModel*>(PageSource->model())) {
+      if (QStandardItem* item = model->item(i)) item->setEnabled(offered);
+    }
+    if (!offered && PageSource->currentIndex() == i) {
+      const QSignalBlocker quiet(PageSource);
+      PageSource->setCurrentIndex(0);
+    }
+  }
+}
+
 void TDBFDAN5::ListFields() {
   // A table's fields are its columns, and the group says so.
   ChampsDBF->setTitle(IsCsvSource(SourcePath()) ? CsvColumnsCaption() : DbaseFieldsCaption());
+  OfferPagesOfTheSource();
   ListeChamps->Clear();
   names_.clear();
   pageNotes_.clear();

@@ -77,6 +77,9 @@ class TDBFDAN5 : public TTransferDialog {
  private:
   Target target_;
   // The field list, read again in the page chosen.
+  // Hides the pages the chosen source cannot be read in, and leaves one
+  // chosen for the last source when this one cannot take it.
+  void OfferPagesOfTheSource();
   void ListFields();
   void ShowAutomaticPage(const PageDecision& page);
   // Remarques, from the file's page and the assignment as they are now.
