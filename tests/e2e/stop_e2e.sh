@@ -28,8 +28,9 @@ pixels=$(dirname "$(realpath "$0")")/dialog_pixels.py
 cd "$work"
 rm -rf data ./*.ppm ./*.png
 mkdir data
-# 3000 cards, each one phonebook record and, at 2 ms a write, one pause:
-# about 6 s to the end, time enough to look and stop.
+# 3000 cards, each one phonebook record and, at 10 ms a write, one pause:
+# about 30 s to the end, time enough to look and stop on a loaded machine
+# (a round that stops takes only as long as its checks).
 python3 - <<'PY'
 with open("data/carnet.vcf", "w", newline="") as f:
     for i in range(3000):
@@ -67,9 +68,11 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
+# Every wait is for a state, with a bound far above what an idle machine
+# needs: under load a window may take seconds to come.
 window() {
   local id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then
       echo "$id"
@@ -82,7 +85,7 @@ window() {
 }
 
 gone() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.05
   done
@@ -107,7 +110,7 @@ meter=10,50,361,36
 annuler=380,92,212,37
 
 title="Transfert de vCard vers WinFax"
-MORVIL_TEST_WRITE_DELAY_MS=2 MORVIL_TEST_WRITE_BUFFER=768 QT_QPA_PLATFORM=xcb \
+MORVIL_TEST_WRITE_DELAY_MS=10 MORVIL_TEST_WRITE_BUFFER=768 QT_QPA_PLATFORM=xcb \
   "$morvil" "$work/data/carnet.vcf" >morvil.log 2>&1 &
 app=$!
 window Morvil >/dev/null
@@ -158,17 +161,23 @@ stop_round() {
     gone ATTENTION
   fi
   # Under way: a temporary file beside the output, the meter moving.
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     under_way && break
     sleep 0.05
   done
   under_way || fail "$how: no transfer under way"
   sleep 0.5
   shoot "$how-during.ppm"
-  sleep 0.5
-  shoot "$how-later.ppm"
-  count=$(python3 "$pixels" changed "$how-during.ppm" "$how-later.ppm" "${geometry[@]}" \
-          "$design_width" --only "$meter")
+  # Grabs again until the meter has moved: a grab on a loaded machine may
+  # come later or sooner than asked.
+  count=0
+  for _ in $(seq 40); do
+    sleep 0.25
+    shoot "$how-later.ppm"
+    count=$(python3 "$pixels" changed "$how-during.ppm" "$how-later.ppm" "${geometry[@]}" \
+            "$design_width" --only "$meter")
+    [ "$count" -gt 0 ] && break
+  done
   [ "$count" -gt 0 ] || fail "$how: the meter did not move"
   # Nothing but the meter and the stop button differ from the idle dialog:
   # no trace of the question box.
