@@ -46,7 +46,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 build-tests: test-deps
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(PLAIN_FLAGS) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DMORVIL_BENCH=ON $(PLAIN_FLAGS) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

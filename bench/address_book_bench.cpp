@@ -47,7 +47,7 @@ Phonebook5Values Record(int i) {
 }
 
 void WriteSource(const fs::path& base) {
-  morvil::Phonebook5File phonebook(OemCodePage::kCp850, fileio::SystemFileSystem());
+  morvil::Phonebook5File phonebook(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   (void)phonebook.Init(base);
   phonebook.Create();
   for (int i = 0; i < kRecords; ++i) {

@@ -78,7 +78,7 @@ double g_bestCloseMs = 1e300;
 std::size_t g_checksum = 0;
 
 void WriteFile(const fs::path& base) {
-  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
+  DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(base);
   for (const Field& f : kFields) dbf.AddField(f.name, 'C', f.length);
   dbf.Create();
@@ -101,7 +101,7 @@ void WriteFile(const fs::path& base) {
 }
 
 void ReadFile(const fs::path& file) {
-  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
+  DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(file);
   dbf.Open();
   if (dbf.RecordCount() != kRecords) std::exit(1);

@@ -94,7 +94,7 @@ long g_loopAllocations = 0;
 std::size_t g_checksum = 0;
 
 void ReadNotes(const fs::path& file) {
-  DbfFile dbf(OemCodePage::kCp850, fileio::SystemFileSystem());
+  DbfFile dbf(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   dbf.Init(file);
   dbf.Open();
   AnsiString name;

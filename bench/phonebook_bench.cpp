@@ -58,7 +58,7 @@ long g_readLoopAllocations = 0;
 std::size_t g_checksum = 0;
 
 void WriteSet(const fs::path& base) {
-  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
+  Phonebook5File book(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   if (!book.Init(base)) std::exit(1);
   book.Create();
   const Phonebook5Values values = SampleRecord();
@@ -78,10 +78,10 @@ void WriteSet(const fs::path& base) {
 
 // As the transfers read: the version 3 object first, then the version 5 one.
 void ReadSet(const fs::path& dan) {
-  Phonebook3File three(OemCodePage::kCp850, fileio::SystemFileSystem());
+  Phonebook3File three(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   three.Init(dan);
   if (three.Open()) std::exit(1);
-  Phonebook5File book(OemCodePage::kCp850, fileio::SystemFileSystem());
+  Phonebook5File book(morvil::OemCodePage::kCp850, morvil::fileio::SystemFileSystem());
   if (!book.Init(dan) || !book.Open()) std::exit(1);
   Phonebook5Values values{};
   book.ReadRecord(0, values);  // sizes the reused value set once
