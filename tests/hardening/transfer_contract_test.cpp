@@ -136,8 +136,14 @@ TEST_P(TransferContract, ADeviceAFifoOrASocketIsNoOutputAndIsLeftAsItWas) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   const int socket = BindSocket(out_ / "socket");
   ASSERT_GE(socket, 0);
+  // What /dev/stdout leads to when standard output is a pipe: a link whose
+  // text ("pipe:[N]") names no path.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string pipeLink =
+      "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(ends[1]);
   for (const std::string& output :
-       {std::string("/dev/null"), (dir_ / "fifo").string(), (out_ / "socket").string()}) {
+       {std::string("/dev/null"), (dir_ / "fifo").string(), (out_ / "socket").string(), pipeLink}) {
     const Outcome run = Run({"-o", output, "--yes"});
     EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
     EXPECT_EQ(run.err, "morvil-cli: " + output + " : n'est pas un fichier ordinaire\n");
@@ -150,6 +156,8 @@ TEST_P(TransferContract, ADeviceAFifoOrASocketIsNoOutputAndIsLeftAsItWas) {
   ASSERT_EQ(::stat((out_ / "socket").c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   ::close(socket);
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 TEST_P(TransferContract, ALinkIsWrittenThroughAndKept) {

@@ -173,6 +173,9 @@ void RefuseUnsafeOutput(const OutputPlan& plan, fileio::FileSystem& fileSystem) 
     }
     return;
   }
+  // /dev/stdout into a pipe leads to "pipe:[N]", which no path reaches, yet
+  // the kernel follows it: a pipe or socket, not a link gone astray.
+  if (plan.brokenLink && IsSpecialFile(plan.named, fileSystem)) ThrowNotRegular(plan.named);
   if (plan.brokenLink) ThrowRefusal(BrokenLinkOutputMessage(plan.named));
   if (IsSpecialFile(main, fileSystem)) ThrowNotRegular(main);
   RefuseOverSource(plan, main, fileSystem);
