@@ -60,7 +60,7 @@ void DescribeDbf(const std::filesystem::path& file, OemCodePage page,
         {dbf.FieldName(k), dbf.FieldType(k), dbf.FieldLength(k), dbf.FieldDecimals(k)});
   }
   out.hasMemoFields = dbf.HasMemoFields();
-  if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect());
+  if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect(), fileSystem);
   // Deleted records among those there: a header counting more than the file
   // holds is counted up to where the file ends.
   const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);

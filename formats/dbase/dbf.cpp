@@ -792,7 +792,7 @@ void DbfFile::Level7Value(Kind kind, const unsigned char* p, AnsiString& out) {
 
 void DbfFile::OpenMemo() {
   memoLooked_ = true;
-  const std::optional<std::filesystem::path> found = MemoFile::Find(path_, dialect_);
+  const std::optional<std::filesystem::path> found = MemoFile::Find(path_, dialect_, *fileSystem_);
   if (!found) {
     memoProblem_ = Fill(Tr("fichier mémo introuvable à côté de %1 (.DBT ou .FPT) : les champs "
                            "mémo restent vides"),

@@ -3,12 +3,15 @@
 #include "formats/dbase/dbf_memo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include "formats/dbase/dbf_layout.h"
 #include "formats/files/byte_order.h"
+#include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/ascii_case.h"
 #include "language/translate.h"
@@ -24,21 +27,27 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::optional<std::filesystem::path> MemoFile::Find(const std::filesystem::path& dbf,
-                                                    DbfDialect dialect) {
+                                                    DbfDialect dialect,
+                                                    fileio::FileSystem& fileSystem) {
   const std::string stem = dbf.stem().string();
   const std::filesystem::path dir = dbf.parent_path().empty() ? "." : dbf.parent_path();
   const std::string first{PrefersFpt(dialect) ? kFptExtension : kDbtExtension};
   const std::string second{PrefersFpt(dialect) ? kDbtExtension : kFptExtension};
   std::optional<std::filesystem::path> found[2];
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::path name = it->path().filename();
+  // A directory that cannot be looked through is told: taking it for one
+  // without a memo file would empty every memo of the transfer.
+  std::vector<std::string> names;
+  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
+    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
+  }
+  for (const std::string& entry : names) {
+    const std::filesystem::path name = entry;
     if (!SameIgnoringCase(name.stem().string(), stem)) continue;
     const std::string ext = name.extension().string();
     for (int i = 0; i < 2; ++i) {
       if (!SameIgnoringCase(ext, i == 0 ? first : second)) continue;
       // Exact spelling of the name wins over another case of it.
-      if (!found[i] || name.stem().string() == stem) found[i] = it->path();
+      if (!found[i] || name.stem().string() == stem) found[i] = dir / name;
     }
   }
   if (found[0]) return found[0];

@@ -30,9 +30,11 @@ enum class MemoStatus {
 class MemoFile {
  public:
   // The memo file beside `dbf`: the same name with .DBT or .FPT, the case of
-  // the name and of the extension aside. Nothing when there is none.
+  // the name and of the extension aside. Nothing when there is none; throws
+  // RuntimeError naming the directory when it cannot be looked through.
   [[nodiscard]] static std::optional<std::filesystem::path> Find(const std::filesystem::path& dbf,
-                                                                 DbfDialect dialect);
+                                                                 DbfDialect dialect,
+                                                                 fileio::FileSystem& fileSystem);
   // Throws RuntimeError: a missing file, a directory, a header cut short.
   [[nodiscard]] static MemoFile Open(const std::filesystem::path& path, DbfDialect dialect,
                                      fileio::FileSystem& fileSystem);

@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/dbase/dbf_page.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include "formats/files/fileio.h"
+#include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/ascii_case.h"
 #include "language/translate.h"
@@ -123,23 +127,28 @@ const char* OriginId(PageOrigin origin) {
   return "default";
 }
 
-std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf) {
-  const std::filesystem::path dir = dbf.parent_path();
+std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf,
+                                                 fileio::FileSystem& fileSystem) {
+  const std::filesystem::path dir = dbf.parent_path().empty() ? "." : dbf.parent_path();
   const std::string stem = dbf.stem().string();
   for (const char* ext : {".cpg", ".CPG"}) {
     std::filesystem::path same = dbf;
     same.replace_extension(ext);
-    std::error_code ec;
-    if (std::filesystem::exists(same, ec)) return same;
+    struct stat st {};
+    if (fileSystem.Stat(same.c_str(), &st) == 0) return same;
   }
-  // Mixed cases ("Carnet.Cpg" beside "CARNET.DBF"): look through the directory.
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::filesystem::path& entry = it->path();
-    if (SameIgnoringAsciiCase(entry.extension().string(), ".cpg") &&
-        SameIgnoringAsciiCase(entry.stem().string(), stem)) {
-      return entry;
+  // Mixed cases ("Carnet.Cpg" beside "CARNET.DBF"): look through the
+  // directory. One that cannot be is told, as the memo file's look-up tells
+  // it: the page would otherwise be guessed where the file names it.
+  std::vector<std::string> names;
+  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
+    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
+  }
+  for (const std::string& entry : names) {
+    const std::filesystem::path name = entry;
+    if (SameIgnoringAsciiCase(name.extension().string(), ".cpg") &&
+        SameIgnoringAsciiCase(name.stem().string(), stem)) {
+      return dbf.parent_path() / name;
     }
   }
   return std::nullopt;
@@ -161,7 +170,7 @@ PageDecision DecidePage(const std::optional<TextPage>& chosen, const std::filesy
     return decision;
   }
   std::optional<TextPage> labelled;
-  if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf)) {
+  if (const std::optional<std::filesystem::path> cpg = FindCpgFile(dbf, fileSystem)) {
     CpgReading reading = ReadCpg(*cpg, fileSystem);
     if (reading.warning) decision.warnings.push_back({std::move(*reading.warning)});
     if (reading.page) {

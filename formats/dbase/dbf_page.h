@@ -63,8 +63,10 @@ struct PageDecision {
 [[nodiscard]] const char* OriginId(PageOrigin origin);
 
 // The .cpg file beside `dbf`: the same name with the extension .cpg, each in
-// either case. Nothing when there is none.
-[[nodiscard]] std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf);
+// either case. Nothing when there is none; throws RuntimeError naming the
+// directory when it cannot be looked through.
+[[nodiscard]] std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& dbf,
+                                                               fileio::FileSystem& fileSystem);
 
 // Weighs the file's text; `labelled` is the page the file names, if any.
 using ContentReader = std::function<void(ContentScan& scan)>;

@@ -2,11 +2,14 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/files/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace morvil::fileio {
 
@@ -35,6 +38,25 @@ int PosixFileSystem::Unlink(const char* path) { return ::unlink(path); }
 int PosixFileSystem::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 
 int PosixFileSystem::Access(const char* path, int mode) { return ::access(path, mode); }
+
+int PosixFileSystem::ListDirectory(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) return -1;
+  // readdir tells its failure only through errno, left as it was at the end.
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int failure = errno;
+  ::closedir(dir);
+  if (failure != 0) {
+    errno = failure;
+    return -1;
+  }
+  return 0;
+}
 
 FileSystem& SystemFileSystem() noexcept {
   static PosixFileSystem system;

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace morvil::fileio {
 
@@ -42,6 +44,9 @@ class FileSystem {
   virtual int Unlink(const char* path) = 0;
   virtual int Stat(const char* path, struct stat* st) = 0;
   virtual int Access(const char* path, int mode) = 0;
+  // The names in directory `path` (without "." and ".."), as readdir(3)
+  // gives them: how a side file is found in another letter case.
+  virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
   // Bytes an output gathers before it writes them.
   [[nodiscard]] virtual std::size_t WriteBufferSize() const { return kFileBufferSize; }
 };
@@ -61,6 +66,7 @@ class PosixFileSystem : public FileSystem {
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;
   int Access(const char* path, int mode) override;
+  int ListDirectory(const char* path, std::vector<std::string>& names) override;
 };
 
 // The one instance the programs hand down; it holds no state.

@@ -800,6 +800,7 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
     std::string error;  // the one error line holds it
   };
   const std::string eio = "Erreur E/S 5";
+  const std::string listFault = "list:" + data_.filename().string() + ":EIO";
   const Case cases[] = {
       {"dBase source",
        {"dbf2dan", "clients.dbf"},
@@ -841,6 +842,20 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
        {"montrer", "contacts.DAN"},
        "read:contacts.DAN:EIO",
        (data_ / "contacts.DAN").string() + " : " + eio},
+      // Where the .cpg and memo files are looked for in any letter case: a
+      // directory that cannot be listed is no directory without them.
+      {"directory of a dBase source",
+       {"dbf2dan", "clients.dbf"},
+       listFault.c_str(),
+       data_.string() + " : " + eio},
+      {"directory of a dBase file under info",
+       {"info", "clients.dbf"},
+       listFault.c_str(),
+       data_.string() + " : " + eio},
+      {"directory of a dBase file under montrer",
+       {"montrer", "clients.dbf"},
+       listFault.c_str(),
+       data_.string() + " : " + eio},
   };
   const auto before = Snapshot(data_);
   for (const Case& c : cases) {

@@ -336,7 +336,8 @@ TEST(DbfMemoTest, FindsTheMemoFileWhateverTheCase) {
   for (const Row& row : rows) {
     TempDir dir;
     for (const char* name : row.present) testing::WriteBytes(dir / name, {0});
-    const std::optional<fs::path> found = MemoFile::Find(dir / "c.dbf", row.dialect);
+    const std::optional<fs::path> found =
+        MemoFile::Find(dir / "c.dbf", row.dialect, fileio::SystemFileSystem());
     if (*row.found == '\0') {
       EXPECT_FALSE(found) << row.name;
     } else {

@@ -53,10 +53,11 @@ std::optional<FileOp> ParseOp(std::string_view text) {
     std::string_view name;
     FileOp op;
   };
-  static constexpr Name kNames[] = {
-      {"open", FileOp::kOpen},     {"create", FileOp::kCreate}, {"read", FileOp::kRead},
-      {"write", FileOp::kWrite},   {"fsync", FileOp::kSync},    {"rename", FileOp::kRename},
-      {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},     {"access", FileOp::kAccess}};
+  static constexpr Name kNames[] = {{"open", FileOp::kOpen},     {"create", FileOp::kCreate},
+                                    {"read", FileOp::kRead},     {"write", FileOp::kWrite},
+                                    {"fsync", FileOp::kSync},    {"rename", FileOp::kRename},
+                                    {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},
+                                    {"access", FileOp::kAccess}, {"list", FileOp::kList}};
   for (const Name& name : kNames) {
     if (text == name.name) return name.op;
   }
@@ -152,6 +153,10 @@ int FaultyFileSystem::Stat(const char* path, struct stat* st) {
 
 int FaultyFileSystem::Access(const char* path, int mode) {
   return Fails(FileOp::kAccess, path) ? -1 : PosixFileSystem::Access(path, mode);
+}
+
+int FaultyFileSystem::ListDirectory(const char* path, std::vector<std::string>& names) {
+  return Fails(FileOp::kList, path) ? -1 : PosixFileSystem::ListDirectory(path, names);
 }
 
 std::size_t FaultyFileSystem::WriteBufferSize() const {
