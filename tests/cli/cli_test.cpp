@@ -856,6 +856,11 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
        {"montrer", "clients.dbf"},
        listFault.c_str(),
        data_.string() + " : " + eio},
+      // Where another phonebook's side files would be found.
+      {"directory of a phonebook output",
+       {"vcf2dan", "carnet.vcf"},
+       listFault.c_str(),
+       data_.string() + " : " + eio},
   };
   const auto before = Snapshot(data_);
   for (const Case& c : cases) {

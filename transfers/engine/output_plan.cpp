@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "formats/files/fileio.h"
 #include "formats/files/runtime_error.h"
@@ -55,13 +57,17 @@ bool IsSideExtension(const std::filesystem::path& file) {
 std::optional<std::filesystem::path> OtherPhonebookOf(const std::filesystem::path& side,
                                                       const std::filesystem::path& ours,
                                                       fileio::FileSystem& fileSystem) {
-  const std::filesystem::path dir = side.parent_path();
+  const std::filesystem::path dir = side.parent_path().empty() ? "." : side.parent_path();
   const std::string wanted = Lower(BaseName(side).filename().string()) + ".dan";
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::filesystem::path& entry = it->path();
-    if (Lower(entry.filename().string()) != wanted) continue;
+  // Unlisted, the directory could hide the phonebook whose side files the
+  // output would replace: refused, naming it.
+  std::vector<std::string> names;
+  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
+    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
+  }
+  for (const std::string& name : names) {
+    const std::filesystem::path entry = dir / name;
+    if (Lower(name) != wanted) continue;
     if (DisplayPath(entry) == DisplayPath(ours) || fileio::SameFile(entry, ours, fileSystem)) {
       continue;
     }
