@@ -113,7 +113,7 @@ std::int32_t ParseRows(const std::string& value) {
   const bool digitsOnly =
       !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
   if (!digitsOnly || std::from_chars(value.data(), end, rows).ptr != end || rows < 1) {
-    throw UsageError(Fill(Tr("-n attend un nombre de fiches à partir de 1, pas « %1 »"), {value}));
+    throw UsageError(Fill(Tr("-n attend un nombre de fiches à partir de 1, pas « %1 »"), {value}));
   }
   return rows;
 }
@@ -132,7 +132,7 @@ TransferId ParseTransfer(const std::string& value, const std::string& spelled) {
   for (const Transfer& transfer : kTransfers) {
     if (value == transfer.command) return transfer.id;
   }
-  Fail(Fill(Tr("%1 attend une commande de transfert (dbf2dan, dan2pkg, dan2vcf...), pas « %2 »"),
+  Fail(Fill(Tr("%1 attend une commande de transfert (dbf2dan, dan2pkg, dan2vcf...), pas « %2 »"),
             {spelled, value}));
 }
 
@@ -299,20 +299,20 @@ const Token* InformationOption(const std::vector<Token>& tokens) {
 OemCodePage ParseOem(const std::string& value) {
   if (value == "850") return OemCodePage::kCp850;
   if (value == "437") return OemCodePage::kCp437;
-  Fail(Fill(Tr("--oem attend 850 ou 437, pas « %1 »"), {value}));
+  Fail(Fill(Tr("--oem attend 850 ou 437, pas « %1 »"), {value}));
 }
 
 char ParseSeparator(const std::string& value, const std::string& spelled) {
   if (value == "," || value == ";") return value[0];
   if (value == "\t" || value == "tab" || value == "tabulation") return '\t';
-  Fail(Fill(Tr("%1 attend « , », « ; » ou « tab », pas « %2 »"), {spelled, value}));
+  Fail(Fill(Tr("%1 attend « , », « ; » ou « tab », pas « %2 »"), {spelled, value}));
 }
 
 void SetSourcePage(Invocation& invocation, const CommandDef& def, const std::string& value,
                    const std::string& spelled) {
   invocation.sourcePage = ParsePageName(value);
   if (!invocation.sourcePage) {
-    Fail(Fill(Tr("%1 : page de code inconnue « %2 » (par exemple 850, 437, 1252, utf-8, "
+    Fail(Fill(Tr("%1 : page de code inconnue « %2 » (par exemple 850, 437, 1252, utf-8, "
                  "latin-1, 1250, 1251)"),
               {spelled, value}));
   }
@@ -320,7 +320,7 @@ void SetSourcePage(Invocation& invocation, const CommandDef& def, const std::str
     invocation.csvEncoding = *encoding;
   } else if (const Transfer* transfer = TransferFor(def.command);
              transfer != nullptr && !SourceReadsPage(transfer->source, *invocation.sourcePage)) {
-    Fail(Fill(Tr("%1 attend utf-8 ou 1252 pour un fichier CSV, pas « %2 »"), {spelled, value}));
+    Fail(Fill(Tr("%1 attend utf-8 ou 1252 pour un fichier CSV, pas « %2 »"), {spelled, value}));
   }
 }
 
@@ -525,7 +525,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                                  : Verbosity::kNormal;
   if (yes && no) Fail(Tr("--yes et --no s'excluent"));
   if (!invocation.autoSource.empty() && !invocation.assignments.empty()) {
-    Fail(Tr("map --auto ne se combine pas avec des affectations « Champ=N »"));
+    Fail(Tr("map --auto ne se combine pas avec des affectations « Champ=N »"));
   }
   invocation.replace = yes ? Replace::kYes : no ? Replace::kNo : Replace::kAsk;
   if (def->takesSource) {

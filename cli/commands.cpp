@@ -167,21 +167,21 @@ std::vector<AssignmentEntry> ParseAssignments(const std::vector<std::string>& te
   for (const std::string& text : texts) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-      throw UsageError(Fill(Tr("affectation sans « = » : %1 (attendu « Champ=N »)"), {text}));
+      throw UsageError(Fill(Tr("affectation sans « = » : %1 (attendu « Champ=N »)"), {text}));
     }
     const std::string caption = text.substr(0, equals);
     const std::string number = text.substr(equals + 1);
     const int item = FindFieldCaption(caption);
     if (item < 0) {
       throw UsageError(Fill(
-          Tr("champ inconnu : « %1 » (les noms s'écrivent comme dans morvil-cli map)"), {caption}));
+          Tr("champ inconnu : « %1 » (les noms s'écrivent comme dans morvil-cli map)"), {caption}));
     }
     unsigned value = 256;
     const char* end = number.data() + number.size();
     const bool digitsOnly =
         !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
     if (!digitsOnly || std::from_chars(number.data(), end, value).ptr != end || value > 255) {
-      throw UsageError(Fill(Tr("numéro de champ incorrect pour « %1 » : « %2 » (de 0 à 255)"),
+      throw UsageError(Fill(Tr("numéro de champ incorrect pour « %1 » : « %2 » (de 0 à 255)"),
                             {caption, number}));
     }
     assignments.push_back({.item = item, .field = static_cast<std::uint8_t>(value)});

@@ -59,7 +59,7 @@ constexpr char kReplaceOptions[] =
 Plusieurs SOURCE sont transférés l'un après l'autre avec les mêmes options ;
 un échec n'arrête pas les suivants, et le code de sortie est le pire (1, puis 3,
 puis 0). Après le message de fin, le bilan (sur la sortie d'erreur, lignes
-« morvil-cli: bilan : ») compte les valeurs coupées par champ, les caractères
+« morvil-cli: bilan : ») compte les valeurs coupées par champ, les caractères
 écrits en toutes lettres, les fiches sans nom ni société, les fiches supprimées
 transférées ou non.
 )");
@@ -73,13 +73,13 @@ route laisse ce qui est déjà parti, avec le code de sortie 1.
 
 // The sources that can be read once, in order: a vCard or CSV file.
 constexpr char kStandardInputSource[] =
-    N_(R"(SOURCE « - » : l'entrée standard, seule SOURCE, la sortie nommée par -o.
+    N_(R"(SOURCE « - » : l'entrée standard, seule SOURCE, la sortie nommée par -o.
 )");
 
 // The commands that describe one file of any kind.
-constexpr char kStandardInputDescribed[] = N_(R"(SOURCE « - » : l'entrée standard.
+constexpr char kStandardInputDescribed[] = N_(R"(SOURCE « - » : l'entrée standard.
 )");
-constexpr char kStandardInputInfo[] = N_(R"(FICHIER « - » : l'entrée standard.
+constexpr char kStandardInputInfo[] = N_(R"(FICHIER « - » : l'entrée standard.
 )");
 
 // The page of a dBase source, where the commands that read one take it.
@@ -102,7 +102,7 @@ enregistrements marqués supprimés (sauf avec --sans-supprimees). Les champs
 mémo sont lus dans le fichier mémo voisin (.DBT ou .FPT), les dates écrites
 JJ/MM/AAAA et les champs logiques Oui ou Non. Les champs de l'annuaire
 reçoivent les champs dBase que leur donne l'affectation de morvil.ini (voir
-« map »), qui est seulement lue ; quand elle ne prend aucun champ du fichier,
+« map »), qui est seulement lue ; quand elle ne prend aucun champ du fichier,
 celle que proposent les noms de ses champs (NOM, PRENOM, VILLE...), si elle
 donne un nom ou une société et un autre champ, et une ligne le dit ; sinon
 rien n'est écrit. Les fichiers annexes de l'ancien annuaire (.CRT .ADR
@@ -146,7 +146,7 @@ constexpr char kFields[] =
                       [--oem 850|437] [--sans-en-tete]
 
 Liste les champs du fichier dBase SOURCE comme l'affectation les numérote :
-« 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
+« 0 < Aucun > », puis une ligne « i NOM » par champ i. Pour un fichier .csv,
 les champs sont les noms de la ligne d'en-tête, colonne i pour le champ i.
 )");
 
@@ -156,12 +156,12 @@ constexpr char kVcardOptions[] =
 )");
 
 constexpr char kCsvWriteOptions[] =
-    N_(R"(  --separateur SEP    sépare les champs par SEP : « , » (par défaut), « ; » pour
-                      les tableurs en français, ou « tab »
+    N_(R"(  --separateur SEP    sépare les champs par SEP : « , » (par défaut), « ; » pour
+                      les tableurs en français, ou « tab »
 )");
 
 constexpr char kCsvReadOptions[] =
-    N_(R"(  --separateur SEP    « , », « ; » ou « tab » ; sans elle, celui que la ligne
+    N_(R"(  --separateur SEP    « , », « ; » ou « tab » ; sans elle, celui que la ligne
                       d'en-tête emploie le plus
   --page-source utf-8|1252
                       codage du fichier CSV ; sans elle, UTF-8 s'il commence par
@@ -240,8 +240,8 @@ constexpr char kCsvToDan[] = N_(
                   [--essai] [-v|-q] [--yes|--no] [--oem 850|437]
 
 Crée l'annuaire WinFax SOURCE.DAN à côté du tableau CSV SOURCE, lu comme un
-fichier dBase dont les champs sont les colonnes : « fields SOURCE » les
-numérote d'après la ligne d'en-tête, « map » les affecte, puis csv2dan
+fichier dBase dont les champs sont les colonnes : « fields SOURCE » les
+numérote d'après la ligne d'en-tête, « map » les affecte, puis csv2dan
 transfère une fiche par ligne. Sans --settings, un export reconnu (la sortie de
 dan2csv, Google Contacts, Outlook, Thunderbird) prend ses colonnes de
 lui-même, avant morvil.ini ; les téléphones de Google vont à leur place
@@ -263,7 +263,7 @@ constexpr char kMap[] =
     N_(R"(Usage : morvil-cli map [--settings FICHIER] [CHAMP=N ... | --auto SOURCE]
 
 Sans affectation : affiche les 22 champs de l'annuaire et le numéro du champ
-dBase qui remplit chacun (0 pour aucun), une ligne « Champ=N » chacun.
+dBase qui remplit chacun (0 pour aucun), une ligne « Champ=N » chacun.
 Avec des affectations (par exemple "Nom=2" "Prénom=1") : les applique aux
 valeurs déjà enregistrées, puis enregistre les 22 champs. Les noms s'écrivent
 comme ci-dessous, avec ou sans accents, en majuscules ou en minuscules, ou en
@@ -298,7 +298,7 @@ remplit ; pour un annuaire, ses champs sous les noms du fichier dBase de
 dan2dbf. Avec --transfert COMMANDE, ce que ce transfert-là écrirait de SOURCE :
 les champs WinPhone de dan2pkg, les propriétés des vCard de dan2vcf ou dbf2vcf,
 les colonnes CSV de dan2csv ou dbf2csv... Une valeur que la cible couperait est
-suivie de « * ». Le tableau tient dans la largeur du terminal ; --json donne
+suivie de « * ». Le tableau tient dans la largeur du terminal ; --json donne
 tout, sous les clés que décrit le manuel (man morvil-cli).
 
 Options :
@@ -321,7 +321,7 @@ des données, taille d'une fiche), un fichier dBase (octet de version, nombre
 de fiches, longueurs d'en-tête et de fiche, page de code et d'où elle vient,
 puis nom, type et longueur de chaque champ), un carnet vCard (nombre de
 fiches) ou un fichier CSV (nombre de fiches, séparateur, codage, noms des
-colonnes). Autre chose : « format non reconnu » et code de sortie 1.
+colonnes). Autre chose : « format non reconnu » et code de sortie 1.
 
 Options :
   --json              un objet JSON de forme stable (ses clés : man morvil-cli)

@@ -432,7 +432,7 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
                           {started, std::to_string(kMaxCardOctets)}));
     }
     if (raw.colon == std::string::npos) {
-      Fail(raw.line, Tr("ligne sans « : », ce n'est pas une propriété vCard"));
+      Fail(raw.line, Tr("ligne sans « : », ce n'est pas une propriété vCard"));
     }
     const std::string_view text = raw.text;
     if (EqualsIgnoringCase(NameOf(text.substr(0, raw.colon)), "VERSION")) {
@@ -534,7 +534,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version, bool va
                  upper == "LATIN1") {
         charset = Charset::kWindows1252;
       } else {
-        Fail(raw.line, Fill(Tr("jeu de caractères « %1 » non pris en charge"), {parameterValue}));
+        Fail(raw.line, Fill(Tr("jeu de caractères « %1 » non pris en charge"), {parameterValue}));
       }
     }
   }

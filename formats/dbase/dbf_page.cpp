@@ -59,7 +59,7 @@ CpgReading ReadCpg(const std::filesystem::path& cpg, fileio::FileSystem& fileSys
         static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F ? '?' : c;
   }
   return {std::nullopt,
-          Fill(Tr("le fichier %1 indique une page de code inconnue (« %2 ») ; elle est ignorée"),
+          Fill(Tr("le fichier %1 indique une page de code inconnue (« %2 ») ; elle est ignorée"),
                {name, shown})};
 }
 

@@ -76,8 +76,8 @@ TEST(DialogTransferUser, AnswersThroughBoxesMeterAndCursor) {
     // notes about records gather for its details.
     user.ShowMessage(MessageType::kInformation, "12 fiches");
     EXPECT_EQ(user.closingMessage(), QStringLiteral("12 fiches"));
-    user.NoteRecord(4, "« œ » écrit oe");
-    EXPECT_EQ(user.notes(), std::vector<QString>{QStringLiteral("fiche 4 : « œ » écrit oe")});
+    user.NoteRecord(4, "« œ » écrit oe");
+    EXPECT_EQ(user.notes(), std::vector<QString>{QStringLiteral("fiche 4 : « œ » écrit oe")});
     user.ShowMessage(MessageType::kError, "L'annuaire n'est pas dans un format reconnu.");
     // A transfer that stops on an error leaves its scope busy.
     user.SetBusy(true);

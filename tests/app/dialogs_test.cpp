@@ -431,7 +431,7 @@ TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
        "clients.dbf",
        "klingon",
        {{2, 1}},
-       "le fichier clients.cpg indique une page de code inconnue (« klingon ») ; elle est "
+       "le fichier clients.cpg indique une page de code inconnue (« klingon ») ; elle est "
        "ignorée"},
       // The command line's option means nothing here: the list beside does it.
       {"page the text overrules",
@@ -440,20 +440,20 @@ TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
        nullptr,
        {{2, 1}},
        "l'octet de langue 0x57 indique la page de code CP1252, mais le texte ne s'y lit pas : il "
-       "est lu en UTF-8 (choisissez une autre page dans la liste « Page de code »)"},
+       "est lu en UTF-8 (choisissez une autre page dans la liste « Page de code »)"},
       {"item past the fields",
        Target::kPhonebook,
        "clients.dbf",
        nullptr,
        {{2, 1}, {5, 9}},
-       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ de "
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ de "
        "l'annuaire restera vide"},
       {"item past the columns",
        Target::kPhonebook,
        "tableau.csv",
        nullptr,
        {{2, 1}, {5, 9}},
-       "entrée « Adresse 1 » : le fichier CSV n'a pas de colonne 9, il en a 4 ; ce champ de "
+       "entrée « Adresse 1 » : le fichier CSV n'a pas de colonne 9, il en a 4 ; ce champ de "
        "l'annuaire restera vide"},
       // No phonebook is written: what stays empty is the output's.
       {"item past the fields, cards written",
@@ -461,14 +461,14 @@ TEST_F(DialogTest, NotesThatChangeTheOutputAreShownBeforeLancerAndAfterIt) {
        "clients.dbf",
        nullptr,
        {{2, 1}, {5, 9}},
-       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ des "
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; ce champ des "
        "cartes vCard restera vide"},
       {"item past the fields, table written",
        Target::kCsv,
        "clients.dbf",
        nullptr,
        {{2, 1}, {5, 9}},
-       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; cette colonne "
+       "entrée « Adresse 1 » : le fichier dBase n'a pas de champ 9, il en a 4 ; cette colonne "
        "du tableau CSV restera vide"},
       {"nothing to tell", Target::kPhonebook, "clients.dbf", nullptr, {{2, 1}}, nullptr},
   };
@@ -581,7 +581,7 @@ TEST_F(DialogTest, RemarksFollowTheAssignment) {
                       list.visualItemRect(list.item(3)).center());
   }
   EXPECT_EQ(dialog->Remarques->text(),
-            QStringLiteral("entrée « Ville » : le fichier dBase n'a pas de champ 30, il en a 4 ; "
+            QStringLiteral("entrée « Ville » : le fichier dBase n'a pas de champ 30, il en a 4 ; "
                            "ce champ de l'annuaire restera vide"));
   QTest::mouseClick(fields.Item(8), Qt::LeftButton);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
@@ -658,7 +658,7 @@ TEST_F(DialogTest, OutOfRangeSettingIsReportedAndTheDialogOpensAllTheSame) {
   ASSERT_EQ(desk.messages.size(), 1u);
   // The entry to mend in the text, the file on a line of its own.
   EXPECT_EQ(desk.messages[0].request.text,
-            QStringLiteral("Erreur de vérification d'étendue (entrée « Nom » : 300).\n") +
+            QStringLiteral("Erreur de vérification d'étendue (entrée « Nom » : 300).\n") +
                 PathText(std::filesystem::current_path() / "morvil.ini"));
   EXPECT_EQ(desk.messages[0].request.caption, QStringLiteral("Morvil"));
   EXPECT_EQ(desk.messages[0].request.icon, MessageIcon::kStop);

@@ -365,7 +365,7 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        "serait le fichier source"},
       {"settings entry out of range",
        {"dbf2dan", "clients.dbf", "--settings", "hors.ini"},
-       "Erreur de vérification d'étendue (entrée « Société 1 »"},
+       "Erreur de vérification d'étendue (entrée « Société 1 »"},
       {"unrecognised phonebook",
        {"dan2dbf", "v4.DAN"},
        "L'annuaire n'est pas dans un format reconnu."},
@@ -613,7 +613,7 @@ TEST_F(Cli, MapListsAndSetsTheAssignment) {
   EXPECT_EQ(badLines[1], "Prénom=4");
   EXPECT_EQ(badLines[2], "Nom=0");
   EXPECT_EQ(badLines[3], "Société 1=0");
-  ExpectOneErrorLine(bad, "Erreur de vérification d'étendue (entrée « Nom »", "map");
+  ExpectOneErrorLine(bad, "Erreur de vérification d'étendue (entrée « Nom »", "map");
   // Setting another entry would write 0 over the entries after the bad one.
   const Bytes before = ReadBytes(data_ / "hors.ini");
   const CliRun fix = RunCli({"map", "--settings", "hors.ini", "Ville=2"}, data_);

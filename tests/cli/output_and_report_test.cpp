@@ -607,7 +607,7 @@ TEST_F(CliOutput, ShowTakesTheTransferItIsToldOf) {
       {"no transfer of the table",
        {"montrer", "a.DAN", "--transfert", "dan2xls"},
        2,
-       "pas « dan2xls »"},
+       "pas « dan2xls »"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

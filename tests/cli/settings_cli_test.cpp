@@ -134,9 +134,9 @@ TEST_F(SettingsCli, EntriesPastTheSourcesFieldsAreToldAndTheTransferGoesOn) {
   EXPECT_EQ(run.out,
             "2 fiches tranférées dans l'annuaire " + (dir_ / "clients.dbf").string() + ".\n");
   EXPECT_EQ(run.err,
-            "morvil-cli: avertissement : entrée « Société 1 » : le fichier dBase n'a pas de champ "
+            "morvil-cli: avertissement : entrée « Société 1 » : le fichier dBase n'a pas de champ "
             "16, il en a 15 ; ce champ de l'annuaire restera vide\n"
-            "morvil-cli: avertissement : entrée « Notes » : le fichier dBase n'a pas de champ 128, "
+            "morvil-cli: avertissement : entrée « Notes » : le fichier dBase n'a pas de champ 128, "
             "il en a 15 ; ce champ de l'annuaire restera vide\n");
   EXPECT_EQ(PhonebookText(dir_ / "clients.DAN", 1, 277, 32), "v1");
   EXPECT_EQ(PhonebookText(dir_ / "clients.DAN", 1, 165, 32), "V15");
@@ -156,16 +156,16 @@ TEST_F(SettingsCli, NumbersOfTheSettingsFile) {
   };
   const Case cases[] = {
       {"past 32 bits", "2147483648", 1,
-       "@ : Erreur de vérification d'étendue (entrée « Nom » : 2147483648)", "0"},
+       "@ : Erreur de vérification d'étendue (entrée « Nom » : 2147483648)", "0"},
       {"past 32 bits, a byte once wrapped", "4294967299", 1,
-       "@ : Erreur de vérification d'étendue (entrée « Nom » : 4294967299)", "0"},
+       "@ : Erreur de vérification d'étendue (entrée « Nom » : 4294967299)", "0"},
       {"the largest 32-bit number", "2147483647", 1,
-       "@ : Erreur de vérification d'étendue (entrée « Nom » : 2147483647)", "0"},
-      {"above a byte", "256", 1, "@ : Erreur de vérification d'étendue (entrée « Nom » : 256)",
+       "@ : Erreur de vérification d'étendue (entrée « Nom » : 2147483647)", "0"},
+      {"above a byte", "256", 1, "@ : Erreur de vérification d'étendue (entrée « Nom » : 256)",
        "0"},
-      {"negative", "-1", 1, "@ : Erreur de vérification d'étendue (entrée « Nom » : -1)", "0"},
+      {"negative", "-1", 1, "@ : Erreur de vérification d'étendue (entrée « Nom » : -1)", "0"},
       {"number then letters", "3abc", 0,
-       "avertissement : @ : entrée « Nom » : « 3abc » n'est pas un nombre, lu comme 0", "0"},
+       "avertissement : @ : entrée « Nom » : « 3abc » n'est pas un nombre, lu comme 0", "0"},
       {"a field number", "12", 0, "", "12"},
   };
   WriteSource(dir_ / "clients.dbf", 12);

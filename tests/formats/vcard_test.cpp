@@ -274,7 +274,7 @@ TEST(VcardReaderTest, WhatIsNoVcardIsRefusedNamingTheLine) {
       {"invalid_utf8_after_ascii_words",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:abcdefghijklmnop\xE9qrstuvwxyz\r\nEND:VCARD\r\n",
        "ligne 3", "UTF-8"},
-      {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n", "ligne 3", "« : »"},
+      {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n", "ligne 3", "« : »"},
       {"unknown_charset", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n",
        "ligne 3", "KOI8-R"},
       {"utf16",

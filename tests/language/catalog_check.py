@@ -187,6 +187,12 @@ for msgid, plural in fresh:
     if plural is not None:
         msgids.add(plural)
 
+# French quotes hold their text with spaces that never break: a line that
+# wraps there would start with "»" or end with "«".
+for msgid in msgids:
+    if "« " in msgid or " »" in msgid:
+        fail("a space inside « » that may break: %r" % msgid)
+
 sources = subprocess.run(["git", "ls-files", "--"] + checked, cwd=ROOT, check=True,
                          capture_output=True, text=True).stdout.split()
 for source in sources:

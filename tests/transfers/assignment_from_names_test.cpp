@@ -304,7 +304,7 @@ TEST(AssignmentFromNames, TheLeftColumnIsNamedInTheNote) {
   const NameProposal proposal = ProposeFromNames(Header("Nom,Ville,Nom,Téléphone"));
   ASSERT_EQ(proposal.notes.size(), 1u);
   EXPECT_EQ(proposal.notes[0],
-            "colonne 3 « Nom » laissée : Nom vient déjà de la colonne 1 « Nom »");
+            "colonne 3 « Nom » laissée : Nom vient déjà de la colonne 1 « Nom »");
 }
 
 TEST(AssignmentFromNames, EnoughIsANameOrACompanyAndOneOtherField) {

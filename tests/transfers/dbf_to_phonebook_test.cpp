@@ -179,9 +179,9 @@ TEST_F(DbfToPhonebook, FieldsBeyondTheSourceAreNotedAndGiveEmptyValues) {
   EXPECT_EQ(PhonebookText(phonebook_, 0, 610, 64), "");
   EXPECT_EQ(user_.transferNotes,
             (std::vector<std::string>{
-                "entrée « Société 1 » : le fichier dBase n'a pas de champ 4, il en a 3 ; ce champ "
+                "entrée « Société 1 » : le fichier dBase n'a pas de champ 4, il en a 3 ; ce champ "
                 "de l'annuaire restera vide",
-                "entrée « Notes » : le fichier dBase n'a pas de champ 50, il en a 3 ; ce champ de "
+                "entrée « Notes » : le fichier dBase n'a pas de champ 50, il en a 3 ; ce champ de "
                 "l'annuaire restera vide"}));
   EXPECT_TRUE(user_.questions.empty());
 }

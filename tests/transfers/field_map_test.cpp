@@ -116,7 +116,7 @@ TEST_F(FieldMapSettings, EntryOutOfByteRangeIsARangeErrorNamingTheEntry) {
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), kRangeCheck) << c.name;
       EXPECT_EQ(error.text(),
-                std::string("Erreur de vérification d'étendue (entrée « Nom » : ") + c.text + ")")
+                std::string("Erreur de vérification d'étendue (entrée « Nom » : ") + c.text + ")")
           << c.name;
       EXPECT_EQ(error.file(), ini_.string()) << c.name;
     }
@@ -159,8 +159,8 @@ TEST_F(FieldMapSettings, TextThatIsNoNumberKeepsItsReadingAndGetsAWarning) {
       continue;
     }
     ASSERT_EQ(notes.warnings.size(), 1u) << c.name;
-    EXPECT_EQ(notes.warnings[0], ini_.string() + " : entrée « Ville » : « " + c.text +
-                                     " » n'est pas un nombre, lu comme " + std::to_string(c.value))
+    EXPECT_EQ(notes.warnings[0], ini_.string() + " : entrée « Ville » : « " + c.text +
+                                     " » n'est pas un nombre, lu comme " + std::to_string(c.value))
         << c.name;
   }
 }
@@ -316,16 +316,16 @@ TEST(FieldMapAssignment, EachNumberBeyondTheSourcesFieldsIsNamed) {
   EXPECT_EQ(
       map.AbsentFieldWarnings(15),
       (std::vector<std::string>{
-          "entrée « Société 2 » : le fichier dBase n'a pas de champ 16, il en a 15 ; ce champ "
+          "entrée « Société 2 » : le fichier dBase n'a pas de champ 16, il en a 15 ; ce champ "
           "de l'annuaire restera vide",
-          "entrée « Référence 6 » : le fichier dBase n'a pas de champ 129, il en a 15 ; ce champ "
+          "entrée « Référence 6 » : le fichier dBase n'a pas de champ 129, il en a 15 ; ce champ "
           "de l'annuaire restera vide",
-          "entrée « Notes » : le fichier dBase n'a pas de champ 128, il en a 15 ; ce champ "
+          "entrée « Notes » : le fichier dBase n'a pas de champ 128, il en a 15 ; ce champ "
           "de l'annuaire restera vide"}));
   EXPECT_TRUE(map.AbsentFieldWarnings(129).empty());
   // A CSV table has columns, and its user counts them so.
   EXPECT_EQ(map.AbsentFieldWarnings(15, FieldMap::SourceFields::kCsvColumns).front(),
-            "entrée « Société 2 » : le fichier CSV n'a pas de colonne 16, il en a 15 ; ce champ "
+            "entrée « Société 2 » : le fichier CSV n'a pas de colonne 16, il en a 15 ; ce champ "
             "de l'annuaire restera vide");
 }
 

@@ -92,17 +92,17 @@ TEST(SourceNotes, AnEntryBeyondTheSourceNamesADbaseFieldOrACsvColumn) {
   };
   const Case cases[] = {
       {TransferId::kDbfToDan, "TWO.DBF",
-       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; ce champ de "
+       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; ce champ de "
        "l'annuaire restera vide"},
       {TransferId::kCsvToDan, "TWO.csv",
-       "entrée « Ville » : le fichier CSV n'a pas de colonne 3, il en a 2 ; ce champ de "
+       "entrée « Ville » : le fichier CSV n'a pas de colonne 3, il en a 2 ; ce champ de "
        "l'annuaire restera vide"},
       // No phonebook is written: what stays empty is named as the output's.
       {TransferId::kDbfToVcf, "TWO.DBF",
-       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; ce champ des "
+       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; ce champ des "
        "cartes vCard restera vide"},
       {TransferId::kDbfToCsv, "TWO.DBF",
-       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; cette colonne du "
+       "entrée « Ville » : le fichier dBase n'a pas de champ 3, il en a 2 ; cette colonne du "
        "tableau CSV restera vide"},
   };
   for (const Case& c : cases) {

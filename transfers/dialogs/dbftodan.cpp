@@ -378,7 +378,7 @@ TransferOptions TDBFDAN5::LaunchOptions() const {
   options.sourcePage = ParsePageName(PageSource->currentData().toString().toStdString());
   // The notes of a page the text overruled point to the list beside them.
   options.howToImposePage =
-      QTr("choisissez une autre page dans la liste « Page de code »").toStdString();
+      QTr("choisissez une autre page dans la liste « Page de code »").toStdString();
   // A CSV table is read in the page chosen when its reader has it, as
   // --page-source reads it; in another page its text decides, as under
   // "Automatique".

@@ -299,7 +299,7 @@ const Spelling* FindSpelling(std::string_view key) {
 }
 
 std::string ColumnText(std::size_t column, AnsiView name) {
-  return Fill(Tr("colonne %1 « %2 »"), {std::to_string(column + 1), AnsiToUtf8(name)});
+  return Fill(Tr("colonne %1 « %2 »"), {std::to_string(column + 1), AnsiToUtf8(name)});
 }
 
 NameProposal FromSpellings(const std::vector<AnsiString>& names) {

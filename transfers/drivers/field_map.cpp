@@ -55,7 +55,7 @@ constexpr char kSection[] = "champs annuaire";
 constexpr char kSettingsFileName[] = "morvil.ini";
 
 // The key as the settings file spells it, in every language.
-std::string EntryName(int item) { return Fill(Tr("entrée « %1 »"), {AnsiToUtf8(kCaptions[item])}); }
+std::string EntryName(int item) { return Fill(Tr("entrée « %1 »"), {AnsiToUtf8(kCaptions[item])}); }
 
 RuntimeError RangeErrorAt(int item, const std::string& value) {
   return RuntimeError(kRangeCheck, Fill(Tr("%1 (%2 : %3)"),
@@ -96,7 +96,7 @@ FieldMap::LoadNotes FieldMap::Load(const TProfile& ini) {
         // Read as TProfile::Value reads it; a hand-edited entry is told how.
         value = profile_text::IsTrue(text) ? 1 : 0;
         if (!text.empty()) {
-          notes.warnings.push_back(Fill(Tr("%1 : %2 : « %3 » n'est pas un nombre, lu comme %4"),
+          notes.warnings.push_back(Fill(Tr("%1 : %2 : « %3 » n'est pas un nombre, lu comme %4"),
                                         {DisplayPath(ini.FileName()), EntryName(i),
                                          AnsiToUtf8(text), std::to_string(value)}));
         }

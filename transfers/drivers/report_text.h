@@ -14,8 +14,8 @@ namespace morvil {
 // when nothing happened to the data.
 [[nodiscard]] std::vector<std::string> ReportLines(const TransferReport& report);
 
-// One line per change the report kept ("fiche 3 : Société 1 : « ... » ->
-// « ... »"), then how many more were only counted.
+// One line per change the report kept ("fiche 3 : Société 1 : « ... » ->
+// « ... »"), then how many more were only counted.
 [[nodiscard]] std::vector<std::string> ChangeLines(const TransferReport& report);
 
 }  // namespace morvil
