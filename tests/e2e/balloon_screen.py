@@ -10,11 +10,10 @@ screen that shows it.
 usage: balloon_screen.py SHOWN.ppm GONE.ppm BALLOON_X BALLOON_Y BALLOON_W BALLOON_H
                          POINTER_X POINTER_Y DIALOG_Y OUT.png
 """
-import struct
-import sys
-import zlib
-
 import os
+import sys
+
+import screen_dump
 
 FILL = (255, 255, 128)  # the application's hint colour
 # The screen's scale factor (QT_SCALE_FACTOR): every length of the balloon is
@@ -25,43 +24,14 @@ SHADOW = 8 * S
 
 
 def read_ppm(path):
-    """Rows of (r, g, b) pixels from a binary PPM file (P6, 8 bits)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise SystemExit(f"{path}: not an 8-bit binary PPM file")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[at + 1:]
+    """Rows of (r, g, b) pixels from a binary PPM file."""
+    width, height, pixels = screen_dump.read_ppm(path)
     return [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
             for y in range(height)]
 
 
 def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    screen_dump.write_png(path, [bytes(c for px in row for c in px) for row in rows])
 
 
 def main(argv):
