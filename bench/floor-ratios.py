@@ -14,6 +14,10 @@ moods fall on both alike; the table gives the medians of ROUNDS rounds
 peak resident memory from one more run under /usr/bin/time (aim: under
 5120 kB). Every output is flushed before its rename, by the transfers as by
 the floor.
+
+ONLY=dbf2dan,vcf2dan runs those transfers alone. BEFORE=OTHER/morvil-cli
+also times that program in every round, for a change measured side by side,
+and checks that both write the same bytes.
 """
 
 import os
@@ -95,6 +99,16 @@ def prepare(work, cli):
     shutil.rmtree(made)
 
 
+def same_bytes(one, other):
+    with open(one, "rb") as a, open(other, "rb") as b:
+        while True:
+            x, y = a.read(1 << 20), b.read(1 << 20)
+            if x != y:
+                return False
+            if not x:
+                return True
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -105,36 +119,57 @@ def main():
     for program in (cli, floor):
         if not os.access(program, os.X_OK):
             sys.exit("no %s: configure with -DMORVIL_BENCH=ON and build" % program)
+    before = os.environ.get("BEFORE")
+    if before and not os.access(before, os.X_OK):
+        sys.exit("no %s" % before)
+    only = os.environ.get("ONLY")
+    transfers = [t for t in TRANSFERS if not only or t[0] in only.split(",")]
+    if not transfers:
+        sys.exit("ONLY names no transfer of: %s" % " ".join(t[0] for t in TRANSFERS))
     base = os.environ.get("RAM_DIR", "/dev/shm")
     work = tempfile.mkdtemp(prefix="morvil-floor.", dir=base)
     try:
         prepare(work, cli)
         sizes = {}
-        for name, source, args, output in TRANSFERS:
+        for name, source, args, output in transfers:
             directory = os.path.join(work, name)
+            target = os.path.join(directory, output)
+            if before:
+                run([before, name, source, "--yes"] + args, directory)
+                os.rename(target, target + ".before")
             run([cli, name, source, "--yes"] + args, directory)
-            sizes[name] = os.path.getsize(os.path.join(directory, output))
-        times = {name: ([], []) for name, _, _, _ in TRANSFERS}
+            sizes[name] = os.path.getsize(target)
+            if before and not same_bytes(target, target + ".before"):
+                print("%s: the two programs write different outputs" % name, file=sys.stderr)
+        times = {name: ([], [], []) for name, _, _, _ in transfers}
         for _ in range(rounds):
-            for name, source, args, output in TRANSFERS:
+            for name, source, args, output in transfers:
                 directory = os.path.join(work, name)
+                if before:
+                    remove(os.path.join(directory, output))
+                    times[name][2].append(run([before, name, source, "--yes"] + args, directory))
                 remove(os.path.join(directory, output))
                 times[name][0].append(run([cli, name, source, "--yes"] + args, directory))
                 remove(os.path.join(directory, "floor.out"))
                 times[name][1].append(
                     run([floor, source, "floor.out", str(RECORDS), str(sizes[name])], directory))
         peaks = {}
-        for name, source, args, output in TRANSFERS:
+        for name, source, args, output in transfers:
             peaks[name] = peak_kb([cli, name, source, "--yes"] + args, os.path.join(work, name))
-        print("RAM disk (%s), %d records, medians of %d interleaved rounds (elapsed ms)" %
-              (base, RECORDS, rounds))
-        print("%-8s %12s %10s %10s %8s %10s" %
-              ("transfer", "output_B", "cli_ms", "floor_ms", "ratio", "peak_kB"))
-        for name, _, _, _ in TRANSFERS:
+        print("RAM disk (%s), %d records, medians of %d interleaved rounds (elapsed ms), load %s" %
+              (base, RECORDS, rounds, " ".join("%.1f" % x for x in os.getloadavg())))
+        print("%-8s %12s %10s %10s %8s %10s%s" %
+              ("transfer", "output_B", "cli_ms", "floor_ms", "ratio", "peak_kB",
+               "  before_ms before_ratio" if before else ""))
+        for name, _, _, _ in transfers:
             cli_ms = statistics.median(times[name][0])
             floor_ms = statistics.median(times[name][1])
-            print("%-8s %12d %10.1f %10.1f %8.2f %10d" %
-                  (name, sizes[name], cli_ms, floor_ms, cli_ms / floor_ms, peaks[name]))
+            extra = ""
+            if before:
+                before_ms = statistics.median(times[name][2])
+                extra = " %10.1f %12.2f" % (before_ms, before_ms / floor_ms)
+            print("%-8s %12d %10.1f %10.1f %8.2f %10d%s" %
+                  (name, sizes[name], cli_ms, floor_ms, cli_ms / floor_ms, peaks[name], extra))
     finally:
         shutil.rmtree(work)
 
