@@ -26,6 +26,17 @@ void DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
   if (!opened.Recognised()) return;
   PhonebookFile& phonebook =
       opened.v3 ? static_cast<PhonebookFile&>(*opened.v3) : static_cast<PhonebookFile&>(*opened.v5);
+  // A file cut short (a copy that stopped, a full floppy) is refused as the
+  // transfers refuse it: a count the file cannot back would send the user on
+  // to a transfer that fails.
+  if (phonebook.Count() > 0 && phonebook.DataOffset() >= 0) {
+    const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
+    const std::int64_t lastRecordEnd =
+        std::int64_t{phonebook.DataOffset()} +
+        std::int64_t{phonebook.Count() - 1} * phonebook.RecordSize() +
+        std::min<std::int64_t>(phonebook.RecordSize(), std::int64_t{kPhonebookRecordSize});
+    if (input.Size() < lastRecordEnd) throw input.Truncated();
+  }
   out.kind = FileDescription::Kind::kPhonebook;
   out.phonebookVersion = opened.v3 ? 3 : 5;
   out.phonebookRecords = phonebook.Count();
@@ -61,8 +72,6 @@ void DescribeDbf(const std::filesystem::path& file, OemCodePage page,
   }
   out.hasMemoFields = dbf.HasMemoFields();
   if (out.hasMemoFields) out.memoFile = MemoFile::Find(file, dbf.Dialect(), fileSystem);
-  // Deleted records among those there: a header counting more than the file
-  // holds is counted up to where the file ends.
   const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
   const std::int64_t size = input.Size();
   // The date of the last update, years counted from 1900.
@@ -73,8 +82,10 @@ void DescribeDbf(const std::filesystem::path& file, OemCodePage page,
       dbf.RecordLength() > 0
           ? std::max<std::int64_t>(0, size - dbf.HeaderLength()) / dbf.RecordLength()
           : 0;
-  const std::int64_t records = std::min<std::int64_t>(held, out.dbfRecords);
-  for (std::int64_t r = 0; r < records; ++r) {
+  // A header counting more records than the file holds is refused as the
+  // transfers refuse it, naming the file.
+  if (held < out.dbfRecords) throw input.Truncated();
+  for (std::int64_t r = 0; r < out.dbfRecords; ++r) {
     if (dbf.IsDeleted(static_cast<std::int32_t>(r))) ++out.deletedRecords;
   }
   dbf.Close();

@@ -359,6 +359,14 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
       {"preview of a phonebook shorter than its record count",
        {"montrer", "coupe.DAN"},
        (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
+      // info does not claim records the file does not hold: a script that
+      // checks a file with it is told what the transfer would be told.
+      {"info of a phonebook shorter than its record count",
+       {"info", "coupe.DAN"},
+       (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
+      {"info of a dBase file counting more records than it holds",
+       {"info", "trop.dbf"},
+       (data_ / "trop.dbf").string() + " : Lecture au delà de la fin de fichier"},
       {"more records than a phonebook holds", {"dbf2dan", "trop.dbf"}, "70000"},
       {"source that the output would replace",
        {"dbf2dan", "annuaire.DAN"},

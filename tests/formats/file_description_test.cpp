@@ -106,5 +106,52 @@ TEST(FileDescriptionTest, TellsWhatAFileIs) {
   }
 }
 
+// A header that counts more records than the file holds is refused, naming
+// the file, as a transfer of it is; a file that holds them all, however
+// tightly, is described.
+TEST(FileDescriptionTest, AFileCutShortIsRefusedAndAWholeOneDescribed) {
+  TempDir dir;
+  const RawBytes twoRecords = Phonebook5(2);
+  RawBytes shortRecords = Phonebook5(2);  // records of 512 bytes, the last one ends the file
+  shortRecords[98] = 0x00;
+  shortRecords[99] = 0x02;
+  shortRecords.resize(768 + 512 * 2);
+  const std::vector<FieldDesc> fields = {{"NOM", 'C', 6}};
+  const RawBytes table =
+      Table(0x03, fields, {Record(' ', {B("Dupont")}), Record('*', {B("Durand")})});
+  RawBytes overCounted = table;
+  overCounted[4] = 3;  // three records announced, two there
+  struct Case {
+    const char* name;
+    RawBytes bytes;
+    std::size_t keep;  // bytes of the file kept
+    bool whole;
+  };
+  const Case cases[] = {
+      {"phonebook.whole", twoRecords, twoRecords.size(), true},
+      {"phonebook.lastByteMissing", twoRecords, twoRecords.size() - 1, false},
+      {"phonebook.secondRecordMissing", twoRecords, 768 + 768, false},
+      {"phonebook.shortRecordsWhole", shortRecords, shortRecords.size(), true},
+      {"phonebook.shortRecordsLastByteMissing", shortRecords, shortRecords.size() - 1, false},
+      {"dbase.withoutEndOfFileMark", table, table.size() - 1, true},
+      {"dbase.lastRecordCut", table, table.size() - 2, false},
+      {"dbase.countAboveRecords", overCounted, overCounted.size(), false},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / (std::string(c.name) + (c.name[0] == 'p' ? ".DAN" : ".dbf"));
+    testing::WriteBytes(file, RawBytes(c.bytes.begin(), c.bytes.begin() + c.keep));
+    try {
+      const FileDescription d =
+          DescribeFile(file, OemCodePage::kCp850, {}, fileio::SystemFileSystem());
+      EXPECT_TRUE(c.whole) << c.name << ": described";
+      EXPECT_EQ(d.phonebookRecords + d.dbfRecords, 2u) << c.name;
+    } catch (const RuntimeError& e) {
+      EXPECT_FALSE(c.whole) << c.name << ": " << e.text();
+      EXPECT_EQ(e.code(), kReadBeyondEnd) << c.name;
+      EXPECT_EQ(e.file(), file.string()) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvil
