@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "cli/run_transfers.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <exception>
 #include <new>
@@ -50,18 +52,20 @@ void PrintLine(std::FILE* out, const std::string& line, const ShownNames* names)
 
 // Several sources write into one place: it must be a directory, and one
 // that is there, or each source would fail alike.
-void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path& output) {
+void CheckSharedOutput(const Invocation& invocation, const std::filesystem::path& output,
+                       fileio::FileSystem& fileSystem) {
   if (invocation.sources.size() < 2 || output.empty()) return;
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(output, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-    throw UsageError(Fill(Tr("avec plusieurs fichiers SOURCE, -o doit nommer un répertoire : %1"),
-                          {output.string()}));
-  }
-  if (!std::filesystem::exists(status)) {
-    const RuntimeError error = RuntimeErrorFromErrno(ENOENT);
+  struct stat st {};
+  if (fileSystem.Stat(output.c_str(), &st) != 0) {
+    // Missing, or out of reach: the reason the system gives.
+    const int err = errno;
+    const RuntimeError error = RuntimeErrorFromErrno(err);
     throw RuntimeError(error.code(), Fill(Tr("%1 : répertoire de sortie %2"),
                                           {error.text(), DisplayPath(output)}));
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    throw UsageError(Fill(Tr("avec plusieurs fichiers SOURCE, -o doit nommer un répertoire : %1"),
+                          {output.string()}));
   }
 }
 
@@ -194,7 +198,7 @@ int RunTransfers(const Invocation& invocation, const Console& console, bool clos
   } else if (!invocation.output.empty()) {
     options.output = Absolute(invocation.output);
   }
-  CheckSharedOutput(invocation, options.output);
+  CheckSharedOutput(invocation, options.output, *console.fileSystem);
 
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   int worst = kExitOk;

@@ -37,6 +37,8 @@ int PosixFileSystem::Unlink(const char* path) { return ::unlink(path); }
 
 int PosixFileSystem::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 
+int PosixFileSystem::LinkStatus(const char* path, struct stat* st) { return ::lstat(path, st); }
+
 int PosixFileSystem::Access(const char* path, int mode) { return ::access(path, mode); }
 
 int PosixFileSystem::ListDirectory(const char* path, std::vector<std::string>& names) {

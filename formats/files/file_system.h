@@ -43,6 +43,9 @@ class FileSystem {
   virtual int Rename(const char* from, const char* to) = 0;
   virtual int Unlink(const char* path) = 0;
   virtual int Stat(const char* path, struct stat* st) = 0;
+  // lstat(2): what the path itself is, a symbolic link not followed, so that
+  // an output reached through a link is written beside its real file.
+  virtual int LinkStatus(const char* path, struct stat* st) = 0;
   virtual int Access(const char* path, int mode) = 0;
   // The names in directory `path` (without "." and ".."), as readdir(3)
   // gives them: how a side file is found in another letter case.
@@ -65,6 +68,7 @@ class PosixFileSystem : public FileSystem {
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;
+  int LinkStatus(const char* path, struct stat* st) override;
   int Access(const char* path, int mode) override;
   int ListDirectory(const char* path, std::vector<std::string>& names) override;
 };

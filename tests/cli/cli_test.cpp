@@ -904,6 +904,47 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
     EXPECT_EQ(Snapshot(data_), before) << c.name;
   }
 }
+
+// What -o names is looked at before anything is written: whether it is a
+// directory, whether it is a link. A look that fails is told with the
+// system's reason, naming the path, and writes nothing; it is never taken
+// for a name that is not there.
+TEST_F(Cli, AFailedLookAtTheOutputIsToldAndWritesNothing) {
+  WritePhonebook5(data_ / "a.DAN", {Contact("Martin")});
+  WritePhonebook5(data_ / "b.DAN", {Contact("Zoé")});
+  std::filesystem::create_directory(data_ / "sortie");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* fault;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"directory shared by several sources",
+       {"dan2vcf", "a.DAN", "b.DAN", "-o", "sortie"},
+       "stat:sortie:EACCES",
+       "Accès au fichier refusé : répertoire de sortie " + (data_ / "sortie").string()},
+      {"directory or file named by -o",
+       {"dan2vcf", "a.DAN", "-o", "sortie"},
+       "stat:sortie:EACCES",
+       (data_ / "sortie").string() + " : Accès au fichier refusé"},
+      {"link or file named by -o",
+       {"dan2vcf", "a.DAN", "-o", "sortie/carnet.vcf"},
+       "lstat:carnet.vcf:EIO",
+       (data_ / "sortie" / "carnet.vcf").string() + " : Erreur E/S 5"},
+  };
+  const auto before = Snapshot(data_);
+  for (const Case& c : cases) {
+    CliOptions options;
+    options.program = MORVIL_CLI_TESTHOOKS;
+    options.env = {{"MORVIL_TEST_FAULT", c.fault}};
+    const CliRun run = RunCli(c.args, data_, options);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    ExpectOneErrorLine(run, c.error, c.name);
+    EXPECT_EQ(Snapshot(data_), before) << c.name;
+  }
+}
 #endif
 
 TEST_F(Cli, SamplesRunAndMatchTheirGenerator) {

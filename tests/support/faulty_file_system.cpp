@@ -53,11 +53,11 @@ std::optional<FileOp> ParseOp(std::string_view text) {
     std::string_view name;
     FileOp op;
   };
-  static constexpr Name kNames[] = {{"open", FileOp::kOpen},     {"create", FileOp::kCreate},
-                                    {"read", FileOp::kRead},     {"write", FileOp::kWrite},
-                                    {"fsync", FileOp::kSync},    {"rename", FileOp::kRename},
-                                    {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},
-                                    {"access", FileOp::kAccess}, {"list", FileOp::kList}};
+  static constexpr Name kNames[] = {
+      {"open", FileOp::kOpen},     {"create", FileOp::kCreate}, {"read", FileOp::kRead},
+      {"write", FileOp::kWrite},   {"fsync", FileOp::kSync},    {"rename", FileOp::kRename},
+      {"unlink", FileOp::kUnlink}, {"stat", FileOp::kStat},     {"lstat", FileOp::kLinkStatus},
+      {"access", FileOp::kAccess}, {"list", FileOp::kList}};
   for (const Name& name : kNames) {
     if (text == name.name) return name.op;
   }
@@ -149,6 +149,10 @@ int FaultyFileSystem::Unlink(const char* path) {
 
 int FaultyFileSystem::Stat(const char* path, struct stat* st) {
   return Fails(FileOp::kStat, path) ? -1 : PosixFileSystem::Stat(path, st);
+}
+
+int FaultyFileSystem::LinkStatus(const char* path, struct stat* st) {
+  return Fails(FileOp::kLinkStatus, path) ? -1 : PosixFileSystem::LinkStatus(path, st);
 }
 
 int FaultyFileSystem::Access(const char* path, int mode) {

@@ -15,8 +15,20 @@
 namespace morvil::testing {
 
 // The calls of the file system seam, counted and made to fail one by one.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSync, kRename, kUnlink, kStat, kAccess, kList };
-inline constexpr std::size_t kFileOpCount = 10;
+enum class FileOp {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSync,
+  kRename,
+  kUnlink,
+  kStat,
+  kLinkStatus,
+  kAccess,
+  kList
+};
+inline constexpr std::size_t kFileOpCount = 11;
 
 // Makes a failing call of `op`: the `call`-th one (from 1, counted over all
 // calls of that operation), or every call when `call` is 0; only calls about
@@ -56,6 +68,7 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* st) override;
+  int LinkStatus(const char* path, struct stat* st) override;
   int Access(const char* path, int mode) override;
   int ListDirectory(const char* path, std::vector<std::string>& names) override;
   [[nodiscard]] std::size_t WriteBufferSize() const override;
@@ -73,7 +86,7 @@ class FaultyFileSystem : public fileio::PosixFileSystem {
 // The faults of a test program's environment, one per ",":
 // "write:N:ERRNO" (the N-th write), "fsync:N:ERRNO" or "fsync:ERRNO" (the
 // N-th or every sync), "rename:ERRNO", and "OP:PATHEND:ERRNO"
-// for open, create, read, unlink, stat, access and list (every call about a path
+// for open, create, read, unlink, stat, lstat, access and list (every call about a path
 // ending so). ERRNO is a name (ENOSPC, EACCES, ...), a number, "bad_alloc" or
 // "hang".
 [[nodiscard]] std::optional<std::vector<Fault>> ParseFaults(std::string_view text);

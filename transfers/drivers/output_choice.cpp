@@ -29,13 +29,25 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
                      Fill(Tr("%1 : répertoire de sortie %2"), {error.text(), DisplayPath(dir)}));
 }
 
+// Whether -o names a directory to put the output in, or the output itself. A
+// name that leads nowhere (not there yet, a dangling link, a link loop) is
+// the output's, for the output checks to judge; one that cannot be looked at
+// is told rather than taken for a file name, which could write the output
+// under a directory's own name.
+bool NamesDirectory(const std::filesystem::path& chosen, fileio::FileSystem& fileSystem) {
+  struct stat st {};
+  if (fileSystem.Stat(chosen.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const int err = errno;
+  if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
+  ThrowFromErrno(err, DisplayPath(chosen));
+}
+
 OutputNames NamedOutput(const std::filesystem::path& source, const TransferOptions& options,
                         OutputKind kind) {
   const std::filesystem::path& chosen = options.output;
   std::filesystem::path base = BaseName(source);
   if (!chosen.empty()) {
-    std::error_code ec;
-    if (!chosen.has_filename() || std::filesystem::is_directory(chosen, ec)) {
+    if (!chosen.has_filename() || NamesDirectory(chosen, *options.fileSystem)) {
       base = chosen / base.filename();
     } else {
       return kind == OutputKind::kPhonebookSet ? OutputNames::PhonebookSetAt(chosen)
@@ -51,8 +63,7 @@ OutputNames NamedSingleOutput(const std::filesystem::path& source, const Transfe
   const std::filesystem::path& chosen = options.output;
   std::filesystem::path base = BaseName(source);
   if (!chosen.empty()) {
-    std::error_code ec;
-    if (chosen.has_filename() && !std::filesystem::is_directory(chosen, ec)) {
+    if (chosen.has_filename() && !NamesDirectory(chosen, *options.fileSystem)) {
       return OutputNames::SingleAt(chosen);
     }
     base = chosen / base.filename();
@@ -106,7 +117,7 @@ OutputPlan CheckedOutputPlan(const std::filesystem::path& source, SourceKind sou
     return ChooseSingleOutput(source, options, ".csv");
   }();
   OutputPlan plan = PlanOutput(std::move(names), sink == SinkKind::kPhonebook, source, sourceKind,
-                               std::move(runFiles));
+                               std::move(runFiles), *options.fileSystem);
   if (!options.output.empty()) RefuseUnusableOutputDirectory(plan.names, *options.fileSystem);
   RefuseUnsafeOutput(plan, *options.fileSystem);
   return plan;

@@ -146,7 +146,8 @@ OutputPlan PlanStandardOutput(const std::filesystem::path& source, SourceKind ki
 }
 
 OutputPlan PlanOutput(OutputNames names, bool phonebookSet, const std::filesystem::path& source,
-                      SourceKind kind, std::vector<std::filesystem::path> runFiles) {
+                      SourceKind kind, std::vector<std::filesystem::path> runFiles,
+                      fileio::FileSystem& fileSystem) {
   OutputPlan plan{.names = names,
                   .target = OutputTarget::kFile,
                   .named = names.main(),
@@ -155,10 +156,16 @@ OutputPlan PlanOutput(OutputNames names, bool phonebookSet, const std::filesyste
                   .source = source,
                   .sourceExtensions = SourceExtensions(kind),
                   .runFiles = std::move(runFiles)};
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(names.main(), ec))) {
-    return plan;
+  struct stat st {};
+  if (fileSystem.LinkStatus(names.main().c_str(), &st) != 0) {
+    // Not there yet: a new file. Any other failure would be met again, less
+    // clearly, when the output is made.
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return plan;
+    ThrowFromErrno(err, DisplayPath(names.main()));
   }
+  if (!S_ISLNK(st.st_mode)) return plan;
+  std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(names.main(), ec);
   if (ec) {
     plan.brokenLink = true;

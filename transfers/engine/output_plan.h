@@ -46,10 +46,13 @@ struct OutputPlan {
 };
 
 // The plan of `names` (chosen by the output rules) for a transfer reading
-// `source`, of `kind`. `runFiles`: the other files the run reads.
+// `source`, of `kind`. `runFiles`: the other files the run reads. A main file
+// whose kind cannot be learnt (other than by not being there) is refused,
+// naming it.
 [[nodiscard]] OutputPlan PlanOutput(OutputNames names, bool phonebookSet,
                                     const std::filesystem::path& source, SourceKind kind,
-                                    std::vector<std::filesystem::path> runFiles);
+                                    std::vector<std::filesystem::path> runFiles,
+                                    fileio::FileSystem& fileSystem);
 
 // The plan of a text output to standard output.
 [[nodiscard]] OutputPlan PlanStandardOutput(const std::filesystem::path& source, SourceKind kind);
