@@ -370,6 +370,13 @@ void CheckStandardStreams(const Invocation& invocation, const CommandDef& def) {
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == "-"; }
 
+bool NamesStandardOutput(std::string_view path) {
+  // The names the system gives the stream: followed as a link, they lead to
+  // whatever the stream was sent to (a pipe, a terminal, a file the shell
+  // opened), which no output written beside it and renamed can replace.
+  return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
 const Transfer* TransferFor(Command command) {
   for (const Transfer& transfer : kTransfers) {
     if (CommandFor(transfer.id) == command) return &transfer;
@@ -490,7 +497,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         if (value.empty()) {
           Fail(Fill(Tr("%1 attend un nom de fichier ou de répertoire"), {token.spelled}));
         }
-        invocation.output = value;
+        invocation.output =
+            NamesStandardOutput(value) ? std::filesystem::path("-") : std::filesystem::path(value);
         break;
       case Opt::kDryRun:
         invocation.dryRun = true;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/contacts/csv.h"
@@ -113,6 +114,10 @@ struct OptionSpelling {
 
 // "-" for a file: standard input as a SOURCE, standard output after -o.
 [[nodiscard]] bool IsStandardStream(const std::filesystem::path& path);
+
+// Whether an -o value names standard output: "-", or one of the system's
+// own names for it (/dev/stdout, /dev/fd/1, /proc/self/fd/1), taken as "-".
+[[nodiscard]] bool NamesStandardOutput(std::string_view path);
 
 // Whether a command is a transfer: several sources, -o, --essai, -v, -q.
 [[nodiscard]] bool IsTransfer(Command command);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -79,11 +80,24 @@ bool OutputElsewhere(const Invocation& invocation, const std::filesystem::path& 
   return output.parent_path() != source.parent_path() || output.stem() != source.stem();
 }
 
+// Standard output sent to the very file the run has just replaced (`-o x.vcf
+// > x.vcf`, or the default output beside the source) or removed as a side
+// file now writes into a file that no longer has a name: a line printed
+// there would be lost.
+bool WritesToAFileWithNoName(std::FILE* stream) {
+  struct stat st {};
+  return ::fstat(::fileno(stream), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+}
+
 int StatusOf(const TransferResult& result, const Invocation& invocation, const TerminalUser& user,
              const Console& console, bool closingAfterDecline,
              const std::filesystem::path& source) {
-  // Standard output holds the vCard or CSV: what is said goes beside it.
-  std::FILE* const out = IsStandardStream(invocation.output) ? console.streams.err : console.out;
+  // Standard output holds the vCard or CSV, or was the output's own file:
+  // what is said goes beside it.
+  std::FILE* const out =
+      IsStandardStream(invocation.output) || WritesToAFileWithNoName(console.out)
+          ? console.streams.err
+          : console.out;
   const ShownNames* const names = console.streams.names;
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   switch (result.outcome) {

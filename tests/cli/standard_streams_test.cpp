@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <map>
 
 #include "formats/text/utf8.h"
@@ -98,6 +99,71 @@ TEST_F(StandardStreams, ATextOutputGoesToStandardOutputAsTheFileWouldHoldIt) {
                     "essai : 2 fiches seraient transférées vers la sortie standard ; "
                     "rien n'a été écrit."))
         << dry.err;
+  }
+}
+
+// The system's names for standard output lead, as links, to whatever it was
+// sent to: a file the shell opened, a pipe. Each is standard output as "-"
+// is, so the bytes reach the reader and the closing message stays out of
+// them; the system's own link is never replaced by a file.
+TEST_F(StandardStreams, TheSystemNamesOfStandardOutputAreStandardOutput) {
+  ASSERT_EQ(RunCli({"dan2vcf", "CLIENTS.DAN", "-o", "file.vcf"}, dir_.path()).status, 0);
+  const std::string whole = Text(dir_ / "file.vcf");
+  const auto before = Snapshot(dir_.path());
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const CliRun run = RunCli({"dan2vcf", "CLIENTS.DAN", "-o", name, "--yes"}, dir_.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, whole);
+    EXPECT_EQ(run.err, "2 fiches transférées de " + (dir_ / "CLIENTS.DAN").string() +
+                           " vers la sortie standard.\n");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
+  }
+  // Into a pipe, where following the link would lead to no file at all.
+  const std::string piped = "'" + std::string(MORVIL_CLI) +
+                            "' dan2vcf CLIENTS.DAN -o /dev/stdout 2> err.txt | cat > piped.vcf";
+  const std::string command = "cd '" + dir_.path().string() + "' && " + piped;
+  ASSERT_EQ(std::system(command.c_str()), 0) << Text(dir_ / "err.txt");
+  EXPECT_EQ(Text(dir_ / "piped.vcf"), whole);
+  EXPECT_TRUE(Has(Text(dir_ / "err.txt"), "vers la sortie standard.\n"));
+  // A phonebook or a dBase file is put in place whole, in a file: none of
+  // these names can stand for one, as "-" cannot.
+  const CliRun dbf = RunCli({"dan2dbf", "CLIENTS.DAN", "-o", "/dev/stdout"}, dir_.path());
+  EXPECT_EQ(dbf.status, 2);
+  EXPECT_TRUE(Has(dbf.err, "ne prend qu'un carnet vCard ou CSV")) << dbf.err;
+}
+
+// Standard output sent to the file the transfer writes: the output is put in
+// place whole as ever, and the closing message, which the replaced file would
+// swallow, goes to standard error.
+TEST_F(StandardStreams, AClosingMessageIsNotLostInTheFileTheOutputReplaced) {
+  ASSERT_EQ(RunCli({"dan2vcf", "CLIENTS.DAN", "-o", "file.vcf"}, dir_.path()).status, 0);
+  const std::string whole = Text(dir_ / "file.vcf");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* stdoutTo;  // what the shell sent standard output to
+    std::string closing;
+  };
+  const std::string from = "2 fiches transférées de " + (dir_ / "CLIENTS.DAN").string() + " vers ";
+  const Case cases[] = {
+      {"named with -o",
+       {"dan2vcf", "CLIENTS.DAN", "-o", "sortie.vcf", "--yes"},
+       "sortie.vcf",
+       from + (dir_ / "sortie.vcf").string() + ".\nSortie : " + (dir_ / "sortie.vcf").string() +
+           "\n"},
+      {"the default output beside the source",
+       {"dan2vcf", "CLIENTS.DAN", "--yes"},
+       "CLIENTS.vcf",
+       from + (dir_ / "CLIENTS.vcf").string() + ".\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = RunCli(c.args, dir_.path(), {.outTo = (dir_ / c.stdoutTo).string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Text(dir_ / c.stdoutTo), whole);
+    EXPECT_EQ(run.err, c.closing);
   }
 }
 
