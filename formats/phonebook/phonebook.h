@@ -136,7 +136,16 @@ class Phonebook5File : public PhonebookFile {
   // encoding. A view of the values FillRecord was given, valid while they are.
   [[nodiscard]] AnsiView Kept(std::size_t value) const noexcept { return kept_[value]; }
   // The most characters value `value` keeps.
-  [[nodiscard]] static std::size_t KeptWidth(std::size_t value) noexcept;
+  [[nodiscard]] static constexpr std::size_t KeptWidth(std::size_t value) noexcept {
+    const std::size_t textMax = value == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
+    const std::size_t width =
+        value == kV5Postal ? kV5PostalFull.width : kPhonebook5Fields[value].width;
+    return textMax < width ? textMax : width;
+  }
+  // The values of the last FillRecord that lose characters other than
+  // blanks, one bit each (bit `value`): what Kept shows of them is less than
+  // they hold. Most records lose nothing, and their report needs no more.
+  [[nodiscard]] std::uint32_t CutValues() const noexcept { return cut_; }
   // Whether value `value` is held in upper case (the company, the town).
   [[nodiscard]] static constexpr bool HeldUpperCase(std::size_t value) noexcept {
     return value == kV5Societe1 || value == kV5Ville;
@@ -151,7 +160,7 @@ class Phonebook5File : public PhonebookFile {
   void ClearSpelledOut() noexcept { spelled_.clear(); }
 
  private:
-  void EncodeField(RecordField field, AnsiView text, bool upperCase);
+  void EncodeUpperCase(unsigned char* dst, AnsiView text);
   void MakeUpperTable();
 
   // ANSI byte -> OEM byte of its capital, or of the capital's letter where
@@ -161,6 +170,7 @@ class Phonebook5File : public PhonebookFile {
   bool upperReady_ = false;
   std::vector<char32_t> spelled_;
   std::array<AnsiView, kPhonebook5ValueCount> kept_{};
+  std::uint32_t cut_ = 0;
 };
 
 }  // namespace morvil

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,18 +22,30 @@ using AnsiView = std::string_view;
 // (control_blanks.h).
 [[nodiscard]] inline AnsiView TrimBlanks(AnsiView text) {
   // dBase values come padded with blanks to their field's length: the tail
-  // is skipped eight bytes at a time.
+  // is read eight bytes at a time, and the word holding the last other byte
+  // tells at once where the text ends.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  const char* const p = text.data();
   std::size_t last = text.size();
-  while (last >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + last - 8, sizeof w);
-    if (w != kEightBlanks) break;
-    last -= 8;
+  bool found = false;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (last >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + last - 8, sizeof w);
+      if (const std::uint64_t other = w ^ kEightBlanks; other != 0) {
+        // The highest byte in memory is the word's most significant one.
+        last -= static_cast<std::size_t>(std::countl_zero(other)) / 8;
+        found = true;
+        break;
+      }
+      last -= 8;
+    }
   }
-  while (last > 0 && text[last - 1] == ' ') --last;
+  if (!found) {
+    while (last > 0 && p[last - 1] == ' ') --last;
+  }
   std::size_t first = 0;
-  while (first < last && text[first] == ' ') ++first;
+  while (first < last && p[first] == ' ') ++first;
   return text.substr(first, last - first);
 }
 

@@ -279,6 +279,90 @@ TEST(PhonebookWriteTest, TheObjectsOemCodePageIsTheOneWritten) {
   EXPECT_EQ(values[kV5Adresse1], "\xA5");
 }
 
+// Upper bytes go through the page wherever they stand: first, last, at a
+// word's edge, in texts that fill their field or stop short of it, in the
+// fields kept as given and in the upper-cased ones. The expected record is
+// made field by field from the page's own conversion.
+TEST(PhonebookWriteTest, UpperBytesAreEncodedThroughThePageWhereverTheyStand) {
+  for (const OemCodePage pageName : {OemCodePage::kCp850, OemCodePage::kCp437}) {
+    const CodePage& page = CodePage::Oem(pageName);
+    TempDir dir;
+    Phonebook5File writer(pageName, fileio::SystemFileSystem());
+    ASSERT_TRUE(writer.Init(dir / "Octets"));
+    writer.Create();
+    std::vector<Bytes> expected;
+    for (std::size_t r = 0; r < 70; ++r) {
+      Phonebook5Values values{};
+      Bytes record(768, 0);
+      for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
+        const std::size_t width = Phonebook5File::KeptWidth(v);
+        const std::size_t length = width - r % 4;
+        std::string text;
+        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (k + v) % 26);
+        // Every upper byte, 0x80 to 0xFF, comes up somewhere.
+        text[r % length] = static_cast<char>(0x80 + (r * 5 + v * 11) % 128);
+        text[(r * 3 + 1) % length] = static_cast<char>(0x80 + (r * 7 + v) % 128);
+        values[v] = text;
+        const std::string held = Phonebook5File::HeldUpperCase(v) ? UpperCaseFor(page, text) : text;
+        const std::string oem = page.AnsiToOem(held);
+        const RecordField field = v == kV5Postal ? kV5PostalFull : kPhonebook5Fields[v];
+        PutText(record, field.offset, oem);
+        if (v == kV5Postal) PutText(record, kPhonebook5Fields[v].offset, oem.substr(0, 5));
+      }
+      writer.FillRecord(values);
+      writer.AppendRecord();
+      expected.push_back(record);
+    }
+    writer.Close();
+    const Bytes file = ReadBytes(dir / "Octets.DAN");
+    ASSERT_EQ(file.size(), 768 * (expected.size() + 1));
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      const Bytes record(file.begin() + static_cast<std::ptrdiff_t>(768 * (r + 1)),
+                         file.begin() + static_cast<std::ptrdiff_t>(768 * (r + 2)));
+      EXPECT_EQ(record, expected[r]) << "record " << r << ", page " << static_cast<int>(pageName);
+    }
+  }
+}
+
+// CutValues names the values that lose characters other than blanks: what
+// the phonebook keeps of them, blanks aside, is shorter than they are.
+TEST(PhonebookWriteTest, CutValuesAreThoseWhoseKeptTextIsShorterThanTheirOwn) {
+  struct Row {
+    const char* name;
+    Phonebook5Value value;
+    std::string input;
+    bool cut;
+  };
+  const std::string a31(31, 'a');
+  const Row rows[] = {
+      {"padded to the dBase width", kV5Nom, "Martin" + std::string(26, ' '), false},
+      {"31 characters and a blank", kV5Nom, a31 + " ", false},
+      {"31 characters and blanks past a word", kV5Societe1, a31 + std::string(20, ' '), false},
+      {"a character past 31", kV5Nom, a31 + "b", true},
+      {"a character after blanks past 31", kV5Adresse1, a31 + "     b", true},
+      {"blanks to 31, then a character", kV5Adresse2, std::string(31, ' ') + "b", true},
+      {"leading blanks make it fit", kV5Prenom, "   " + std::string(24, 'p'), false},
+      {"a character past a field of 24", kV5Prenom, std::string(25, 'p'), true},
+      {"blank at the field's edge, then a character", kV5Qualite, std::string(23, 'q') + " q",
+       true},
+      {"only blanks", kV5Ville, std::string(40, ' '), false},
+      {"postcode of 14", kV5Postal, std::string(14, '1'), false},
+      {"postcode of 15", kV5Postal, std::string(15, '1'), true},
+      {"postcode cut in its short copy only", kV5Postal, "  12345", false},
+      {"notes of 63 and blanks", kV5Notes, std::string(63, 'n') + "   ", false},
+      {"notes of 64", kV5Notes, std::string(64, 'n'), true},
+  };
+  Phonebook5File writer(OemCodePage::kCp850, fileio::SystemFileSystem());
+  for (const Row& row : rows) {
+    Phonebook5Values values{};
+    values[row.value] = row.input;
+    writer.FillRecord(values);
+    const bool lost = TrimBlanks(writer.Kept(row.value)).size() != TrimBlanks(row.input).size();
+    EXPECT_EQ(lost, row.cut) << row.name;
+    EXPECT_EQ(writer.CutValues(), row.cut ? std::uint32_t{1} << row.value : 0u) << row.name;
+  }
+}
+
 TEST(PhonebookCreateTest, WithoutAMainFileNothingIsAskedAndSideFilesGoAtClose) {
   TempDir dir;
   const fs::path base = dir / "Clients";

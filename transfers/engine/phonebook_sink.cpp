@@ -3,8 +3,8 @@
 #include "transfers/engine/phonebook_sink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "formats/files/runtime_error.h"
 #include "formats/text/spelling.h"
@@ -12,29 +12,6 @@
 #include "transfers/drivers/messages.h"
 
 namespace morvil {
-
-namespace {
-
-// Whether `text` holds only blanks past `width`: then the value ends, blanks
-// aside, within its width and loses nothing. dBase values come padded to
-// their field's length, so this reads the padding a word at a time.
-bool EndsWithin(AnsiView text, std::size_t width) {
-  if (text.size() <= width) return true;
-  const char* p = text.data() + width;
-  std::size_t n = text.size() - width;
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-  for (; n >= sizeof kBlanks; p += sizeof kBlanks, n -= sizeof kBlanks) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    if (word != kBlanks) return false;
-  }
-  for (; n > 0; ++p, --n) {
-    if (*p != ' ') return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 PhonebookSink::PhonebookSink(const OutputNames& names, OemCodePage page,
                              fileio::FileSystem& fileSystem)
@@ -69,18 +46,16 @@ void PhonebookSink::Prepare(const TransferRecord& record, RecordContext& context
 // reported with what the phonebook shows of it; blanks are no name.
 void PhonebookSink::ReportWhatIsKept(std::int32_t record, const Phonebook5Values& values,
                                      ReportBuilder& report) const {
-  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    const std::size_t width = Phonebook5File::KeptWidth(v);
-    // Most values end, blanks aside, within their width: nothing is lost.
-    if (EndsWithin(values[v], width)) continue;
+  // FillRecord knows which values lost characters: most records lose none.
+  for (std::uint32_t cut = phonebook_.CutValues(); cut != 0; cut &= cut - 1) {
+    const auto v = static_cast<std::size_t>(std::countr_zero(cut));
     const AnsiView kept = phonebook_.Kept(v);
-    if (!LostCharacters(values[v], kept)) continue;
     const int item = kFillRecordItem[v];
     const AnsiString shown = Phonebook5File::HeldUpperCase(v)
                                  ? UpperCaseFor(CodePage::Oem(page_), kept)
                                  : AnsiString(kept);
     report.Cut(record, static_cast<std::size_t>(item), FieldMap::Captions()[item],
-               static_cast<int>(width), values[v], shown);
+               static_cast<int>(Phonebook5File::KeptWidth(v)), values[v], shown);
   }
   if (TrimBlanks(values[kV5Nom]).empty() && TrimBlanks(values[kV5Societe1]).empty()) {
     report.WithoutName(record);
