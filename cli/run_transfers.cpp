@@ -94,10 +94,9 @@ int StatusOf(const TransferResult& result, const Invocation& invocation, const T
              const std::filesystem::path& source) {
   // Standard output holds the vCard or CSV, or was the output's own file:
   // what is said goes beside it.
-  std::FILE* const out =
-      IsStandardStream(invocation.output) || WritesToAFileWithNoName(console.out)
-          ? console.streams.err
-          : console.out;
+  std::FILE* const out = IsStandardStream(invocation.output) || WritesToAFileWithNoName(console.out)
+                             ? console.streams.err
+                             : console.out;
   const ShownNames* const names = console.streams.names;
   const bool quiet = invocation.verbosity == Verbosity::kQuiet;
   switch (result.outcome) {
