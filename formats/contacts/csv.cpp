@@ -9,6 +9,7 @@
 
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "formats/text/byte_words.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
 #include "language/translate.h"
@@ -17,33 +18,31 @@ namespace morvil {
 
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-
-// Whether one of the eight bytes of `word` is `byte`.
-bool HoldsByte(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t x = word ^ (kEveryByte * byte);
-  return ((x - kEveryByte) & ~x & (kEveryByte * 0x80)) != 0;
-}
-
 bool HoldsSpecial(std::uint64_t word, char separator) {
-  return HoldsByte(word, static_cast<unsigned char>(separator)) || HoldsByte(word, '"') ||
-         HoldsByte(word, '\r') || HoldsByte(word, '\n');
+  using byte_words::BytesEqual;
+  return (BytesEqual(word, static_cast<unsigned char>(separator)) | BytesEqual(word, '"') |
+          BytesEqual(word, '\r') | BytesEqual(word, '\n')) != 0;
 }
 
-// Looked at a word at a time, the last few bytes too in a word filled out
-// with bytes 0, which none of them is: a field is rarely quoted, and every
-// byte of every field is asked.
+// Looked at a word at a time, the last few bytes in the word that ends with
+// the text: a field is rarely quoted, and every byte of every field is asked.
 bool NeedsQuotes(std::string_view text, char separator) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
   std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (HoldsSpecial(word, separator)) return true;
+  for (; i + 8 <= n; i += 8) {
+    if (HoldsSpecial(byte_words::Load(p + i), separator)) return true;
   }
-  if (i == text.size()) return false;
-  std::uint64_t last = 0;
-  std::memcpy(&last, text.data() + i, text.size() - i);
-  return HoldsSpecial(last, separator);
+  if (i == n) return false;
+  if (n >= 8) {
+    // The bytes shifted in are 0, which no special byte is.
+    return HoldsSpecial(byte_words::Load(p + n - 8) >> (8 * (8 - (n - i))), separator);
+  }
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
 }  // namespace

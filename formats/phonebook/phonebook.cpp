@@ -102,6 +102,11 @@ void PhonebookFile::DecodeFieldOf(const unsigned char* image, RecordField field,
   out.assign(reinterpret_cast<const char*>(text.data()), length);
 }
 
+std::string_view PhonebookFile::FieldBytes(RecordField field, std::size_t maxLength) const {
+  return {reinterpret_cast<const char*>(loaded_ + field.offset),
+          std::min(std::size_t{field.width}, maxLength)};
+}
+
 void PhonebookFile::Close() {
   if (output_) {
     byte_order::PutU16(header_.data() + kHeaderCountOffset, count_);
@@ -136,6 +141,13 @@ void Phonebook3File::ReadRecord(std::uint16_t n, Phonebook3Values& values) {
   }
 }
 
+void Phonebook3File::ReadRecordBytes(std::uint16_t n, Phonebook3Bytes& fields) {
+  LoadRecord(n);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = FieldBytes(kPhonebook3Fields[i], kPhonebookTextMax);
+  }
+}
+
 // ------------------------------------------------------------- version 5
 
 bool Phonebook5File::Init(const std::filesystem::path& name) {
@@ -161,6 +173,14 @@ void Phonebook5File::ReadRecord(std::uint16_t n, Phonebook5Values& values) {
   if (Loaded()[kV5PostalFull.offset] != 0) {
     DecodeField(kV5PostalFull, kPhonebookTextMax, values[kV5Postal]);
   }
+}
+
+void Phonebook5File::ReadRecordBytes(std::uint16_t n, Phonebook5Bytes& fields) {
+  LoadRecord(n);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = FieldBytes(kPhonebook5Fields[i], i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax);
+  }
+  if (Loaded()[kV5PostalFull.offset] != 0) fields[kV5Postal] = FieldBytes(kV5PostalFull, kPhonebookTextMax);
 }
 
 void Phonebook5File::ReadFilled(Phonebook5Values& values) const {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/files/fileio.h"
@@ -22,6 +23,11 @@ namespace morvil {
 // set for a whole loop, so that reading a record allocates nothing.
 using Phonebook3Values = std::array<AnsiString, kPhonebook3ValueCount>;
 using Phonebook5Values = std::array<AnsiString, kPhonebook5ValueCount>;
+// The same texts as the file holds them, bytes of its OEM page: each a view
+// of the record read, as long as ReadRecord's text may be, whose text ends at
+// its first byte 0. Valid until the next record is read.
+using Phonebook3Bytes = std::array<std::string_view, kPhonebook3ValueCount>;
+using Phonebook5Bytes = std::array<std::string_view, kPhonebook5ValueCount>;
 
 // The state shared by both kinds of phonebook object: the main file, its
 // header, the record count, the name and the record image.
@@ -75,6 +81,8 @@ class PhonebookFile {
   // The same from another record image.
   void DecodeFieldOf(const unsigned char* image, RecordField field, std::size_t maxLength,
                      AnsiString& out) const;
+  // One field of the loaded record as it is, cut to `maxLength`.
+  [[nodiscard]] std::string_view FieldBytes(RecordField field, std::size_t maxLength) const;
 
   const CodePage& page_;
   fileio::FileSystem* fileSystem_;
@@ -109,6 +117,9 @@ class Phonebook3File : public PhonebookFile {
   void Init(const std::filesystem::path& name);
   [[nodiscard]] bool Open();
   void ReadRecord(std::uint16_t n, Phonebook3Values& values);
+  // The same record's texts in the file's own bytes, for a reader that makes
+  // another encoding of them in one pass.
+  void ReadRecordBytes(std::uint16_t n, Phonebook3Bytes& fields);
 };
 
 class Phonebook5File : public PhonebookFile {
@@ -120,6 +131,10 @@ class Phonebook5File : public PhonebookFile {
   [[nodiscard]] bool Init(const OutputNames& names);
   [[nodiscard]] bool Open();
   void ReadRecord(std::uint16_t n, Phonebook5Values& values);
+  // The same record's texts in the file's own bytes (the postcode from the
+  // copy ReadRecord prefers), for a reader that makes another encoding of
+  // them in one pass.
+  void ReadRecordBytes(std::uint16_t n, Phonebook5Bytes& fields);
 
   // Starts a new set under Name() + ".DAN", replacing an existing one when
   // it is closed: the transfer has asked the user already. A main file that

@@ -109,6 +109,8 @@ constexpr CodePage::Table Identity() {
 constexpr CodePage::Utf8Half kCp850Utf8 = Utf8OfUpperHalf(kCp850Upper, kCp850Tables.ansiToOem);
 constexpr CodePage::Utf8Half kCp437Utf8 = Utf8OfUpperHalf(kCp437Upper, kCp437Tables.ansiToOem);
 constexpr CodePage::Utf8Half kWindows1252Utf8 = Utf8OfUpperHalf(kWindows1252Upper, Identity());
+constexpr CodePage::Utf8Half kCp850OemUtf8 = Utf8OfUpperHalf(kCp850Upper, Identity());
+constexpr CodePage::Utf8Half kCp437OemUtf8 = Utf8OfUpperHalf(kCp437Upper, Identity());
 
 constexpr CodePage::CharIndex kCp850ByChar = IndexByChar(kCp850Upper, kCp850Tables);
 constexpr CodePage::CharIndex kCp437ByChar = IndexByChar(kCp437Upper, kCp437Tables);
@@ -221,9 +223,9 @@ std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* sr
 
 const CodePage& CodePage::Oem(OemCodePage page) {
   static constexpr CodePage kCp850(kCp850Tables.oemToAnsi, kCp850Tables.ansiToOem, kCp850Upper,
-                                   kCp850ByChar, kCp850Utf8);
+                                   kCp850ByChar, kCp850Utf8, kCp850OemUtf8);
   static constexpr CodePage kCp437(kCp437Tables.oemToAnsi, kCp437Tables.ansiToOem, kCp437Upper,
-                                   kCp437ByChar, kCp437Utf8);
+                                   kCp437ByChar, kCp437Utf8, kCp437OemUtf8);
   return page == OemCodePage::kCp437 ? kCp437 : kCp850;
 }
 

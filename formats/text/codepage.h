@@ -75,14 +75,23 @@ class CodePage {
   using Utf8Bytes = std::array<char, 4>;
   using Utf8Half = std::array<Utf8Bytes, 128>;
 
+  // The UTF-8 of the character an upper-half OEM byte (0x80-0xFF) stands
+  // for: a record read straight from a phonebook goes to UTF-8 in one look-up
+  // a byte, without its Windows-1252 form on the way.
+  [[nodiscard]] const Utf8Bytes& Utf8OfUpperOem(unsigned char c) const {
+    return utf8OfOem_[c - 0x80];
+  }
+
  private:
   constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem, const UpperHalf& upper,
-                     const CharIndex& byChar, const Utf8Half& utf8OfAnsi)
+                     const CharIndex& byChar, const Utf8Half& utf8OfAnsi,
+                     const Utf8Half& utf8OfOem)
       : oemToAnsi_(oemToAnsi),
         ansiToOem_(ansiToOem),
         upper_(upper),
         byChar_(byChar),
-        utf8OfAnsi_(utf8OfAnsi) {}
+        utf8OfAnsi_(utf8OfAnsi),
+        utf8OfOem_(utf8OfOem) {}
   Table oemToAnsi_{};
   Table ansiToOem_{};
   UpperHalf upper_{};
@@ -91,6 +100,7 @@ class CodePage {
   // The UTF-8 of each upper ANSI byte's character in this page, for
   // AppendAsUtf8: one look-up a byte.
   Utf8Half utf8OfAnsi_{};
+  Utf8Half utf8OfOem_{};
 };
 
 // Windows' AnsiUpper over Windows-1252: a-z, the accented lower-case letters,

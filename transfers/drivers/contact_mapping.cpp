@@ -4,6 +4,7 @@
 
 #include "formats/text/codepage.h"
 #include "formats/text/control_blanks.h"
+#include "formats/text/oem_field_text.h"
 #include "formats/text/text_page.h"
 #include "transfers/drivers/field_map.h"
 
@@ -75,6 +76,27 @@ void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBr
   static_assert(N <= kStreet);
   const CodePage& page = CodePage::Oem(scratch.page);
   for (std::size_t i = 0; i < N; ++i) Utf8Of(page, record[i], lineBreak, scratch.text[i]);
+}
+
+// The same from a phonebook's own bytes: most texts in one pass, the few
+// that hold a control by way of their record text, so that the blanking
+// rules stay those above.
+template <std::size_t N>
+void ConvertAll(const std::array<std::string_view, N>& record, std::string_view lineBreak,
+                CardScratch& scratch) {
+  static_assert(N <= kStreet);
+  const CodePage& page = CodePage::Oem(scratch.page);
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string& text = scratch.text[i];
+    text.clear();
+    if (AppendOemFieldAsUtf8(page, record[i], text)) continue;
+    AnsiString& ansi = scratch.withControls;
+    ansi.resize(record[i].size());
+    const auto* from = reinterpret_cast<const unsigned char*>(record[i].data());
+    ansi.resize(page.OemToAnsiUpToNul(from, reinterpret_cast<unsigned char*>(ansi.data()),
+                                      record[i].size()));
+    Utf8Of(page, ansi, lineBreak, text);
+  }
 }
 
 // The same for texts that are UTF-8 already.
@@ -279,9 +301,11 @@ void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion ve
   AppendCard5(uid, version, scratch, out);
 }
 
-void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
-                CardScratch& scratch, std::string& out) {
-  ConvertAll(record, kCardLineBreak, scratch);
+namespace {
+
+// A version 3 card from the texts in scratch.text.
+void AppendCard3(std::string_view uid, VcardVersion version, CardScratch& scratch,
+                 std::string& out) {
   const auto& t = scratch.text;
   VcardWriter card(out, version, scratch.line);
   card.BeginCard();
@@ -309,6 +333,26 @@ void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersi
   card.EndCard();
 }
 
+}  // namespace
+
+void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, kCardLineBreak, scratch);
+  AppendCard3(uid, version, scratch, out);
+}
+
+void AppendCard(const Phonebook5Bytes& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, kCardLineBreak, scratch);
+  AppendCard5(uid, version, scratch, out);
+}
+
+void AppendCard(const Phonebook3Bytes& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out) {
+  ConvertAll(record, kCardLineBreak, scratch);
+  AppendCard3(uid, version, scratch, out);
+}
+
 void AppendCsvHeader5(CsvWriter& csv) {
   for (const AnsiView caption : FieldMap::Captions()) csv.Field(AnsiToUtf8(caption));
   csv.EndRow();
@@ -332,6 +376,18 @@ void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& cs
 }
 
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv) {
+  ConvertAll(record, kCsvLineBreak, scratch);
+  for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
+  csv.EndRow();
+}
+
+void AppendCsvRow(const Phonebook5Bytes& record, CardScratch& scratch, CsvWriter& csv) {
+  ConvertAll(record, kCsvLineBreak, scratch);
+  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
+  csv.EndRow();
+}
+
+void AppendCsvRow(const Phonebook3Bytes& record, CardScratch& scratch, CsvWriter& csv) {
   ConvertAll(record, kCsvLineBreak, scratch);
   for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
   csv.EndRow();

@@ -55,6 +55,8 @@ struct CardScratch {
   std::array<std::string, 24> text;
   std::string uid;
   std::string line;
+  // A text that holds a control, in Windows-1252, for the blanking rules.
+  AnsiString withControls;
 };
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
@@ -68,6 +70,11 @@ void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion ve
                 CardScratch& scratch, std::string& out);
 void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out);
+// The same from a phonebook record's own bytes, with the same result.
+void AppendCard(const Phonebook5Bytes& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out);
+void AppendCard(const Phonebook3Bytes& record, std::string_view uid, VcardVersion version,
+                CardScratch& scratch, std::string& out);
 
 // CSV: the header (the 22 captions in the order of the assignment list, or the
 // version 3 field names in the order of the dBase file) and one row.
@@ -76,6 +83,8 @@ void AppendCsvHeader3(CsvWriter& csv);
 void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv);
 void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv);
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv);
+void AppendCsvRow(const Phonebook5Bytes& record, CardScratch& scratch, CsvWriter& csv);
+void AppendCsvRow(const Phonebook3Bytes& record, CardScratch& scratch, CsvWriter& csv);
 
 // A card as the 22 texts of a version 5 phonebook record, still UTF-8,
 // before the phonebook's page and its own rules (cuts, upper-casing,

@@ -70,6 +70,12 @@ void AddressBookSink::Prepare(const TransferRecord& record, RecordContext& conte
   buffer_.clear();
   if (record.text == RecordText::kUtf8) {
     Format(record.utf8, record.number);
+  } else if (record.text == RecordText::kPageBytes) {
+    if (record.layout == RecordLayout::kFields3) {
+      Format(record.bytes3, record.number);
+    } else {
+      Format(record.bytes5, record.number);
+    }
   } else if (record.layout == RecordLayout::kFields3) {
     Format(record.fields3, record.number);
   } else {

@@ -26,13 +26,22 @@ bool PhonebookSource::Next(TransferRecord& record, RecordContext& context) {
   const auto n = static_cast<std::uint16_t>(read_);
   record.number = ++read_;
   record.leftOut = false;
-  record.text = RecordText::kWindows1252;
+  record.text = text_;
+  const bool bytes = text_ == RecordText::kPageBytes;
   if (phonebook_.v3) {
     record.layout = RecordLayout::kFields3;
-    phonebook_.v3->ReadRecord(n, record.fields3);
+    if (bytes) {
+      phonebook_.v3->ReadRecordBytes(n, record.bytes3);
+    } else {
+      phonebook_.v3->ReadRecord(n, record.fields3);
+    }
   } else {
     record.layout = RecordLayout::kFields5;
-    phonebook_.v5->ReadRecord(n, record.fields5);
+    if (bytes) {
+      phonebook_.v5->ReadRecordBytes(n, record.bytes5);
+    } else {
+      phonebook_.v5->ReadRecord(n, record.fields5);
+    }
   }
   return true;
 }

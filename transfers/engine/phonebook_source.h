@@ -12,11 +12,13 @@
 namespace morvil {
 
 // A phonebook of either version, opened once: its records in file order,
-// as Windows-1252 record text of its page.
+// as Windows-1252 record text of its page, or (`text` kPageBytes) as the
+// page's bytes themselves.
 class PhonebookSource final : public RecordSource {
  public:
-  PhonebookSource(std::filesystem::path path, OemCodePage page, fileio::FileSystem& fileSystem)
-      : path_(std::move(path)), page_(page), fileSystem_(fileSystem) {}
+  PhonebookSource(std::filesystem::path path, OemCodePage page, fileio::FileSystem& fileSystem,
+                  RecordText text = RecordText::kWindows1252)
+      : path_(std::move(path)), page_(page), fileSystem_(fileSystem), text_(text) {}
 
   void Open(std::uint64_t maxRecords, TransferUser& user) override;
   [[nodiscard]] bool Recognised() const override { return phonebook_.Recognised(); }
@@ -32,6 +34,7 @@ class PhonebookSource final : public RecordSource {
   std::filesystem::path path_;
   OemCodePage page_;
   fileio::FileSystem& fileSystem_;
+  RecordText text_;
   OpenedPhonebook phonebook_;
   std::int32_t read_ = 0;
 };

@@ -19,7 +19,9 @@ enum class RecordLayout { kFields3, kFields5 };
 // How a record's texts are held. Record text is Windows-1252, fit for the
 // phonebook's page (what a phonebook holds, and what a dBase file read for a
 // phonebook gives); UTF-8 keeps every character of a source that has more.
-enum class RecordText { kWindows1252, kUtf8 };
+// A phonebook read for a vCard or CSV file hands its page's own bytes, which
+// go to UTF-8 in one pass, with no Windows-1252 form on the way.
+enum class RecordText { kWindows1252, kUtf8, kPageBytes };
 
 // One record on its way from a source to a sink. The loop keeps one for the
 // whole run, so that a record allocates nothing once the first is read.
@@ -36,6 +38,8 @@ struct TransferRecord {
   Phonebook3Values fields3;
   Phonebook5Values fields5;
   Utf8Record5 utf8;
+  Phonebook3Bytes bytes3;
+  Phonebook5Bytes bytes5;
   // Characters of the source the phonebook's page lacks, spelt out on the
   // way in, each once.
   std::vector<char32_t> spelled;

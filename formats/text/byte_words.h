@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// Record texts are short and mostly plain ASCII: eight bytes at a time, one
+// test tells a whole word needs no look of its own. The words are read in
+// memory order on a little-endian machine, so that the lowest marked byte is
+// the first in the text.
+namespace morvil::byte_words {
+
+inline constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+inline constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+
+[[nodiscard]] inline std::uint64_t Load(const void* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+[[nodiscard]] constexpr bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
+
+// The high bit of each byte 0, and perhaps of some bytes after the first
+// (borrows): the lowest bit set is exactly the first byte 0.
+[[nodiscard]] constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+  return (w - kLowBits) & ~w & kHighBits;
+}
+
+// The same for the bytes equal to `byte`.
+[[nodiscard]] constexpr std::uint64_t BytesEqual(std::uint64_t w, unsigned char byte) {
+  return ZeroBytes(w ^ (kLowBits * byte));
+}
+
+// Whether a byte is below 0x20 or is 0x7F (no byte of the upper half is).
+[[nodiscard]] constexpr bool HasControl(std::uint64_t w) {
+  const std::uint64_t below = (w - kLowBits * 0x20) & ~w & kHighBits;
+  return (below | BytesEqual(w, 0x7F)) != 0;
+}
+
+// Where the first marked byte of a mask made above is.
+[[nodiscard]] constexpr std::size_t FirstMarked(std::uint64_t mask) {
+  return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+}
+
+// The first `n` (0 to 8) bytes of a word kept, the others cleared.
+[[nodiscard]] constexpr std::uint64_t KeepFirst(std::uint64_t w, std::size_t n) {
+  return n >= 8 ? w : w & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+}  // namespace morvil::byte_words

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include "formats/text/oem_field_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "formats/text/byte_words.h"
+
+namespace morvil {
+
+namespace {
+
+using namespace byte_words;
+
+// The high bit of each byte below 0x20 or equal to 0x7F, and perhaps of
+// some bytes after the first such (borrows): set somewhere if any is one.
+constexpr std::uint64_t Controls(std::uint64_t w) {
+  return ((w - kLowBits * 0x20) & ~w & kHighBits) | BytesEqual(w, 0x7F);
+}
+
+// The longest field of a phonebook record (the notes), and its most bytes as
+// UTF-8, three for each.
+constexpr std::size_t kFieldBytes = 64;
+constexpr std::size_t kMostBytes = 3 * kFieldBytes;
+
+// `n` bytes of the page as UTF-8 into `to`; how many bytes that made.
+std::size_t Converted(const CodePage& page, const unsigned char* src, std::size_t n, char* to) {
+  char* const start = to;
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      const std::uint64_t w = Load(src + i);
+      if (!HasUpperHalf(w)) {
+        std::memcpy(to, &w, sizeof w);
+        to += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = src[i++];
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+      continue;
+    }
+    const CodePage::Utf8Bytes& bytes = page.Utf8OfUpperOem(b);
+    std::memcpy(to, bytes.data(), 3);
+    to += bytes[3];
+  }
+  return static_cast<std::size_t>(to - start);
+}
+
+}  // namespace
+
+bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(field.data());
+  const std::size_t n = field.size();
+  // Where the text ends, and whether it holds a control or an upper-half
+  // byte, from one look at each word; the word holding the first byte 0 is
+  // looked at with that byte and those after it taken as blanks, which are
+  // neither.
+  std::uint64_t controls = 0;
+  std::uint64_t upper = 0;
+  std::size_t end = 0;
+  bool ended = false;
+  const auto lastWord = [&](std::uint64_t w, std::size_t at) {
+    const std::size_t length = FirstMarked(ZeroBytes(w));
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * length)) - 1;
+    w = (w & kept) | (kBlanks & ~kept);
+    controls |= Controls(w);
+    upper |= w & kHighBits;
+    end = at + length;
+    ended = true;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = Load(p + i);
+    if (ZeroBytes(w) != 0) {
+      lastWord(w, i);
+      break;
+    }
+    controls |= Controls(w);
+    upper |= w & kHighBits;
+    end = i + 8;
+  }
+  if (!ended && i < n) {
+    if (n >= 8) {
+      // The last bytes as the low end of the word that ends with the field:
+      // the bytes shifted in are 0, and end the text there at the latest.
+      lastWord(Load(p + n - 8) >> (8 * (8 - (n - i))), i);
+    } else {
+      for (; i < n && p[i] != 0; ++i) {
+        controls |= static_cast<std::uint64_t>(p[i] < 0x20 || p[i] == 0x7F);
+        upper |= p[i] & 0x80;
+      }
+      end = i;
+    }
+  }
+  if (controls != 0) return false;
+  std::size_t last = end;
+  while (last > 0 && p[last - 1] == ' ') --last;
+  std::size_t first = 0;
+  while (first < last && p[first] == ' ') ++first;
+  if (upper == 0) {
+    out.append(field.data() + first, last - first);
+    return true;
+  }
+  // Through room on the stack, a field at a time: no byte of it is
+  // written twice.
+  char utf8[kMostBytes];
+  for (std::size_t k = first; k < last; k += kFieldBytes) {
+    out.append(utf8, Converted(page, p + k, std::min(kFieldBytes, last - k), utf8));
+  }
+  return true;
+}
+
+}  // namespace morvil
