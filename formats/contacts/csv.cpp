@@ -48,22 +48,32 @@ bool NeedsQuotes(std::string_view text, char separator) {
 }  // namespace
 
 void CsvWriter::Field(std::string_view text) {
-  if (rowStarted_) out_ += separator_;
-  rowStarted_ = true;
-  if (!NeedsQuotes(text, separator_)) {
-    out_ += text;
+  BeginField().append(text);
+  EndField();
+}
+
+void CsvWriter::QuoteIfNeeded() {
+  const std::string_view text = std::string_view(out_).substr(fieldStart_);
+  if (!NeedsQuotes(text, separator_)) return;
+  // Quoted where it lies, from its end: each quote doubled, one before and
+  // one after the whole.
+  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+  if (quotes == 0) {
+    // A separator or a line break only, the most common reason.
+    out_.insert(fieldStart_, 1, '"');
+    out_ += '"';
     return;
   }
-  out_ += '"';
-  // Up to each quote in one piece, the quote doubled.
-  for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
-       quote = text.find('"')) {
-    out_.append(text.data(), quote + 1);
-    out_ += '"';
-    text.remove_prefix(quote + 1);
+  std::size_t from = out_.size();
+  out_.resize(from + quotes + 2);
+  std::size_t to = out_.size();
+  out_[--to] = '"';
+  while (from > fieldStart_) {
+    const char c = out_[--from];
+    out_[--to] = c;
+    if (c == '"') out_[--to] = '"';
   }
-  out_ += text;
-  out_ += '"';
+  out_[--to] = '"';
 }
 
 void CsvWriter::EndRow() {

@@ -25,12 +25,30 @@ class CsvWriter {
  public:
   CsvWriter(std::string& out, char separator) : out_(out), separator_(separator) {}
   void Field(std::string_view text);
+  // A field made in place: its text appended to the buffer BeginField gives,
+  // then EndField quotes it if it needs quotes. No copy of a field that needs
+  // none, which is nearly every one.
+  [[nodiscard]] std::string& BeginField() {
+    if (rowStarted_) out_ += separator_;
+    rowStarted_ = true;
+    fieldStart_ = out_.size();
+    return out_;
+  }
+  void EndField() {
+    if (out_.size() != fieldStart_) QuoteIfNeeded();
+  }
+  // The same for a field its maker knows holds no separator, quote or line
+  // break: it is not looked at again.
+  void EndPlainField() {}
+  [[nodiscard]] char Separator() const noexcept { return separator_; }
   void EndRow();
 
  private:
   std::string& out_;
   char separator_;
   bool rowStarted_ = false;
+  std::size_t fieldStart_ = 0;
+  void QuoteIfNeeded();
 };
 
 enum class CsvEncoding { kDetect, kUtf8, kWindows1252 };

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/contacts/vcard_writer.h"
 
-#include <array>
+#include <cstdint>
+
+#include "formats/text/byte_words.h"
 
 namespace morvil {
 
@@ -10,55 +12,76 @@ namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The bytes a value escapes, found by one lookup a byte.
-constexpr std::array<bool, 256> kEscaped = [] {
-  std::array<bool, 256> escaped{};
-  for (const unsigned char c : {'\\', ',', ';', '\r', '\n'}) escaped[c] = true;
-  return escaped;
-}();
+// The bytes a value escapes, marked in a word.
+std::uint64_t Escaped(std::uint64_t w) {
+  using byte_words::BytesEqual;
+  return BytesEqual(w, '\\') | BytesEqual(w, ',') | BytesEqual(w, ';') | BytesEqual(w, '\r') |
+         BytesEqual(w, '\n');
+}
+
+// Where the first byte from `i` on that needs escaping is, or the value's
+// end: a word at a time, most values holding none.
+std::size_t NextEscaped(std::string_view value, std::size_t i) {
+  const char* p = value.data();
+  const std::size_t n = value.size();
+  for (; i + 8 <= n; i += 8) {
+    if (const std::uint64_t marked = Escaped(byte_words::Load(p + i)); marked != 0) {
+      return i + byte_words::FirstMarked(marked);
+    }
+  }
+  if (i == n) return n;
+  if (n >= 8) {
+    // The last bytes as the low end of the word that ends with the value;
+    // the bytes shifted in are 0, which none of those escaped is.
+    const std::uint64_t marked = Escaped(byte_words::Load(p + n - 8) >> (8 * (8 - (n - i))));
+    return marked != 0 ? i + byte_words::FirstMarked(marked) : n;
+  }
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\\' || c == ',' || c == ';' || c == '\r' || c == '\n') return i;
+  }
+  return n;
+}
 
 }  // namespace
 
 void VcardWriter::BeginCard() {
-  out_ += "BEGIN:VCARD\r\n";
-  out_ += version_ == VcardVersion::k40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+  out_ += version_ == VcardVersion::k40 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n"
+                                        : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
 }
 
 void VcardWriter::EndCard() { out_ += "END:VCARD\r\n"; }
 
 void VcardWriter::PutEscaped(std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    switch (c) {
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const std::size_t run = NextEscaped(value, i);
+    out_.append(value.data() + i, run - i);
+    if (run == value.size()) return;
+    i = run + 1;
+    switch (value[run]) {
       case '\\':
-        line_ += "\\\\";
+        out_ += "\\\\";
         break;
       case ',':
-        line_ += "\\,";
+        out_ += "\\,";
         break;
       case ';':
-        line_ += "\\;";
+        out_ += "\\;";
         break;
-      case '\r':
+      default:
         // CRLF, CR and LF are each one line break of the text.
-        if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
-        line_ += "\\n";
+        if (value[run] == '\r' && i < value.size() && value[i] == '\n') ++i;
+        out_ += "\\n";
         break;
-      case '\n':
-        line_ += "\\n";
-        break;
-      default: {
-        // The bytes up to the next that needs escaping go in one piece.
-        std::size_t run = i + 1;
-        while (run < value.size() && !kEscaped[static_cast<unsigned char>(value[run])]) ++run;
-        line_.append(value.data() + i, run - i);
-        i = run - 1;
-      }
     }
   }
 }
 
-void VcardWriter::EmitFolded() {
+void VcardWriter::Fold(std::size_t start) {
+  // Only a long line is copied: most fit as they were written.
+  line_.assign(out_, start, std::string::npos);
+  out_.resize(start);
   std::string_view rest = line_;
   std::size_t room = kLineOctets;
   while (rest.size() > room) {
@@ -72,20 +95,22 @@ void VcardWriter::EmitFolded() {
     room = kLineOctets - 1;
   }
   out_.append(rest.data(), rest.size());
-  out_ += "\r\n";
 }
 
 void VcardWriter::Property(std::string_view nameAndParameters,
                            std::initializer_list<std::string_view> values) {
-  line_.assign(nameAndParameters);
-  line_ += ':';
+  // Written in place; folded afterwards if it turned out longer than a line.
+  const std::size_t start = out_.size();
+  out_ += nameAndParameters;
+  out_ += ':';
   bool first = true;
   for (const std::string_view value : values) {
-    if (!first) line_ += ';';
+    if (!first) out_ += ';';
     first = false;
     PutEscaped(value);
   }
-  EmitFolded();
+  if (out_.size() - start > kLineOctets) Fold(start);
+  out_ += "\r\n";
 }
 
 }  // namespace morvil

@@ -17,7 +17,7 @@ enum class VcardVersion { k30, k40 };
 class VcardWriter {
  public:
   VcardWriter(std::string& out, VcardVersion version) : VcardWriter(out, version, own_) {}
-  // `scratch` holds each content line while it is built, kept by a caller
+  // `scratch` holds a content line while it is folded, kept by a caller
   // that writes many cards.
   VcardWriter(std::string& out, VcardVersion version, std::string& scratch)
       : out_(out), version_(version), line_(scratch) {}
@@ -40,8 +40,8 @@ class VcardWriter {
 
  private:
   void PutEscaped(std::string_view value);
-  // Appends the logical line gathered in line_, folded, and CRLF.
-  void EmitFolded();
+  // Folds the content line written from `start` on, longer than a line.
+  void Fold(std::size_t start);
 
   std::string own_;
   std::string& out_;

@@ -102,11 +102,6 @@ void PhonebookFile::DecodeFieldOf(const unsigned char* image, RecordField field,
   out.assign(reinterpret_cast<const char*>(text.data()), length);
 }
 
-std::string_view PhonebookFile::FieldBytes(RecordField field, std::size_t maxLength) const {
-  return {reinterpret_cast<const char*>(loaded_ + field.offset),
-          std::min(std::size_t{field.width}, maxLength)};
-}
-
 void PhonebookFile::Close() {
   if (output_) {
     byte_order::PutU16(header_.data() + kHeaderCountOffset, count_);

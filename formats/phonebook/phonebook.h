@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -82,7 +83,10 @@ class PhonebookFile {
   void DecodeFieldOf(const unsigned char* image, RecordField field, std::size_t maxLength,
                      AnsiString& out) const;
   // One field of the loaded record as it is, cut to `maxLength`.
-  [[nodiscard]] std::string_view FieldBytes(RecordField field, std::size_t maxLength) const;
+  [[nodiscard]] std::string_view FieldBytes(RecordField field, std::size_t maxLength) const {
+    return {reinterpret_cast<const char*>(loaded_ + field.offset),
+            std::min(std::size_t{field.width}, maxLength)};
+  }
 
   const CodePage& page_;
   fileio::FileSystem* fileSystem_;

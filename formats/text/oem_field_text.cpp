@@ -21,55 +21,71 @@ constexpr std::uint64_t Controls(std::uint64_t w) {
 }
 
 // The longest field of a phonebook record (the notes), and its most bytes as
-// UTF-8, three for each.
+// UTF-8, three for each and room for a last word stored whole.
 constexpr std::size_t kFieldBytes = 64;
-constexpr std::size_t kMostBytes = 3 * kFieldBytes;
+constexpr std::size_t kMostBytes = 3 * kFieldBytes + 8;
 
-// `n` bytes of the page as UTF-8 into `to`; how many bytes that made.
+// `n` bytes of the page as UTF-8 into `to`, which has room for 3 * n + 8
+// bytes; how many bytes that made. Each word is stored whole and kept up to
+// its first upper-half byte: a run of ASCII costs one step, and each other
+// byte one look-up.
 std::size_t Converted(const CodePage& page, const unsigned char* src, std::size_t n, char* to) {
   char* const start = to;
   std::size_t i = 0;
   while (i < n) {
     if (i + 8 <= n) {
       const std::uint64_t w = Load(src + i);
-      if (!HasUpperHalf(w)) {
-        std::memcpy(to, &w, sizeof w);
+      std::memcpy(to, &w, sizeof w);
+      const std::uint64_t upper = w & kHighBits;
+      if (upper == 0) {
         to += 8;
         i += 8;
         continue;
       }
-    }
-    const unsigned char b = src[i++];
-    if (b < 0x80) {
-      *to++ = static_cast<char>(b);
+      const std::size_t ascii = FirstMarked(upper);
+      to += ascii;
+      i += ascii;
+    } else if (src[i] < 0x80) {
+      *to++ = static_cast<char>(src[i++]);
       continue;
     }
-    const CodePage::Utf8Bytes& bytes = page.Utf8OfUpperOem(b);
-    std::memcpy(to, bytes.data(), 3);
+    const CodePage::Utf8Bytes& bytes = page.Utf8OfUpperOem(src[i++]);
+    std::memcpy(to, bytes.data(), bytes.size());
     to += bytes[3];
   }
   return static_cast<std::size_t>(to - start);
 }
 
-}  // namespace
+// The bytes equal to either mark, in a word: none when both are 0, which
+// no byte of a text is once its end is blanked.
+std::uint64_t Marked(std::uint64_t w, OemFieldMarks marks) {
+  return BytesEqual(w, static_cast<unsigned char>(marks.first)) |
+         BytesEqual(w, static_cast<unsigned char>(marks.second));
+}
 
-bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::string& out) {
+template <bool kMarks>
+bool AppendField(const CodePage& page, std::string_view field, std::string& out,
+                 OemFieldMarks marks, bool& holdsMark) {
   const auto* p = reinterpret_cast<const unsigned char*>(field.data());
   const std::size_t n = field.size();
-  // Where the text ends, and whether it holds a control or an upper-half
-  // byte, from one look at each word; the word holding the first byte 0 is
-  // looked at with that byte and those after it taken as blanks, which are
-  // neither.
+  // Where the text ends, and whether it holds a control, an upper-half byte
+  // or a mark, from one look at each word; the word holding the first byte 0
+  // is looked at with that byte and those after it taken as blanks, which
+  // are none of them.
   std::uint64_t controls = 0;
   std::uint64_t upper = 0;
+  std::uint64_t marked = 0;
   std::size_t end = 0;
   bool ended = false;
+  const auto look = [&](std::uint64_t w) {
+    controls |= Controls(w);
+    upper |= w & kHighBits;
+    if constexpr (kMarks) marked |= Marked(w, marks);
+  };
   const auto lastWord = [&](std::uint64_t w, std::size_t at) {
     const std::size_t length = FirstMarked(ZeroBytes(w));
     const std::uint64_t kept = (std::uint64_t{1} << (8 * length)) - 1;
-    w = (w & kept) | (kBlanks & ~kept);
-    controls |= Controls(w);
-    upper |= w & kHighBits;
+    look((w & kept) | (kBlanks & ~kept));
     end = at + length;
     ended = true;
   };
@@ -80,8 +96,7 @@ bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::str
       lastWord(w, i);
       break;
     }
-    controls |= Controls(w);
-    upper |= w & kHighBits;
+    look(w);
     end = i + 8;
   }
   if (!ended && i < n) {
@@ -90,14 +105,17 @@ bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::str
       // the bytes shifted in are 0, and end the text there at the latest.
       lastWord(Load(p + n - 8) >> (8 * (8 - (n - i))), i);
     } else {
+      std::uint64_t w = kBlanks;
       for (; i < n && p[i] != 0; ++i) {
-        controls |= static_cast<std::uint64_t>(p[i] < 0x20 || p[i] == 0x7F);
-        upper |= p[i] & 0x80;
+        const unsigned shift = 8 * static_cast<unsigned>(i);
+        w = (w & ~(std::uint64_t{0xFF} << shift)) | (std::uint64_t{p[i]} << shift);
       }
+      look(w);
       end = i;
     }
   }
   if (controls != 0) return false;
+  holdsMark = marked != 0;
   std::size_t last = end;
   while (last > 0 && p[last - 1] == ' ') --last;
   std::size_t first = 0;
@@ -113,6 +131,18 @@ bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::str
     out.append(utf8, Converted(page, p + k, std::min(kFieldBytes, last - k), utf8));
   }
   return true;
+}
+
+}  // namespace
+
+bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::string& out) {
+  bool unused = false;
+  return AppendField<false>(page, field, out, {}, unused);
+}
+
+bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field, std::string& out,
+                          OemFieldMarks marks, bool& holdsMark) {
+  return AppendField<true>(page, field, out, marks, holdsMark);
 }
 
 }  // namespace morvil

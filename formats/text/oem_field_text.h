@@ -21,4 +21,15 @@ namespace morvil {
 [[nodiscard]] bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field,
                                         std::string& out);
 
+// Two ASCII bytes to look for in the same pass (0 for none), such as the
+// bytes that make a CSV field quoted: no second look at the text written.
+struct OemFieldMarks {
+  char first = 0;
+  char second = 0;
+};
+// The same, and `holdsMark` set to whether the text holds either mark (when
+// the text is appended).
+[[nodiscard]] bool AppendOemFieldAsUtf8(const CodePage& page, std::string_view field,
+                                        std::string& out, OemFieldMarks marks, bool& holdsMark);
+
 }  // namespace morvil

@@ -78,25 +78,62 @@ void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBr
   for (std::size_t i = 0; i < N; ++i) Utf8Of(page, record[i], lineBreak, scratch.text[i]);
 }
 
-// The same from a phonebook's own bytes: most texts in one pass, the few
-// that hold a control by way of their record text, so that the blanking
-// rules stay those above.
+// A phonebook's own bytes as UTF-8 appended to `out`: most texts in one
+// pass, the few that hold a control by way of their record text, so that the
+// blanking rules stay those above.
+void AppendPageText(const CodePage& page, std::string_view bytes, std::string_view lineBreak,
+                    CardScratch& scratch, std::string& out) {
+  // Half the fields of a typical record are empty: no look further.
+  if (bytes.empty() || bytes[0] == '\0') return;
+  if (AppendOemFieldAsUtf8(page, bytes, out)) return;
+  AnsiString& ansi = scratch.withControls;
+  ansi.resize(bytes.size());
+  const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  ansi.resize(
+      page.OemToAnsiUpToNul(from, reinterpret_cast<unsigned char*>(ansi.data()), bytes.size()));
+  out += Utf8Of(page, ansi, lineBreak, scratch.withoutControls);
+}
+
 template <std::size_t N>
 void ConvertAll(const std::array<std::string_view, N>& record, std::string_view lineBreak,
                 CardScratch& scratch) {
   static_assert(N <= kStreet);
   const CodePage& page = CodePage::Oem(scratch.page);
   for (std::size_t i = 0; i < N; ++i) {
-    std::string& text = scratch.text[i];
-    text.clear();
-    if (AppendOemFieldAsUtf8(page, record[i], text)) continue;
-    AnsiString& ansi = scratch.withControls;
-    ansi.resize(record[i].size());
-    const auto* from = reinterpret_cast<const unsigned char*>(record[i].data());
-    ansi.resize(page.OemToAnsiUpToNul(from, reinterpret_cast<unsigned char*>(ansi.data()),
-                                      record[i].size()));
-    Utf8Of(page, ansi, lineBreak, text);
+    scratch.text[i].clear();
+    AppendPageText(page, record[i], lineBreak, scratch, scratch.text[i]);
   }
+}
+
+// A phonebook record's texts straight into the row: a field is not copied
+// on its way, and the pass that reads it also tells whether it needs
+// quotes. A text that holds a control, which a line break is, and a
+// separator the phonebook's bytes do not show as such (not ASCII) leave
+// that to the writer.
+template <std::size_t N, typename Columns, typename ValueOf>
+void AppendPageRow(const std::array<std::string_view, N>& record, const Columns& columns,
+                   ValueOf valueOf, CardScratch& scratch, CsvWriter& csv) {
+  const CodePage& page = CodePage::Oem(scratch.page);
+  const char separator = csv.Separator();
+  const bool asciiSeparator = static_cast<unsigned char>(separator) < 0x80;
+  for (const auto& column : columns) {
+    const std::string_view bytes = record[valueOf(column)];
+    std::string& out = csv.BeginField();
+    bool quoted = false;
+    if (bytes.empty() || bytes[0] == '\0') {
+      csv.EndPlainField();
+    } else if (asciiSeparator && AppendOemFieldAsUtf8(page, bytes, out, {separator, '"'}, quoted)) {
+      if (quoted) {
+        csv.EndField();
+      } else {
+        csv.EndPlainField();
+      }
+    } else {
+      AppendPageText(page, bytes, kCsvLineBreak, scratch, out);
+      csv.EndField();
+    }
+  }
+  csv.EndRow();
 }
 
 // The same for texts that are UTF-8 already.
@@ -234,20 +271,26 @@ void CardUid::Format(std::int32_t record, std::string& out) const {
   // Version 8 (custom) and the RFC 9562 variant.
   high = (high & ~0xF000ull) | 0x8000ull;
   low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
+  // Made on the stack and handed over in one piece: one is made for every
+  // card.
   static constexpr char kHex[] = "0123456789abcdef";
-  out.assign("urn:uuid:");
+  static constexpr std::string_view kPrefix = "urn:uuid:";
+  char text[kPrefix.size() + 36];
+  kPrefix.copy(text, kPrefix.size());
+  char* to = text + kPrefix.size();
   const auto hex = [&](std::uint64_t word, int fromNibble, int toNibble) {
-    for (int n = fromNibble; n > toNibble; --n) out += kHex[(word >> (4 * (n - 1))) & 0xF];
+    for (int n = fromNibble; n > toNibble; --n) *to++ = kHex[(word >> (4 * (n - 1))) & 0xF];
   };
   hex(high, 16, 8);
-  out += '-';
+  *to++ = '-';
   hex(high, 8, 4);
-  out += '-';
+  *to++ = '-';
   hex(high, 4, 0);
-  out += '-';
+  *to++ = '-';
   hex(low, 16, 12);
-  out += '-';
+  *to++ = '-';
   hex(low, 12, 0);
+  out.assign(text, sizeof text);
 }
 
 namespace {
@@ -382,15 +425,13 @@ void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWrite
 }
 
 void AppendCsvRow(const Phonebook5Bytes& record, CardScratch& scratch, CsvWriter& csv) {
-  ConvertAll(record, kCsvLineBreak, scratch);
-  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
-  csv.EndRow();
+  AppendPageRow(record, kValueOfItem, [](std::size_t value) { return value; }, scratch, csv);
 }
 
 void AppendCsvRow(const Phonebook3Bytes& record, CardScratch& scratch, CsvWriter& csv) {
-  ConvertAll(record, kCsvLineBreak, scratch);
-  for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
-  csv.EndRow();
+  AppendPageRow(
+      record, kVersion3Columns, [](const Version3Column& column) { return column.value; },
+      scratch, csv);
 }
 
 namespace {

@@ -55,8 +55,10 @@ struct CardScratch {
   std::array<std::string, 24> text;
   std::string uid;
   std::string line;
-  // A text that holds a control, in Windows-1252, for the blanking rules.
+  // A text that holds a control, in Windows-1252 for the blanking rules, and
+  // then as UTF-8.
   AnsiString withControls;
+  std::string withoutControls;
 };
 
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
