@@ -173,9 +173,11 @@ void Phonebook5File::ReadRecord(std::uint16_t n, Phonebook5Values& values) {
 void Phonebook5File::ReadRecordBytes(std::uint16_t n, Phonebook5Bytes& fields) {
   LoadRecord(n);
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = FieldBytes(kPhonebook5Fields[i], i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax);
+    fields[i] =
+        FieldBytes(kPhonebook5Fields[i], i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax);
   }
-  if (Loaded()[kV5PostalFull.offset] != 0) fields[kV5Postal] = FieldBytes(kV5PostalFull, kPhonebookTextMax);
+  if (Loaded()[kV5PostalFull.offset] != 0)
+    fields[kV5Postal] = FieldBytes(kV5PostalFull, kPhonebookTextMax);
 }
 
 void Phonebook5File::ReadFilled(Phonebook5Values& values) const {

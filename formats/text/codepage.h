@@ -84,8 +84,7 @@ class CodePage {
 
  private:
   constexpr CodePage(const Table& oemToAnsi, const Table& ansiToOem, const UpperHalf& upper,
-                     const CharIndex& byChar, const Utf8Half& utf8OfAnsi,
-                     const Utf8Half& utf8OfOem)
+                     const CharIndex& byChar, const Utf8Half& utf8OfAnsi, const Utf8Half& utf8OfOem)
       : oemToAnsi_(oemToAnsi),
         ansiToOem_(ansiToOem),
         upper_(upper),

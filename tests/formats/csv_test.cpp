@@ -35,6 +35,7 @@ TEST(CsvWriterTest, QuotesOnlyWhatNeedsIt) {
       {"quote", ',', {"dit \"oui\""}, "\"dit \"\"oui\"\"\"\r\n"},
       {"line_break", ',', {"l1\nl2", "l3\r\nl4"}, "\"l1\nl2\",\"l3\r\nl4\"\r\n"},
       {"accents", ',', {"Soci\xC3\xA9t\xC3\xA9"}, "Soci\xC3\xA9t\xC3\xA9\r\n"},
+      {"quoted_between_others", ',', {"x", "a\"b,\"", "", "y,"}, "x,\"a\"\"b,\"\"\",,\"y,\"\r\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);

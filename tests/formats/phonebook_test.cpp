@@ -99,6 +99,28 @@ int ErrorCode(const std::function<void()>& action) {
   return 0;
 }
 
+// The text of a field read as the file's own bytes, as ReadRecord gives it:
+// up to its first byte 0, in Windows-1252.
+std::string AnsiOf(std::string_view bytes) {
+  std::string text(bytes.size(), '\0');
+  text.resize(CodePage::Oem(OemCodePage::kCp850)
+                  .OemToAnsiUpToNul(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    reinterpret_cast<unsigned char*>(text.data()), bytes.size()));
+  return text;
+}
+
+// Both readings of record n give the same texts.
+template <typename Book, typename Values, typename OwnBytes>
+void ExpectBytesReadAlike(Book& book, std::uint16_t n) {
+  Values values{};
+  OwnBytes bytes{};
+  book.ReadRecord(n, values);
+  book.ReadRecordBytes(n, bytes);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(AnsiOf(bytes[i]), values[i]) << "record " << n << " field " << i;
+  }
+}
+
 // A set that already exists: its main file and all five side files.
 struct ExistingSet {
   explicit ExistingSet(const TempDir& dir) : base(dir / "Clients") {
@@ -547,6 +569,11 @@ TEST(PhonebookReadTest, DecodesFieldsWithTheirCutsAndThePostcodeRule) {
       EXPECT_EQ(values[i], "") << i;
     }
   }
+  // The own bytes a vCard or CSV output reads instead: the same cuts, the
+  // same postcode.
+  for (std::uint16_t n = 0; n < 2; ++n) {
+    ExpectBytesReadAlike<Phonebook5File, Phonebook5Values, Phonebook5Bytes>(book, n);
+  }
   book.Close();
 }
 
@@ -574,6 +601,9 @@ TEST(PhonebookReadTest, Version3ReadsItsThirteenFieldsAtItsOwnRecordSize) {
   book.ReadRecord(1, values);  // ends exactly at the end of the file
   EXPECT_EQ(values[kV3Nom1], "SECOND");
   EXPECT_EQ(values[kV3Modem], "");
+  for (std::uint16_t n = 0; n < 2; ++n) {
+    ExpectBytesReadAlike<Phonebook3File, Phonebook3Values, Phonebook3Bytes>(book, n);
+  }
   book.Close();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/contacts/vcard_reader.h"
@@ -62,6 +63,30 @@ TEST(VcardWriterTest, EscapesWhatVcardReserves) {
   }
 }
 
+// Values are looked at a word at a time, their end through the word that
+// ends with them: each byte to escape is seen at every place, the bytes
+// near it (0x80 bytes of UTF-8, other controls) are not taken for one, and
+// what goes before a value in the buffer is no part of it.
+TEST(VcardWriterTest, EscapesAreSeenAtEveryPlace) {
+  const std::pair<char, std::string_view> escapes[] = {
+      {'\\', "\\\\"}, {',', "\\,"}, {';', "\\;"}, {'\n', "\\n"}, {'\r', "\\n"}};
+  for (const auto& [special, escaped] : escapes) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string value(length, '\xAC');
+        value[at] = special;
+        const std::string expected =
+            "NOTE:" + value.substr(0, at) + std::string(escaped) + value.substr(at + 1) + "\r\n";
+        std::string out = "X:;,\\\r\n";
+        VcardWriter(out, VcardVersion::k40).Property("NOTE", value);
+        EXPECT_EQ(out, "X:;,\\\r\n" + expected) << int(special) << " at " << at << " of " << length;
+      }
+    }
+  }
+  const std::string near = "\t\x0B\x0C\x1B\x7F\x8C\xAC\xBB\xDC\xC3\xA9 :abcdefgh";
+  EXPECT_EQ(OneProperty(near), "NOTE:" + near + "\r\n");
+}
+
 TEST(VcardWriterTest, ComponentsAreJoinedBySemicolonsEachEscaped) {
   std::string out;
   VcardWriter(out, VcardVersion::k40).Property("N", {"Dupont;fils", "Jean", "", "M.", ""});
@@ -118,6 +143,13 @@ TEST(VcardWriterTest, FoldsAt75OctetsWithoutSplittingACharacter) {
   }
   EXPECT_EQ(Lines(OneProperty(std::string(70, 'a'))).size(), 1u);
   EXPECT_EQ(Lines(OneProperty(std::string(71, 'a'))).size(), 2u);
+  // A long line after others in the same buffer is folded alone.
+  std::string card;
+  VcardWriter writer(card, VcardVersion::k40);
+  writer.Property("FN", "Jean");
+  writer.Property("NOTE", std::string(71, 'a'));
+  writer.Property("ORG", "X");
+  EXPECT_EQ(card, "FN:Jean\r\nNOTE:" + std::string(70, 'a') + "\r\n a\r\nORG:X\r\n");
 }
 
 TEST(VcardWriterTest, CardsCarryTheirVersion) {

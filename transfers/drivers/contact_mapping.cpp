@@ -425,13 +425,14 @@ void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWrite
 }
 
 void AppendCsvRow(const Phonebook5Bytes& record, CardScratch& scratch, CsvWriter& csv) {
-  AppendPageRow(record, kValueOfItem, [](std::size_t value) { return value; }, scratch, csv);
+  AppendPageRow(
+      record, kValueOfItem, [](std::size_t value) { return value; }, scratch, csv);
 }
 
 void AppendCsvRow(const Phonebook3Bytes& record, CardScratch& scratch, CsvWriter& csv) {
   AppendPageRow(
-      record, kVersion3Columns, [](const Version3Column& column) { return column.value; },
-      scratch, csv);
+      record, kVersion3Columns, [](const Version3Column& column) { return column.value; }, scratch,
+      csv);
 }
 
 namespace {
