@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +17,50 @@ namespace morvil {
 namespace {
 
 constexpr phonebook_codec::HeaderImage kWrittenHeader = phonebook_codec::WrittenHeader();
+
+// `text` in the page at `dst`. The page agrees with Windows-1252 below 0x80,
+// and most words of a text have no other byte: those go as they are, the
+// few others byte by byte through the table.
+inline void CopyToPage(const CodePage& page, AnsiView text, unsigned char* dst) {
+  constexpr std::uint64_t kUpperHalf = 0x8080808080808080ull;
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const auto copyWord = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, src + at, sizeof word);
+    if ((word & kUpperHalf) == 0) {
+      std::memcpy(dst + at, &word, sizeof word);
+    } else {
+      for (std::size_t k = at; k < at + 8; ++k) dst[k] = page.AnsiToOemChar(src[k]);
+    }
+  };
+  if (size < 8) {
+    for (std::size_t k = 0; k < size; ++k) dst[k] = page.AnsiToOemChar(src[k]);
+    return;
+  }
+  for (std::size_t at = 0; at + 8 <= size; at += 8) copyWord(at);
+  // The last word ends with the text, over bytes already written: they get
+  // the same values again.
+  if (size % 8 != 0) copyWord(size - 8);
+}
+
+// Where each value goes: the most a text may hold and the field its kept
+// text fills (the postcode: its whole copy; its short one is made apart).
+struct ValueSlot {
+  std::size_t textMax;
+  RecordField field;
+};
+
+constexpr std::array<ValueSlot, kPhonebook5ValueCount> MakeSlots() {
+  std::array<ValueSlot, kPhonebook5ValueCount> slots{};
+  for (std::size_t v = 0; v < slots.size(); ++v) {
+    slots[v] = {v == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax,
+                v == kV5Postal ? kV5PostalFull : kPhonebook5Fields[v]};
+  }
+  return slots;
+}
+
+constexpr std::array<ValueSlot, kPhonebook5ValueCount> kSlots = MakeSlots();
 
 }  // namespace
 
@@ -76,54 +119,31 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
   // The record's gaps between fields stay NUL: one clearing serves them and
   // the NULs that end every text shorter than its field.
   record_.fill(0);
-  cut_ = 0;
+  std::uint32_t cut = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const AnsiView value = values[i];
-    const std::size_t textMax = i == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax;
-    const AnsiView text = TrimBlanks(value.substr(0, textMax));
-    const RecordField field = i == kV5Postal ? kV5PostalFull : kPhonebook5Fields[i];
-    const AnsiView kept = text.substr(0, field.width);
+    const ValueSlot slot = kSlots[i];
+    const char* const data = values[i].data();
+    const std::size_t size = values[i].size();
+    const std::size_t head = std::min(size, slot.textMax);
+    const AnsiView text = TrimBlanks(AnsiView(data, head));
+    const AnsiView kept(text.data(), std::min<std::size_t>(text.size(), slot.field.width));
     kept_[i] = kept;
     // The trimmed text ends with a character: past the field's width it is
     // lost; past the cut, anything but blanks is.
-    if (text.size() > field.width ||
-        (value.size() > textMax && !TrimBlanks(value.substr(textMax)).empty())) {
-      cut_ |= std::uint32_t{1} << i;
+    if (text.size() > slot.field.width ||
+        (size > head && !TrimBlanks(AnsiView(data + head, size - head)).empty())) {
+      cut |= std::uint32_t{1} << i;
     }
-    if (HeldUpperCase(i)) continue;
-    std::memcpy(record_.data() + field.offset, kept.data(), kept.size());
-    if (i == kV5Postal) {
-      // The short copy is cut before it is trimmed: "  12345" keeps "123".
-      const RecordField shortCopy = kPhonebook5Fields[i];
-      const AnsiView head = TrimBlanks(value.substr(0, shortCopy.width));
-      std::memcpy(record_.data() + shortCopy.offset, head.data(), head.size());
-    }
+    if (!HeldUpperCase(i)) CopyToPage(page_, kept, record_.data() + slot.field.offset);
   }
-  // The page agrees with Windows-1252 below 0x80, so the record is copied
-  // first and its upper bytes, in a few of its words, converted in place:
-  // no conversion per field.
-  constexpr std::uint64_t kUpperHalf = 0x8080808080808080ull;
-  constexpr std::size_t kSpan = 32;
-  static_assert(kPhonebookRecordSize % kSpan == 0);
-  for (std::size_t at = 0; at < kPhonebookRecordSize; at += kSpan) {
-    std::uint64_t words[kSpan / 8];
-    std::memcpy(words, record_.data() + at, sizeof words);
-    if (((words[0] | words[1] | words[2] | words[3]) & kUpperHalf) == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Bit 8k+7 of a word is the top bit of its byte k.
-      for (std::size_t w = 0; w < kSpan / 8; ++w) {
-        for (std::uint64_t upper = words[w] & kUpperHalf; upper != 0; upper &= upper - 1) {
-          unsigned char& byte = record_[at + 8 * w + std::countr_zero(upper) / 8];
-          byte = page_.AnsiToOemChar(byte);
-        }
-      }
-    } else {
-      for (std::size_t k = at; k < at + kSpan; ++k) record_[k] = page_.AnsiToOemChar(record_[k]);
-    }
-  }
+  cut_ = cut;
+  // The short copy of the postcode is cut before it is trimmed: "  12345"
+  // keeps "123".
+  const RecordField shortPostal = kPhonebook5Fields[kV5Postal];
+  CopyToPage(page_, TrimBlanks(AnsiView(values[kV5Postal]).substr(0, shortPostal.width)),
+             record_.data() + shortPostal.offset);
   // Upper-casing never makes or removes a blank, so doing it while
-  // encoding, after the trim, gives the same bytes as doing it first. These
-  // come after the conversion above: they are written in OEM already.
+  // encoding, after the trim, gives the same bytes as doing it first.
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (HeldUpperCase(i)) EncodeUpperCase(record_.data() + kPhonebook5Fields[i].offset, kept_[i]);
   }

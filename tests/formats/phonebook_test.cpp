@@ -318,7 +318,8 @@ TEST(PhonebookWriteTest, UpperBytesAreEncodedThroughThePageWhereverTheyStand) {
       Bytes record(768, 0);
       for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
         const std::size_t width = Phonebook5File::KeptWidth(v);
-        const std::size_t length = width - r % 4;
+        // Every length from 1 to the width comes up, around and past a word.
+        const std::size_t length = 1 + (r * 13 + v * 3) % width;
         std::string text;
         for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (k + v) % 26);
         // Every upper byte, 0x80 to 0xFF, comes up somewhere.
