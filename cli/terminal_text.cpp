@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "formats/text/utf8.h"
+#include "language/translate.h"
 
 namespace morvil::cli {
 
@@ -118,21 +119,40 @@ void Replace(std::string& text, const std::string& name, const std::string& by) 
   }
 }
 
+// How the messages call a file %1, and what they say of a stream instead, in
+// the interface's language: the words are found translated, as the message
+// was, or an English message would keep "The file standard input".
+struct StreamPhrase {
+  const char* asFile;
+  const char* asStream;
+  bool startsSentence;
+};
+constexpr StreamPhrase kStreamPhrases[] = {
+    // TRANSLATORS: these start the messages that name a file ("Le fichier
+    // vCard %1, ligne %2 : ...", "Le fichier %1 n'est pas un fichier
+    // dBase."): translate each as those messages begin it, so that standard
+    // input there is not called a file.
+    {N_("Le fichier vCard %1"), N_("%1 (vCard)"), true},
+    {N_("le fichier vCard %1"), N_("%1 (vCard)"), false},
+    {N_("Le fichier CSV %1"), N_("%1 (CSV)"), true},
+    {N_("le fichier CSV %1"), N_("%1 (CSV)"), false},
+    {N_("Le fichier de sortie %1"), "%1", true},
+    {N_("le fichier de sortie %1"), "%1", false},
+    {N_("Le fichier source %1"), "%1", true},
+    {N_("le fichier source %1"), "%1", false},
+    {N_("Le fichier %1"), "%1", true},
+    {N_("le fichier %1"), "%1", false},
+};
+
 // A stream is not a file: "Le fichier l'entrée standard" would read wrong, so
 // the words that call it a file go and the stream's name starts the sentence.
 void ReplaceStreamCalledFile(std::string& text, const std::string& name, const std::string& shown) {
   if (name.empty() || shown.empty()) return;
   std::string capitalised = shown;
   if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
-  struct Kind {
-    const char* words;
-    const char* after;
-  };
-  static constexpr Kind kKinds[] = {
-      {"vCard ", " (vCard)"}, {"CSV ", " (CSV)"}, {"de sortie ", ""}, {"source ", ""}, {"", ""}};
-  for (const Kind& kind : kKinds) {
-    Replace(text, std::string("Le fichier ") + kind.words + name, capitalised + kind.after);
-    Replace(text, std::string("le fichier ") + kind.words + name, shown + kind.after);
+  for (const StreamPhrase& phrase : kStreamPhrases) {
+    Replace(text, Fill(Tr(phrase.asFile), {name}),
+            Fill(Tr(phrase.asStream), {phrase.startsSentence ? capitalised : shown}));
   }
 }
 

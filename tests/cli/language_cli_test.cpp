@@ -173,6 +173,56 @@ TEST_F(CliLanguage, TransferMessagesErrorsAndReportInEnglish) {
   }
 }
 
+// Standard input is no file: the messages that would call it one name the
+// stream instead, in either language.
+TEST_F(CliLanguage, StandardInputIsNotCalledAFileInEitherLanguage) {
+  const std::string unfinishedCard = "BEGIN:VCARD\r\nFN:A\r\n";
+  const std::string openQuote = "a;\"b\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const std::string& input;
+    Environment env;
+    std::string err;
+  } rows[] = {
+      {"vCard, English",
+       {"vcf2dan", "-", "-o", "s.DAN"},
+       unfinishedCard,
+       kEnglish,
+       "morvil-cli: standard input : Standard input (vCard), line 2: the card begun on line 1 "
+       "is not finished (END:VCARD missing). Nothing was written.\n"},
+      {"vCard, French",
+       {"vcf2dan", "-", "-o", "s.DAN"},
+       unfinishedCard,
+       {},
+       "morvil-cli: l'entrée standard : L'entrée standard (vCard), ligne 2 : la fiche commencée "
+       "ligne 1 n'est pas terminée (END:VCARD manquant). Rien n'a été écrit.\n"},
+      {"CSV, English",
+       {"csv2dan", "-", "-o", "s.DAN"},
+       openQuote,
+       kEnglish,
+       "morvil-cli: standard input : Standard input (CSV), line 1: quote opened and never "
+       "closed. Nothing was written.\n"},
+      {"CSV, French",
+       {"csv2dan", "-", "-o", "s.DAN"},
+       openQuote,
+       {},
+       "morvil-cli: l'entrée standard : L'entrée standard (CSV), ligne 1 : guillemet ouvert "
+       "jamais fermé. Rien n'a été écrit.\n"},
+      {"info of a vCard, English",
+       {"info", "-"},
+       unfinishedCard,
+       kEnglish,
+       "morvil-cli: Standard input (vCard), line 2: the card begun on line 1 is not finished "
+       "(END:VCARD missing). Nothing was written.\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun run = RunCli(row.args, dir_.path(), {.input = row.input, .env = row.env});
+    EXPECT_EQ(run.status, 1) << row.name;
+    EXPECT_EQ(run.err, row.err) << row.name;
+  }
+}
+
 TEST(ReplaceAnswer, BothLanguagesWordsInEveryCase) {
   const std::pair<const char*, std::optional<bool>> rows[] = {
       {"o", true},

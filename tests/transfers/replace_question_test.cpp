@@ -66,6 +66,38 @@ TEST(ReplaceQuestion, AskedForAnExistingOutputInItsOwnWording) {
   }
 }
 
+// The lines of the question are parted by CR LF in either language, as its
+// message box has always shown them; the catalog holds them without the CR.
+TEST(ReplaceQuestion, ItsLinesArePartedByCrLfInEitherLanguage) {
+  struct SpokenLanguage {
+    explicit SpokenLanguage(Language language) {
+      UseLanguage(language, MORVIL_LOCALE_BUILD_DIR, {kCoreCatalog});
+    }
+    ~SpokenLanguage() { UseLanguage(Language::kFrench, MORVIL_LOCALE_BUILD_DIR, {}); }
+  };
+  const fs::path output = "/données/a\nb.DBF";  // a line break in a name stays as it is
+  struct Case {
+    const char* name;
+    Language language;
+    ReplaceWording wording;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"French, phonebook", Language::kFrench, ReplaceWording::kWithFullStop,
+       "Le fichier " + output.string() + " existe déjà.\r\nVoulez-vous l'écraser ?"},
+      {"French, dBase", Language::kFrench, ReplaceWording::kDbase,
+       "Le fichier " + output.string() + " existe déjà\r\nVoulez-vous l'écraser ?"},
+      {"English, phonebook", Language::kEnglish, ReplaceWording::kWithFullStop,
+       "The file " + output.string() + " already exists.\r\nDo you want to overwrite it?"},
+      {"English, dBase", Language::kEnglish, ReplaceWording::kDbase,
+       "The file " + output.string() + " already exists.\r\nDo you want to overwrite it?"},
+  };
+  for (const Case& c : cases) {
+    const SpokenLanguage spoken(c.language);
+    EXPECT_EQ(ReplaceQuestionText(output, c.wording), c.text) << c.name;
+  }
+}
+
 TEST(ReplaceQuestion, AnOutputThatCannotBeReplacedIsRefusedWithoutAsking) {
   TempDir dir;
   fs::create_directory(dir / "dir.DAN");
