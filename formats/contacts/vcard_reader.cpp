@@ -203,32 +203,38 @@ void VcardReader::Fail(int line, const std::string& problem) const {
                     {DisplayPath(path_), std::to_string(std::max(line, 1)), problem}));
 }
 
+bool VcardReader::Refill() {
+  const std::size_t kept = windowEnd_ - windowPos_;
+  if (fileOffset_ >= fileSize_ || kept == window_.size()) return false;
+  std::memmove(window_.data(), window_.data() + windowPos_, kept);
+  windowPos_ = 0;
+  windowEnd_ = kept;
+  const std::size_t read = file_.ReadAt(fileOffset_, window_.data() + kept, window_.size() - kept);
+  if (read == 0) return false;
+  // The address books of classic Mac OS end their lines with a CR alone.
+  if (fileOffset_ == 0 && std::memchr(window_.data(), '\n', read) == nullptr &&
+      std::memchr(window_.data(), '\r', read) != nullptr) {
+    lineEnd_ = '\r';
+  }
+  if (fileOffset_ <= fedUntil_ && fileOffset_ + static_cast<std::int64_t>(read) > fedUntil_) {
+    const auto seen = static_cast<std::size_t>(fedUntil_ - fileOffset_);
+    fedUntil_ = fileOffset_ + static_cast<std::int64_t>(read);
+    valid_.Feed(std::string_view(window_.data() + kept + seen, read - seen),
+                fedUntil_ >= fileSize_);
+  }
+  fileOffset_ += static_cast<std::int64_t>(read);
+  windowEnd_ = kept + read;
+  // Asked once a window rather than once a line: a NUL is rare.
+  windowHasNul_ = std::memchr(window_.data(), '\0', windowEnd_) != nullptr;
+  return true;
+}
+
 bool VcardReader::ReadPhysical(std::string& line) {
   line.clear();
   bool any = false;
   bool mayHoldNul = false;
   for (;;) {
-    if (windowPos_ == windowEnd_) {
-      if (fileOffset_ >= fileSize_) break;
-      windowEnd_ = file_.ReadAt(fileOffset_, window_.data(), window_.size());
-      windowPos_ = 0;
-      if (windowEnd_ == 0) break;
-      // The address books of classic Mac OS end their lines with a CR alone.
-      if (fileOffset_ == 0 && std::memchr(window_.data(), '\n', windowEnd_) == nullptr &&
-          std::memchr(window_.data(), '\r', windowEnd_) != nullptr) {
-        lineEnd_ = '\r';
-      }
-      if (fileOffset_ <= fedUntil_ &&
-          fileOffset_ + static_cast<std::int64_t>(windowEnd_) > fedUntil_) {
-        const auto seen = static_cast<std::size_t>(fedUntil_ - fileOffset_);
-        fedUntil_ = fileOffset_ + static_cast<std::int64_t>(windowEnd_);
-        valid_.Feed(std::string_view(window_.data() + seen, windowEnd_ - seen),
-                    fedUntil_ >= fileSize_);
-      }
-      fileOffset_ += static_cast<std::int64_t>(windowEnd_);
-      // Asked once a window rather than once a line: a NUL is rare.
-      windowHasNul_ = std::memchr(window_.data(), '\0', windowEnd_) != nullptr;
-    }
+    if (windowPos_ == windowEnd_ && !Refill()) break;
     any = true;
     mayHoldNul = mayHoldNul || windowHasNul_;  // a line may span two windows
     const char* start = window_.data() + windowPos_;
@@ -339,7 +345,116 @@ bool VcardReader::NextLogical(RawLine& out) {
 
 bool VcardReader::Next(VcardCard& card) { return Read(card, true); }
 
-bool VcardReader::Skip() { return Read(skipped_, false); }
+bool VcardReader::Check() { return Read(skipped_, false); }
+
+bool VcardReader::Skip() {
+  // The first lines go the slow way: a byte-order mark, or a file in UTF-16,
+  // is told there.
+  if (!atStart_) {
+    MarkHere(skimStart_);
+    const Glance glance = Skim();
+    if (glance != Glance::kUnsure) return glance == Glance::kCard;
+    BackTo(skimStart_);
+  }
+  return Check();
+}
+
+VcardReader::Glance VcardReader::NextPhysicalView(std::string_view& line, int& number) {
+  if (hasAhead_) {
+    // Kept aside, as a look ahead may read into ahead_ again.
+    hasAhead_ = false;
+    skimAhead_.swap(ahead_);
+    line = skimAhead_;
+    number = aheadNumber_;
+    return Glance::kCard;
+  }
+  for (;;) {
+    const char* start = window_.data() + windowPos_;
+    const std::size_t available = windowEnd_ - windowPos_;
+    if (const void* found = std::memchr(start, lineEnd_, available)) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+      line = std::string_view(start, length);
+      windowPos_ += length + 1;
+      break;
+    }
+    if (fileOffset_ >= fileSize_) {
+      // The last line, without a line end.
+      if (available == 0) return Glance::kEnd;
+      line = std::string_view(start, available);
+      windowPos_ = windowEnd_;
+      break;
+    }
+    if (!Refill()) return Glance::kUnsure;
+  }
+  number = ++physicalLines_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (windowHasNul_ && std::memchr(line.data(), '\0', line.size()) != nullptr) {
+    return Glance::kUnsure;
+  }
+  return Glance::kCard;
+}
+
+int VcardReader::PeekFirstByte() {
+  if (hasAhead_) return ahead_.empty() ? '\n' : static_cast<unsigned char>(ahead_[0]);
+  if (windowPos_ == windowEnd_ && !Refill()) return -1;
+  return static_cast<unsigned char>(window_[windowPos_]);
+}
+
+// A card whose every line is a plain property (no quoted-printable, no
+// charset, no head folded, nothing to refuse) is told from its lines as they
+// lie in the window: it reads as Check would read it, and Check would not
+// refuse it. At the first thing of another kind it answers kUnsure, and Check
+// reads the card from its start, to refuse it or read it the long way.
+VcardReader::Glance VcardReader::Skim() {
+  std::string_view line;
+  int number = 0;
+  Glance got;
+  do {
+    got = NextPhysicalView(line, number);
+    if (got != Glance::kCard) return got;
+  } while (TrimWhite(line).empty());
+  if (!IsLine(line, "BEGIN:VCARD") || PeekFirstByte() == ' ' || PeekFirstByte() == '\t') {
+    return Glance::kUnsure;
+  }
+  skimVersion_.assign("2.1");
+  std::size_t total = 0;
+  for (;;) {
+    got = NextPhysicalView(line, number);
+    if (got != Glance::kCard) return Glance::kUnsure;
+    if (TrimWhite(line).empty()) continue;
+    if (line.front() == ' ' || line.front() == '\t') return Glance::kUnsure;
+    const std::size_t colon = ValueStart(line);
+    if (colon == std::string_view::npos) return Glance::kUnsure;
+    AssignUpper(head_, line.substr(0, colon));
+    if (head_.find("CHARSET") != std::string::npos ||
+        head_.find("QUOTED-PRINTABLE") != std::string::npos) {
+      return Glance::kUnsure;
+    }
+    const std::string_view name = NameOf(head_);
+    // Lines that shape the card are looked at only when whole on one line.
+    const bool shaping = name == "BEGIN" || name == "END" || name == "VERSION";
+    const bool isEnd = IsLine(line, "END:VCARD");
+    if (IsLine(line, "BEGIN:VCARD")) return Glance::kUnsure;
+    if (name == "VERSION") skimVersion_.assign(TrimWhite(line.substr(colon + 1)));
+    // A binary value is left out of what the card holds, its folds too.
+    const bool binary = IsBinary(head_);
+    std::size_t size = binary ? colon + 1 : line.size();
+    for (int next = PeekFirstByte(); next == ' ' || next == '\t'; next = PeekFirstByte()) {
+      if (shaping) return Glance::kUnsure;
+      if (NextPhysicalView(line, number) != Glance::kCard) return Glance::kUnsure;
+      if (!binary) size += line.size() - 1;
+      if (size > kMaxLineOctets) return Glance::kUnsure;
+    }
+    if (isEnd) break;
+    total += size;
+    if (total > kMaxCardOctets) return Glance::kUnsure;
+  }
+  // A 2.1 card of plain lines is read in UTF-8 else Windows-1252, which
+  // refuses nothing; a later one must be UTF-8 throughout.
+  if (skimVersion_ != "2.1" && !valid_.ValidBefore(Position())) return Glance::kUnsure;
+  sawCard_ = true;
+  return Glance::kCard;
+}
 
 void VcardReader::KeepOnly(std::vector<std::string> names) { keptNames_ = std::move(names); }
 
@@ -352,9 +467,15 @@ void VcardReader::MarkHere(Mark& mark) const {
 }
 
 void VcardReader::BackTo(const Mark& mark) {
-  // The window is read anew from there.
-  fileOffset_ = mark.offset;
-  windowPos_ = windowEnd_ = 0;
+  const std::int64_t windowStart = fileOffset_ - static_cast<std::int64_t>(windowEnd_);
+  if (mark.offset >= windowStart && mark.offset <= fileOffset_) {
+    // Still in the window.
+    windowPos_ = static_cast<std::size_t>(mark.offset - windowStart);
+  } else {
+    // The window is read anew from there.
+    fileOffset_ = mark.offset;
+    windowPos_ = windowEnd_ = 0;
+  }
   physicalLines_ = mark.physicalLines;
   ahead_.assign(mark.ahead);
   aheadNumber_ = mark.aheadNumber;

@@ -72,8 +72,13 @@ class VcardReader {
   // others then costs no memory. Without it, Next keeps every property.
   void KeepOnly(std::vector<std::string> names);
   // The next card read and checked as Next does, but not kept: for a first
-  // pass that counts the cards and finds what would refuse the file.
+  // pass that counts the cards and finds what would refuse the file. A card
+  // of plain lines is looked at where it lies in the read window; any other
+  // is read again as Check reads it, which words the refusals.
   [[nodiscard]] bool Skip();
+  // The same, every card read line by line into held copies: the slow way,
+  // which Skip takes for the cards it cannot tell at a glance.
+  [[nodiscard]] bool Check();
 
  private:
   struct RawLine {
@@ -93,6 +98,18 @@ class VcardReader {
     bool hasAhead = false;
   };
   bool Read(VcardCard& card, bool keep);
+  // How a card went under the glance of Skim.
+  enum class Glance { kCard, kEnd, kUnsure };
+  Glance Skim();
+  // The unread bytes moved to the window's front, and the window filled up
+  // after them; false at the end of the file or when they fill it already.
+  bool Refill();
+  // The next physical line as it lies in the window (or in the line read
+  // ahead), valid until the next read: kUnsure when it is longer than the
+  // window or holds a NUL byte.
+  Glance NextPhysicalView(std::string_view& line, int& number);
+  // The first byte of the next physical line, -1 at the end of the file.
+  int PeekFirstByte();
   void MarkHere(Mark& mark) const;
   void BackTo(const Mark& mark);
   // One line of a card once its version is known: decoded, and kept in
@@ -129,6 +146,9 @@ class VcardReader {
   bool hasAhead_ = false;
   std::string head_;
   VcardCard skipped_;
+  Mark skimStart_;
+  std::string skimAhead_;
+  std::string skimVersion_;
   // A card's lines are held until its END:VCARD tells its version (which
   // may come last) and that it is whole; a card beyond kHeldOctets or
   // kHeldLines is read a second time instead, so that memory stays flat.

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 MORVIL authors
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/contacts/vcard_reader.h"
+#include "formats/files/file_system.h"
+#include "formats/files/runtime_error.h"
+#include "tests/support/temp_dir.h"
+
+// Skip looks at most cards where they lie in the read window and leaves the
+// others to Check: both must count the same cards and refuse the same files
+// with the same words, wherever a card falls against the window's edges.
+
+namespace morvil {
+namespace {
+
+using testing::TempDir;
+using testing::WriteText;
+
+// The cards counted, and the refusal's words from the file's name on.
+struct Outcome {
+  int cards = 0;
+  std::string refusal;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << outcome.cards << " cards, refusal [" << outcome.refusal << "]";
+}
+
+Outcome Count(const std::filesystem::path& path, bool skip) {
+  Outcome outcome;
+  try {
+    VcardReader reader(path, fileio::SystemFileSystem());
+    while (skip ? reader.Skip() : reader.Check()) ++outcome.cards;
+  } catch (const RuntimeError& error) {
+    outcome.refusal = error.text().substr(error.text().find("in.vcf"));
+  }
+  return outcome;
+}
+
+// Both ways over the same bytes; true when they agree.
+::testing::AssertionResult SameOutcome(const TempDir& dir, const std::string& bytes) {
+  WriteText(dir / "in.vcf", bytes);
+  const Outcome checked = Count(dir / "in.vcf", false);
+  const Outcome skipped = Count(dir / "in.vcf", true);
+  if (checked == skipped) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "Check: " << checked << "\nSkip:  " << skipped;
+}
+
+std::string WithLineEnds(std::string text, std::string_view lineEnd) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out += lineEnd;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A first card of `size` bytes (at least 60): the first card always goes the
+// slow way, and its size puts what follows where the window's edge is wanted.
+std::string Filler(std::size_t size, std::string_view lineEnd) {
+  const std::string head = WithLineEnds("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:", lineEnd);
+  const std::string tail = WithLineEnds("\r\nEND:VCARD\r\n", lineEnd);
+  return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+const std::string kNext = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Suivant\r\nEND:VCARD\r\n";
+
+struct Case {
+  const char* name;
+  std::string bytes;  // after a first card, before one more
+};
+
+std::vector<Case> TrickyCards() {
+  const std::string plain = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zo\xC3\xA9\r\nEND:VCARD\r\n";
+  return {
+      {"plain", plain},
+      {"lower_case_lines", "begin:vcard\r\nversion:3.0\r\nfn:x\r\nend:vcard\r\n"},
+      {"folded_value",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:ab\r\n cd\r\n\tef\r\n \r\n \xC3\xA9\r\nEND:VCARD\r\n"},
+      {"folded_head", "BEGIN:VCARD\r\nVERSION:3.0\r\nNO\r\n TE:ab\r\nEND:VCARD\r\n"},
+      {"folded_head_no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE\r\n x\r\nEND:VCARD\r\n"},
+      {"folded_begin", "BEGIN:VC\r\n ARD\r\nVERSION:4.0\r\nEND:VCARD\r\n"},
+      {"begin_with_fold", "BEGIN:VCARD\r\n \r\nVERSION:4.0\r\nEND:VCARD\r\n"},
+      {"folded_end", "BEGIN:VCARD\r\nFN:a\r\nEND:VC\r\n ARD\r\n"},
+      {"end_after_colon_fold", "BEGIN:VCARD\r\nFN:a\r\nEND:\r\n VCARD\r\n"},
+      {"end_continued", "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n x\r\nEND:VCARD\r\n"},
+      {"end_with_blanks", "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD \t\r\n"},
+      {"end_in_a_group", "BEGIN:VCARD\r\nFN:a\r\nx.END:VCARD\r\nEND:VCARD\r\n"},
+      {"folded_version_21", "BEGIN:VCARD\r\nVERSION:2.\r\n 1\r\nFN:Ren\xE9\r\nEND:VCARD\r\n"},
+      {"version_21_last", "BEGIN:VCARD\r\nFN:Ren\xE9\r\nVERSION:2.1\r\nEND:VCARD\r\n"},
+      {"version_30_last", "BEGIN:VCARD\r\nFN:Ren\xE9\r\nVERSION:3.0\r\nEND:VCARD\r\n"},
+      {"two_versions", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ren\xE9\r\nVERSION:4.0\r\nEND:VCARD\r\n"},
+      {"version_with_blanks", "BEGIN:VCARD\r\nversion: 2.1 \r\nFN:Ren\xE9\r\nEND:VCARD\r\n"},
+      {"windows_1252_21", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ren\xE9;Fran\xE7ois\r\nEND:VCARD\r\n"},
+      {"quoted_printable_soft_break",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb=C3=A9\r\nEND:VCARD\r\n"},
+      {"quoted_printable_bad_utf8",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;QUOTED-PRINTABLE:=E9\r\nEND:VCARD\r\n"},
+      {"quoted_printable_30", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE;QUOTED-PRINTABLE:=E9\r\nEND:VCARD\r\n"},
+      {"charset_1252", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=WINDOWS-1252:\xE9\r\nEND:VCARD\r\n"},
+      {"charset_unknown", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n"},
+      {"charset_as_a_name", "BEGIN:VCARD\r\nVERSION:4.0\r\nX-CHARSET:x\r\nEND:VCARD\r\n"},
+      {"quoted_colon", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;X-A=\"a:b\":01\r\nEND:VCARD\r\n"},
+      {"quote_unclosed", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;X-A=\"a:b\r\n c\"d:01\r\nEND:VCARD\r\n"},
+      {"binary_folded",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b:AAAA\r\n BBBB\r\n CCCC\r\nEND:VCARD\r\n"},
+      {"binary_invalid_bytes",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nLOGO;ENCODING=b:\xFF\r\n \xFF\r\nEND:VCARD\r\n"},
+      {"binary_by_name", "BEGIN:VCARD\r\nVERSION:4.0\r\nB:\xFF\r\nitem2.key:\xFF\r\nEND:VCARD\r\n"},
+      {"blank_lines_inside",
+       "BEGIN:VCARD\r\n\r\n   \r\nVERSION:4.0\r\n\t\r\n\r\nFN:a\r\nEND:VCARD\r\n\r\n \r\n"},
+      {"blank_then_continuation", "BEGIN:VCARD\r\nFN:a\r\n\r\n x:y\r\nEND:VCARD\r\n"},
+      {"invalid_in_value", "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:\xC3(\r\nEND:VCARD\r\n"},
+      {"invalid_in_head", "BEGIN:VCARD\r\nVERSION:4.0\r\nNO\xE9TE:a\r\nEND:VCARD\r\n"},
+      {"character_cut_by_a_fold",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:\xC3\r\n \xA9t\xC3\xA9\r\nEND:VCARD\r\n"},
+      {"nul", std::string("BEGIN:VCARD\r\nFN:a\0b\r\nEND:VCARD\r\n", 29)},
+      {"nul_in_a_fold", std::string("BEGIN:VCARD\r\nFN:a\r\n \0\r\nEND:VCARD\r\n", 31)},
+      {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n"},
+      {"no_colon_then_bad_text", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:\xFF\r\nbonjour\r\nEND:VCARD\r\n"},
+      {"text_between_cards", plain + "bonjour\r\n"},
+      {"begin_inside", "BEGIN:VCARD\r\nFN:B\r\n" + plain},
+      {"unterminated", "BEGIN:VCARD\r\nFN:B\r\n"},
+      {"lone_carriage_returns", "BEGIN:VCARD\r\nFN:a\rb\r\r\nNOTE:\r \r\nEND:VCARD\r\n"},
+      {"line_feeds_and_crlf", "BEGIN:VCARD\nVERSION:4.0\r\nFN:a\n b\r\nEND:VCARD\n"},
+      {"line_longer_than_the_window",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:" + std::string(70000, 'x') + "\r\nEND:VCARD\r\n"},
+      {"property_longer_than_a_line",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:" + std::string(600000, 'x') + "\r\n " +
+           std::string(600000, 'y') + "\r\nEND:VCARD\r\n"},
+  };
+}
+
+// Each card after a first one and before a last, its bytes across the
+// window's edge at every place, its lines ending in CRLF, LF or CR alone.
+TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhereverTheWindowEnds) {
+  const TempDir dir;
+  for (const Case& c : TrickyCards()) {
+    SCOPED_TRACE(c.name);
+    for (const std::string_view lineEnd : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(lineEnd.size() == 2 ? "CRLF" : lineEnd == "\n" ? "LF" : "CR");
+      const std::string card = WithLineEnds(c.bytes, lineEnd);
+      const std::string next = WithLineEnds(kNext, lineEnd);
+      ASSERT_TRUE(SameOutcome(dir, Filler(100, lineEnd) + card + next));
+      ASSERT_TRUE(SameOutcome(dir, Filler(100, lineEnd) + card));
+      if (card.size() > 1000) continue;
+      for (std::size_t before = 0; before <= card.size(); ++before) {
+        SCOPED_TRACE(before);
+        ASSERT_TRUE(SameOutcome(dir, Filler(fileio::kFileBufferSize - before, lineEnd) + card + next));
+      }
+    }
+  }
+}
+
+// Every byte that means something in a card, in place of each byte of one.
+TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhateverByteIsChanged) {
+  const TempDir dir;
+  const std::string cards[] = {
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;Jean;;;\r\nTEL;TYPE=work:01\r\n"
+      "NOTE:une\r\n  note\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;QUOTED-PRINTABLE:a=\r\nb\r\nORG:Soci\xE9t\xE9\r\n"
+      "END:VCARD\r\n",
+  };
+  const char bytes[] = {'\0', '\r', '\n', ' ', ':', ';', '"', '=', '.', 'x', '\xC3', '\xFF'};
+  for (const std::string& card : cards) {
+    for (std::size_t at = 0; at < card.size(); ++at) {
+      for (const char byte : bytes) {
+        std::string changed = card;
+        changed[at] = byte;
+        SCOPED_TRACE(changed);
+        ASSERT_TRUE(SameOutcome(dir, Filler(100, "\r\n") + changed + kNext));
+        ASSERT_TRUE(SameOutcome(dir, Filler(fileio::kFileBufferSize - at, "\r\n") + changed + kNext));
+      }
+    }
+  }
+}
+
+// Cards beyond what Check holds, and beyond what a card may be.
+TEST(VcardSkipTest, SkipTellsWhatCheckTellsOfHugeCards) {
+  const TempDir dir;
+  const auto filled = [](std::size_t lines, std::string_view tail) {
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    for (std::size_t i = 0; i < lines; ++i) card += "X-FILLER:" + std::string(100, 'x') + "\r\n";
+    return card + std::string(tail) + "END:VCARD\r\n";
+  };
+  for (const std::string& card :
+       {filled(3000, ""), filled(3000, "NOTE:caf\xE9\r\n"), filled(3000, "bonjour\r\n"),
+        filled(42000, ""), filled(3000, "VERSION:2.1\r\nNOTE:caf\xE9\r\n")}) {
+    EXPECT_TRUE(SameOutcome(dir, Filler(100, "\r\n") + card + kNext));
+  }
+}
+
+}  // namespace
+}  // namespace morvil
