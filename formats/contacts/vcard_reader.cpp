@@ -204,10 +204,13 @@ void VcardReader::Fail(int line, const std::string& problem) const {
 }
 
 bool VcardReader::Refill() {
-  const std::size_t kept = windowEnd_ - windowPos_;
+  const std::int64_t windowStart = fileOffset_ - static_cast<std::int64_t>(windowEnd_);
+  const std::size_t from =
+      keepFrom_ < 0 ? windowPos_ : static_cast<std::size_t>(keepFrom_ - windowStart);
+  const std::size_t kept = windowEnd_ - from;
   if (fileOffset_ >= fileSize_ || kept == window_.size()) return false;
-  std::memmove(window_.data(), window_.data() + windowPos_, kept);
-  windowPos_ = 0;
+  std::memmove(window_.data(), window_.data() + from, kept);
+  windowPos_ -= from;
   windowEnd_ = kept;
   const std::size_t read = file_.ReadAt(fileOffset_, window_.data() + kept, window_.size() - kept);
   if (read == 0) return false;
@@ -326,6 +329,7 @@ bool VcardReader::NextLogical(RawLine& out) {
       out.text.pop_back();
       out.text += next;
     } else {
+      aheadOffset_ = Position();
       if (!NextPhysical(ahead_, aheadNumber_)) break;
       if (ahead_.empty() || (ahead_[0] != ' ' && ahead_[0] != '\t')) {
         hasAhead_ = true;
@@ -343,31 +347,52 @@ bool VcardReader::NextLogical(RawLine& out) {
   return true;
 }
 
-bool VcardReader::Next(VcardCard& card) { return Read(card, true); }
+bool VcardReader::SkipLineByLine() { return Read(skipped_, false); }
 
-bool VcardReader::Check() { return Read(skipped_, false); }
+bool VcardReader::NextLineByLine(VcardCard& card) { return Read(card, true); }
 
 bool VcardReader::Skip() {
   // The first lines go the slow way: a byte-order mark, or a file in UTF-16,
   // is told there.
   if (!atStart_) {
+    UnreadAhead();
     MarkHere(skimStart_);
-    const Glance glance = Skim();
+    const Glance glance = Skim(false);
     if (glance != Glance::kUnsure) return glance == Glance::kCard;
     BackTo(skimStart_);
   }
-  return Check();
+  return SkipLineByLine();
+}
+
+bool VcardReader::Next(VcardCard& card) {
+  if (!atStart_) {
+    UnreadAhead();
+    MarkHere(skimStart_);
+    // The card's lines stay in the window until they are taken.
+    keepFrom_ = skimStart_.offset;
+    const Glance glance = Skim(true);
+    if (glance == Glance::kCard) TakeSkimmed(card);
+    keepFrom_ = -1;
+    if (glance != Glance::kUnsure) return glance == Glance::kCard;
+    BackTo(skimStart_);
+  }
+  return NextLineByLine(card);
+}
+
+void VcardReader::UnreadAhead() {
+  if (!hasAhead_) return;
+  hasAhead_ = false;
+  physicalLines_ = aheadNumber_ - 1;
+  const std::int64_t windowStart = fileOffset_ - static_cast<std::int64_t>(windowEnd_);
+  if (aheadOffset_ >= windowStart) {
+    windowPos_ = static_cast<std::size_t>(aheadOffset_ - windowStart);
+  } else {
+    fileOffset_ = aheadOffset_;
+    windowPos_ = windowEnd_ = 0;
+  }
 }
 
 VcardReader::Glance VcardReader::NextPhysicalView(std::string_view& line, int& number) {
-  if (hasAhead_) {
-    // Kept aside, as a look ahead may read into ahead_ again.
-    hasAhead_ = false;
-    skimAhead_.swap(ahead_);
-    line = skimAhead_;
-    number = aheadNumber_;
-    return Glance::kCard;
-  }
   for (;;) {
     const char* start = window_.data() + windowPos_;
     const std::size_t available = windowEnd_ - windowPos_;
@@ -395,17 +420,16 @@ VcardReader::Glance VcardReader::NextPhysicalView(std::string_view& line, int& n
 }
 
 int VcardReader::PeekFirstByte() {
-  if (hasAhead_) return ahead_.empty() ? '\n' : static_cast<unsigned char>(ahead_[0]);
-  if (windowPos_ == windowEnd_ && !Refill()) return -1;
+  if (windowPos_ == windowEnd_ && !Refill()) return fileOffset_ >= fileSize_ ? kNoByte : kUntold;
   return static_cast<unsigned char>(window_[windowPos_]);
 }
 
 // A card whose every line is a plain property (no quoted-printable, no
 // charset, no head folded, nothing to refuse) is told from its lines as they
-// lie in the window: it reads as Check would read it, and Check would not
-// refuse it. At the first thing of another kind it answers kUnsure, and Check
-// reads the card from its start, to refuse it or read it the long way.
-VcardReader::Glance VcardReader::Skim() {
+// lie in the window: it reads as it would line by line, and would not be
+// refused. At the first thing of another kind it answers kUnsure, and the
+// card is read again from its start the long way, which refuses it or not.
+VcardReader::Glance VcardReader::Skim(bool keepSpans) {
   std::string_view line;
   int number = 0;
   Glance got;
@@ -413,16 +437,20 @@ VcardReader::Glance VcardReader::Skim() {
     got = NextPhysicalView(line, number);
     if (got != Glance::kCard) return got;
   } while (TrimWhite(line).empty());
-  if (!IsLine(line, "BEGIN:VCARD") || PeekFirstByte() == ' ' || PeekFirstByte() == '\t') {
-    return Glance::kUnsure;
-  }
+  if (!IsLine(line, "BEGIN:VCARD")) return Glance::kUnsure;
+  const int afterBegin = PeekFirstByte();
+  if (afterBegin == ' ' || afterBegin == '\t' || afterBegin == kUntold) return Glance::kUnsure;
+  skimFirstLine_ = number;
   skimVersion_.assign("2.1");
+  spanCount_ = 0;
   std::size_t total = 0;
   for (;;) {
+    const std::int64_t begin = Position();
     got = NextPhysicalView(line, number);
     if (got != Glance::kCard) return Glance::kUnsure;
     if (TrimWhite(line).empty()) continue;
     if (line.front() == ' ' || line.front() == '\t') return Glance::kUnsure;
+    const int lineNumber = number;
     const std::size_t colon = ValueStart(line);
     if (colon == std::string_view::npos) return Glance::kUnsure;
     AssignUpper(head_, line.substr(0, colon));
@@ -439,21 +467,82 @@ VcardReader::Glance VcardReader::Skim() {
     // A binary value is left out of what the card holds, its folds too.
     const bool binary = IsBinary(head_);
     std::size_t size = binary ? colon + 1 : line.size();
-    for (int next = PeekFirstByte(); next == ' ' || next == '\t'; next = PeekFirstByte()) {
+    std::int64_t end = OffsetOf(line.data() + line.size());
+    bool folded = false;
+    for (;;) {
+      const int next = PeekFirstByte();
+      if (next == kUntold) return Glance::kUnsure;
+      if (next != ' ' && next != '\t') break;
       if (shaping) return Glance::kUnsure;
       if (NextPhysicalView(line, number) != Glance::kCard) return Glance::kUnsure;
+      folded = true;
+      end = OffsetOf(line.data() + line.size());
       if (!binary) size += line.size() - 1;
       if (size > kMaxLineOctets) return Glance::kUnsure;
     }
     if (isEnd) break;
     total += size;
     if (total > kMaxCardOctets) return Glance::kUnsure;
+    if (keepSpans) {
+      if (spanCount_ == spans_.size()) spans_.resize(std::max<std::size_t>(16, spanCount_ * 2));
+      const std::int64_t start = skimStart_.offset;
+      spans_[spanCount_++] = Span{static_cast<std::size_t>(begin - start),
+                                  static_cast<std::size_t>(end - start),
+                                  colon,
+                                  lineNumber,
+                                  folded,
+                                  binary};
+    }
   }
   // A 2.1 card of plain lines is read in UTF-8 else Windows-1252, which
   // refuses nothing; a later one must be UTF-8 throughout.
   if (skimVersion_ != "2.1" && !valid_.ValidBefore(Position())) return Glance::kUnsure;
   sawCard_ = true;
   return Glance::kCard;
+}
+
+void VcardReader::TakeSkimmed(VcardCard& card) {
+  card.version.assign(skimVersion_);
+  card.firstLine = skimFirstLine_;
+  const std::int64_t windowStart = fileOffset_ - static_cast<std::int64_t>(windowEnd_);
+  const char* base = window_.data() + (skimStart_.offset - windowStart);
+  const bool valid = valid_.ValidBefore(Position());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < spanCount_; ++i) {
+    const Span& span = spans_[i];
+    std::string_view text(base + span.begin, span.binary ? span.colon + 1 : span.end - span.begin);
+    if (span.folded && !span.binary) {
+      // Only a folded value is copied: each line end and the blank after it
+      // left out.
+      unfolded_.clear();
+      const char* at = base + span.begin;
+      const char* end = base + span.end;
+      for (;;) {
+        const void* found = std::memchr(at, lineEnd_, static_cast<std::size_t>(end - at));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        auto length = static_cast<std::size_t>(stop - at);
+        if (found && lineEnd_ == '\n' && length > 0 && at[length - 1] == '\r') --length;
+        unfolded_.append(at, length);
+        if (!found) break;
+        at = stop + 2;
+      }
+      text = unfolded_;
+    }
+    // A card Skim let through refuses nothing: a property not kept needs no
+    // decoding to be checked.
+    if (!Wanted(NameOf(text.substr(0, span.colon)))) continue;
+    if (kept == card.properties.size()) card.properties.emplace_back();
+    Decode(text, span.colon, span.line, card.version, valid, card.properties[kept++]);
+  }
+  card.properties.resize(kept);
+}
+
+bool VcardReader::Wanted(std::string_view name) const {
+  if (keptNames_.empty()) return true;
+  for (const std::string& kept : keptNames_) {
+    if (EqualsIgnoringCase(name, kept)) return true;
+  }
+  return false;
 }
 
 void VcardReader::KeepOnly(std::vector<std::string> names) { keptNames_ = std::move(names); }
@@ -464,6 +553,7 @@ void VcardReader::MarkHere(Mark& mark) const {
   mark.ahead.assign(ahead_);
   mark.aheadNumber = aheadNumber_;
   mark.hasAhead = hasAhead_;
+  mark.aheadOffset = aheadOffset_;
 }
 
 void VcardReader::BackTo(const Mark& mark) {
@@ -480,6 +570,7 @@ void VcardReader::BackTo(const Mark& mark) {
   ahead_.assign(mark.ahead);
   aheadNumber_ = mark.aheadNumber;
   hasAhead_ = mark.hasAhead;
+  aheadOffset_ = mark.aheadOffset;
 }
 
 void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, bool valid,
@@ -493,21 +584,16 @@ void VcardReader::Take(const RawLine& raw, VcardCard& card, bool keep, bool vali
         Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
       }
     } else {
-      Decode(raw, card.version, valid, unkept_);
+      Decode(raw.text, raw.colon, raw.line, card.version, valid, unkept_);
     }
     return;
   }
-  bool wanted = keptNames_.empty();
-  if (!wanted) {
-    const std::string_view name = NameOf(std::string_view(raw.text).substr(0, raw.colon));
-    for (const std::string& kept : keptNames_) wanted = wanted || EqualsIgnoringCase(name, kept);
-  }
-  if (!wanted) {
-    Decode(raw, card.version, valid, unkept_);
+  if (!Wanted(NameOf(std::string_view(raw.text).substr(0, raw.colon)))) {
+    Decode(raw.text, raw.colon, raw.line, card.version, valid, unkept_);
     return;
   }
   if (kept == card.properties.size()) card.properties.emplace_back();
-  Decode(raw, card.version, valid, card.properties[kept++]);
+  Decode(raw.text, raw.colon, raw.line, card.version, valid, card.properties[kept++]);
 }
 
 bool VcardReader::Read(VcardCard& card, bool keep) {
@@ -586,13 +672,11 @@ bool VcardReader::Read(VcardCard& card, bool keep) {
   return true;
 }
 
-void VcardReader::Decode(const RawLine& raw, const std::string& version, bool valid,
-                         VcardProperty& property) const {
-  const std::string_view text = raw.text;
-  const std::size_t colon = raw.colon;
+void VcardReader::Decode(std::string_view text, std::size_t colon, int line,
+                         const std::string& version, bool valid, VcardProperty& property) const {
   const std::string_view head = text.substr(0, colon);
   const std::string_view value = text.substr(colon + 1);
-  property.line = raw.line;
+  property.line = line;
   AssignUpper(property.name, NameOf(head));
   property.group.assign(GroupOf(head));
   property.parameters.clear();
@@ -655,7 +739,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version, bool va
                  upper == "LATIN1") {
         charset = Charset::kWindows1252;
       } else {
-        Fail(raw.line, Fill(Tr("jeu de caractères « %1 » non pris en charge"), {parameterValue}));
+        Fail(line, Fill(Tr("jeu de caractères « %1 » non pris en charge"), {parameterValue}));
       }
     }
   }
@@ -690,7 +774,7 @@ void VcardReader::Decode(const RawLine& raw, const std::string& version, bool va
     if (charset == Charset::kUtf8ElseWindows1252) utf8 = known || IsValidUtf8(text);
     if (utf8) {
       if (!known && !IsValidUtf8(text)) {
-        Fail(raw.line, Tr("texte qui n'est pas de l'UTF-8 valide"));
+        Fail(line, Tr("texte qui n'est pas de l'UTF-8 valide"));
       }
     } else {
       std::string converted;

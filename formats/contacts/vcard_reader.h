@@ -74,11 +74,13 @@ class VcardReader {
   // The next card read and checked as Next does, but not kept: for a first
   // pass that counts the cards and finds what would refuse the file. A card
   // of plain lines is looked at where it lies in the read window; any other
-  // is read again as Check reads it, which words the refusals.
+  // is read again line by line, which words the refusals.
   [[nodiscard]] bool Skip();
-  // The same, every card read line by line into held copies: the slow way,
-  // which Skip takes for the cards it cannot tell at a glance.
-  [[nodiscard]] bool Check();
+  // Skip and Next the slow way, every card read line by line into held
+  // copies: what they do for the cards they cannot tell at a glance, and
+  // what they are measured against.
+  [[nodiscard]] bool SkipLineByLine();
+  [[nodiscard]] bool NextLineByLine(VcardCard& card);
 
  private:
   struct RawLine {
@@ -96,19 +98,40 @@ class VcardReader {
     std::string ahead;
     int aheadNumber = 0;
     bool hasAhead = false;
+    std::int64_t aheadOffset = 0;
+  };
+  // A logical line of a skimmed card, from the card's first byte.
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // its last line's end, line end left out
+    std::size_t colon = 0;
+    int line = 0;
+    bool folded = false;
+    bool binary = false;
   };
   bool Read(VcardCard& card, bool keep);
   // How a card went under the glance of Skim.
   enum class Glance { kCard, kEnd, kUnsure };
-  Glance Skim();
+  // `keepSpans`: the card's lines are noted in spans_, for TakeSkimmed; the
+  // window then keeps them, from keepFrom_ on.
+  Glance Skim(bool keepSpans);
+  void TakeSkimmed(VcardCard& card);
+  [[nodiscard]] bool Wanted(std::string_view name) const;
+  // The line read ahead put back into the window, to be read again.
+  void UnreadAhead();
+  [[nodiscard]] std::int64_t OffsetOf(const char* inWindow) const noexcept {
+    return fileOffset_ - static_cast<std::int64_t>(windowEnd_) + (inWindow - window_.data());
+  }
   // The unread bytes moved to the window's front, and the window filled up
   // after them; false at the end of the file or when they fill it already.
   bool Refill();
-  // The next physical line as it lies in the window (or in the line read
-  // ahead), valid until the next read: kUnsure when it is longer than the
-  // window or holds a NUL byte.
+  // The next physical line as it lies in the window, valid until the next
+  // read: kUnsure when it is longer than the window or holds a NUL byte.
   Glance NextPhysicalView(std::string_view& line, int& number);
-  // The first byte of the next physical line, -1 at the end of the file.
+  // The first byte of the next physical line, kNoByte at the end of the
+  // file, kUntold when the window has no room to read it.
+  static constexpr int kNoByte = -1;
+  static constexpr int kUntold = -2;
   int PeekFirstByte();
   void MarkHere(Mark& mark) const;
   void BackTo(const Mark& mark);
@@ -125,8 +148,8 @@ class VcardReader {
   bool NextPhysical(std::string& line, int& number);
   // The next logical (unfolded) line, binary values left out.
   bool NextLogical(RawLine& out);
-  void Decode(const RawLine& raw, const std::string& version, bool valid,
-              VcardProperty& property) const;
+  void Decode(std::string_view text, std::size_t colon, int line, const std::string& version,
+              bool valid, VcardProperty& property) const;
   [[noreturn]] void Fail(int line, const std::string& problem) const;
 
   std::filesystem::path path_;
@@ -144,11 +167,17 @@ class VcardReader {
   std::string ahead_;
   int aheadNumber_ = 0;
   bool hasAhead_ = false;
+  std::int64_t aheadOffset_ = 0;  // where it starts
   std::string head_;
   VcardCard skipped_;
   Mark skimStart_;
-  std::string skimAhead_;
   std::string skimVersion_;
+  int skimFirstLine_ = 0;
+  std::vector<Span> spans_;
+  std::size_t spanCount_ = 0;
+  std::string unfolded_;
+  // Where the window must keep the bytes from, -1 when nowhere.
+  std::int64_t keepFrom_ = -1;
   // A card's lines are held until its END:VCARD tells its version (which
   // may come last) and that it is whole; a card beyond kHeldOctets or
   // kHeldLines is read a second time instead, so that memory stays flat.

@@ -10,9 +10,10 @@
 #include "formats/files/runtime_error.h"
 #include "tests/support/temp_dir.h"
 
-// Skip looks at most cards where they lie in the read window and leaves the
-// others to Check: both must count the same cards and refuse the same files
-// with the same words, wherever a card falls against the window's edges.
+// Skip and Next look at most cards where they lie in the read window and
+// leave the others to their line-by-line ways: both ways must read the same
+// cards and refuse the same files with the same words, wherever a card falls
+// against the window's edges.
 
 namespace morvil {
 namespace {
@@ -20,35 +21,73 @@ namespace {
 using testing::TempDir;
 using testing::WriteText;
 
-// The cards counted, and the refusal's words from the file's name on.
+// Each card read, in full, and the refusal's words from the file's name on.
 struct Outcome {
-  int cards = 0;
+  std::vector<std::string> cards;
   std::string refusal;
   bool operator==(const Outcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-  return out << outcome.cards << " cards, refusal [" << outcome.refusal << "]";
+  out << outcome.cards.size() << " cards, refusal [" << outcome.refusal << "]";
+  for (const std::string& card : outcome.cards) out << "\n  " << card;
+  return out;
 }
 
-Outcome Count(const std::filesystem::path& path, bool skip) {
+std::string Shown(const VcardCard& card) {
+  std::string shown = card.version + "@" + std::to_string(card.firstLine);
+  for (const VcardProperty& property : card.properties) {
+    shown += " | " + property.group + "." + property.name + "@" + std::to_string(property.line);
+    for (const auto& [name, value] : property.parameters) shown += ";" + name + "=" + value;
+    for (const std::string& value : property.values) shown += "[" + value + "]";
+  }
+  return shown;
+}
+
+enum class Way { kSkip, kSkipLineByLine, kNext, kNextLineByLine };
+
+Outcome ReadAll(const std::filesystem::path& path, Way way,
+                const std::vector<std::string>& keepOnly = {}) {
   Outcome outcome;
   try {
     VcardReader reader(path, fileio::SystemFileSystem());
-    while (skip ? reader.Skip() : reader.Check()) ++outcome.cards;
+    if (!keepOnly.empty()) reader.KeepOnly(keepOnly);
+    VcardCard card;
+    for (;;) {
+      if (way == Way::kSkip || way == Way::kSkipLineByLine) {
+        if (!(way == Way::kSkip ? reader.Skip() : reader.SkipLineByLine())) break;
+        outcome.cards.emplace_back();
+      } else {
+        if (!(way == Way::kNext ? reader.Next(card) : reader.NextLineByLine(card))) break;
+        outcome.cards.push_back(Shown(card));
+      }
+    }
   } catch (const RuntimeError& error) {
     outcome.refusal = error.text().substr(error.text().find("in.vcf"));
   }
   return outcome;
 }
 
-// Both ways over the same bytes; true when they agree.
+// Each way against the slow way over the same bytes; true when they agree.
 ::testing::AssertionResult SameOutcome(const TempDir& dir, const std::string& bytes) {
   WriteText(dir / "in.vcf", bytes);
-  const Outcome checked = Count(dir / "in.vcf", false);
-  const Outcome skipped = Count(dir / "in.vcf", true);
-  if (checked == skipped) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "Check: " << checked << "\nSkip:  " << skipped;
+  const std::filesystem::path path = dir / "in.vcf";
+  const auto compare = [&](const char* what, const Outcome& slow, const Outcome& fast) {
+    if (slow == fast) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << what << "\nline by line: " << slow << "\nfast: " << fast;
+  };
+  // A transfer keeps a few properties, not those that a card has most.
+  const std::vector<std::string> some = {"N", "NOTE", "TEL", "X-MORVIL-REFERENCE1"};
+  ::testing::AssertionResult result =
+      compare("Skip", ReadAll(path, Way::kSkipLineByLine), ReadAll(path, Way::kSkip));
+  if (result)
+    result = compare("Next", ReadAll(path, Way::kNextLineByLine), ReadAll(path, Way::kNext));
+  if (result) {
+    result = compare("Next, some kept", ReadAll(path, Way::kNextLineByLine, some),
+                     ReadAll(path, Way::kNext, some));
+  }
+  return result;
 }
 
 std::string WithLineEnds(std::string text, std::string_view lineEnd) {
@@ -102,15 +141,19 @@ std::vector<Case> TrickyCards() {
       {"version_with_blanks", "BEGIN:VCARD\r\nversion: 2.1 \r\nFN:Ren\xE9\r\nEND:VCARD\r\n"},
       {"windows_1252_21", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ren\xE9;Fran\xE7ois\r\nEND:VCARD\r\n"},
       {"quoted_printable_soft_break",
-       "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb=C3=A9\r\nEND:VCARD\r\n"},
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb=C3=A9\r\nEND:"
+       "VCARD\r\n"},
       {"quoted_printable_bad_utf8",
        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;QUOTED-PRINTABLE:=E9\r\nEND:VCARD\r\n"},
-      {"quoted_printable_30", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE;QUOTED-PRINTABLE:=E9\r\nEND:VCARD\r\n"},
-      {"charset_1252", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=WINDOWS-1252:\xE9\r\nEND:VCARD\r\n"},
+      {"quoted_printable_30",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE;QUOTED-PRINTABLE:=E9\r\nEND:VCARD\r\n"},
+      {"charset_1252",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=WINDOWS-1252:\xE9\r\nEND:VCARD\r\n"},
       {"charset_unknown", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n"},
       {"charset_as_a_name", "BEGIN:VCARD\r\nVERSION:4.0\r\nX-CHARSET:x\r\nEND:VCARD\r\n"},
       {"quoted_colon", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;X-A=\"a:b\":01\r\nEND:VCARD\r\n"},
-      {"quote_unclosed", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;X-A=\"a:b\r\n c\"d:01\r\nEND:VCARD\r\n"},
+      {"quote_unclosed",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;X-A=\"a:b\r\n c\"d:01\r\nEND:VCARD\r\n"},
       {"binary_folded",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b:AAAA\r\n BBBB\r\n CCCC\r\nEND:VCARD\r\n"},
       {"binary_invalid_bytes",
@@ -126,7 +169,8 @@ std::vector<Case> TrickyCards() {
       {"nul", std::string("BEGIN:VCARD\r\nFN:a\0b\r\nEND:VCARD\r\n", 29)},
       {"nul_in_a_fold", std::string("BEGIN:VCARD\r\nFN:a\r\n \0\r\nEND:VCARD\r\n", 31)},
       {"no_colon", "BEGIN:VCARD\r\nVERSION:3.0\r\nbonjour\r\nEND:VCARD\r\n"},
-      {"no_colon_then_bad_text", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:\xFF\r\nbonjour\r\nEND:VCARD\r\n"},
+      {"no_colon_then_bad_text",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:\xFF\r\nbonjour\r\nEND:VCARD\r\n"},
       {"text_between_cards", plain + "bonjour\r\n"},
       {"begin_inside", "BEGIN:VCARD\r\nFN:B\r\n" + plain},
       {"unterminated", "BEGIN:VCARD\r\nFN:B\r\n"},
@@ -142,7 +186,7 @@ std::vector<Case> TrickyCards() {
 
 // Each card after a first one and before a last, its bytes across the
 // window's edge at every place, its lines ending in CRLF, LF or CR alone.
-TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhereverTheWindowEnds) {
+TEST(VcardSkipTest, ReadsAsLineByLineWhereverTheWindowEnds) {
   const TempDir dir;
   for (const Case& c : TrickyCards()) {
     SCOPED_TRACE(c.name);
@@ -155,14 +199,15 @@ TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhereverTheWindowEnds) {
       if (card.size() > 1000) continue;
       for (std::size_t before = 0; before <= card.size(); ++before) {
         SCOPED_TRACE(before);
-        ASSERT_TRUE(SameOutcome(dir, Filler(fileio::kFileBufferSize - before, lineEnd) + card + next));
+        ASSERT_TRUE(
+            SameOutcome(dir, Filler(fileio::kFileBufferSize - before, lineEnd) + card + next));
       }
     }
   }
 }
 
 // Every byte that means something in a card, in place of each byte of one.
-TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhateverByteIsChanged) {
+TEST(VcardSkipTest, ReadsAsLineByLineWhateverByteIsChanged) {
   const TempDir dir;
   const std::string cards[] = {
       "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;Jean;;;\r\nTEL;TYPE=work:01\r\n"
@@ -178,14 +223,15 @@ TEST(VcardSkipTest, SkipTellsWhatCheckTellsWhateverByteIsChanged) {
         changed[at] = byte;
         SCOPED_TRACE(changed);
         ASSERT_TRUE(SameOutcome(dir, Filler(100, "\r\n") + changed + kNext));
-        ASSERT_TRUE(SameOutcome(dir, Filler(fileio::kFileBufferSize - at, "\r\n") + changed + kNext));
+        ASSERT_TRUE(
+            SameOutcome(dir, Filler(fileio::kFileBufferSize - at, "\r\n") + changed + kNext));
       }
     }
   }
 }
 
-// Cards beyond what Check holds, and beyond what a card may be.
-TEST(VcardSkipTest, SkipTellsWhatCheckTellsOfHugeCards) {
+// Cards beyond what the line-by-line way holds, and beyond what a card may be.
+TEST(VcardSkipTest, ReadsAsLineByLineOfHugeCards) {
   const TempDir dir;
   const auto filled = [](std::size_t lines, std::string_view tail) {
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
