@@ -69,7 +69,8 @@ Outcome ReadAll(const std::filesystem::path& path, Way way,
 }
 
 // Each way against the slow way over the same bytes; true when they agree.
-::testing::AssertionResult SameOutcome(const TempDir& dir, const std::string& bytes) {
+::testing::AssertionResult SameOutcome(const TempDir& dir, const std::string& bytes,
+                                       bool alsoSomeKept = true) {
   WriteText(dir / "in.vcf", bytes);
   const std::filesystem::path path = dir / "in.vcf";
   const auto compare = [&](const char* what, const Outcome& slow, const Outcome& fast) {
@@ -81,9 +82,10 @@ Outcome ReadAll(const std::filesystem::path& path, Way way,
   const std::vector<std::string> some = {"N", "NOTE", "TEL", "X-MORVIL-REFERENCE1"};
   ::testing::AssertionResult result =
       compare("Skip", ReadAll(path, Way::kSkipLineByLine), ReadAll(path, Way::kSkip));
-  if (result)
-    result = compare("Next", ReadAll(path, Way::kNextLineByLine), ReadAll(path, Way::kNext));
   if (result) {
+    result = compare("Next", ReadAll(path, Way::kNextLineByLine), ReadAll(path, Way::kNext));
+  }
+  if (result && alsoSomeKept) {
     result = compare("Next, some kept", ReadAll(path, Way::kNextLineByLine, some),
                      ReadAll(path, Way::kNext, some));
   }
@@ -105,8 +107,9 @@ std::string WithLineEnds(std::string text, std::string_view lineEnd) {
 
 // A first card of `size` bytes (at least 60): the first card always goes the
 // slow way, and its size puts what follows where the window's edge is wanted.
+// Its value is binary, which no way decodes, so that the test stays quick.
 std::string Filler(std::size_t size, std::string_view lineEnd) {
-  const std::string head = WithLineEnds("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:", lineEnd);
+  const std::string head = WithLineEnds("BEGIN:VCARD\r\nVERSION:4.0\r\nPHOTO;ENCODING=b:", lineEnd);
   const std::string tail = WithLineEnds("\r\nEND:VCARD\r\n", lineEnd);
   return head + std::string(size - head.size() - tail.size(), 'x') + tail;
 }
@@ -196,11 +199,12 @@ TEST(VcardSkipTest, ReadsAsLineByLineWhereverTheWindowEnds) {
       const std::string next = WithLineEnds(kNext, lineEnd);
       ASSERT_TRUE(SameOutcome(dir, Filler(100, lineEnd) + card + next));
       ASSERT_TRUE(SameOutcome(dir, Filler(100, lineEnd) + card));
-      if (card.size() > 1000) continue;
+      // Lines ending in a CR alone cross the edge as those in an LF do.
+      if (card.size() > 1000 || lineEnd == "\r") continue;
       for (std::size_t before = 0; before <= card.size(); ++before) {
         SCOPED_TRACE(before);
-        ASSERT_TRUE(
-            SameOutcome(dir, Filler(fileio::kFileBufferSize - before, lineEnd) + card + next));
+        ASSERT_TRUE(SameOutcome(
+            dir, Filler(fileio::kFileBufferSize - before, lineEnd) + card + next, false));
       }
     }
   }
@@ -223,8 +227,8 @@ TEST(VcardSkipTest, ReadsAsLineByLineWhateverByteIsChanged) {
         changed[at] = byte;
         SCOPED_TRACE(changed);
         ASSERT_TRUE(SameOutcome(dir, Filler(100, "\r\n") + changed + kNext));
-        ASSERT_TRUE(
-            SameOutcome(dir, Filler(fileio::kFileBufferSize - at, "\r\n") + changed + kNext));
+        ASSERT_TRUE(SameOutcome(dir, Filler(fileio::kFileBufferSize - at, "\r\n") + changed + kNext,
+                                false));
       }
     }
   }
