@@ -16,6 +16,7 @@
 #include "formats/files/byte_order.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/control_blanks.h"
+#include "formats/text/printable_ascii.h"
 #include "language/translate.h"
 
 namespace morvil {
@@ -684,6 +685,72 @@ bool DbfFile::IsDeleted(std::int32_t recNo) {
 std::vector<std::string> DbfFile::TakeNotes() { return std::exchange(notes_, {}); }
 
 void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
+  ReadValue(recNo, fieldNo, out, false);
+}
+
+void DbfFile::GetTrimmedValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
+  ReadValue(recNo, fieldNo, out, true);
+  TrimBlanksInPlace(out);
+}
+
+void DbfFile::DecodeValue(const unsigned char* bytes, std::size_t n, AnsiString& out,
+                          bool trimmed) {
+  if (!trimmed || !utf8Decoder_) {
+    DecodeTextWithoutControls(bytes, n, out);
+    return;
+  }
+  if (utf8Decoder_->KeepsAscii()) {
+    // The blanks that pad the field are skipped a word at a time, and what
+    // is left is mostly plain ASCII: then it is its own UTF-8.
+    const AnsiView text = TrimBlanks(AnsiView(reinterpret_cast<const char*>(bytes), n));
+    if (IsPrintableAscii(text)) {
+      out.assign(text);
+      return;
+    }
+    bytes = reinterpret_cast<const unsigned char*>(text.data());
+    n = text.size();
+  }
+  utf8Decoder_->DecodeTrimmedToUtf8WithoutControls(bytes, n, out);
+}
+
+const unsigned char* DbfFile::WholeRecord(std::int32_t recNo) {
+  // RecordBytes remembers the record it finds whole in the window.
+  (void)RecordBytes(recNo, 0, kDbfDeletionFlagSize);
+  return currentRecNo_ == recNo ? currentRecord_ : nullptr;
+}
+
+void DbfFile::GetValues(std::int32_t recNo, std::span<const std::uint8_t> fields,
+                        std::span<AnsiString> out) {
+  const unsigned char* record = WholeRecord(recNo);
+  for (std::size_t v = 0; v < fields.size(); ++v) {
+    const std::size_t k = fields[v];
+    if (k >= lengths_.size()) ThrowRangeError();
+    if (record != nullptr && IsPlainText(k) && lengths_[k] > 0) {
+      DecodeTextWithoutControls(record + offsets_[k], static_cast<std::size_t>(lengths_[k]),
+                                out[v]);
+    } else {
+      ReadValue(recNo, fields[v], out[v], false);
+    }
+  }
+}
+
+void DbfFile::GetTrimmedValues(std::int32_t recNo, std::span<const std::uint8_t> fields,
+                               std::span<Utf8String> out) {
+  const unsigned char* record = WholeRecord(recNo);
+  for (std::size_t v = 0; v < fields.size(); ++v) {
+    const std::size_t k = fields[v];
+    if (k >= lengths_.size()) ThrowRangeError();
+    std::string& value = out[v].bytes();
+    if (record != nullptr && IsPlainText(k) && lengths_[k] > 0) {
+      DecodeValue(record + offsets_[k], static_cast<std::size_t>(lengths_[k]), value, true);
+    } else {
+      ReadValue(recNo, fields[v], value, true);
+      TrimBlanksInPlace(value);
+    }
+  }
+}
+
+void DbfFile::ReadValue(std::int32_t recNo, int fieldNo, AnsiString& out, bool trimmed) {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
   const auto length = static_cast<std::size_t>(lengths_[k]);
   if (length == 0) {
@@ -706,18 +773,18 @@ void DbfFile::GetValue(std::int32_t recNo, int fieldNo, AnsiString& out) {
   const unsigned char* p = FieldBytes(recNo, fieldNo);
   switch (kinds_[k]) {
     case Kind::kText:
-      DecodeTextWithoutControls(p, length, out);
+      DecodeValue(p, length, out, trimmed);
       return;
     case Kind::kNumber:
       if (dbf_values::IsMissingNumber(p, length)) {
         out.clear();
         return;
       }
-      DecodeTextWithoutControls(p, length, out);
+      DecodeValue(p, length, out, trimmed);
       return;
     case Kind::kVarchar:
-      DecodeTextWithoutControls(
-          p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out);
+      DecodeValue(p, shorter ? std::min<std::size_t>(p[length - 1], length - 1) : length, out,
+                  trimmed);
       return;
     case Kind::kDate:
       dbf_values::Date(p, length, out);

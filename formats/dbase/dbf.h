@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ class DbfFile {
   void GetValue(std::int32_t recNo, int fieldNo, Utf8String& out) {
     GetValue(recNo, fieldNo, out.bytes());
   }
+  // The value as GetValue gives it, without the blanks at either end: what
+  // an address book keeps of it. The blanks that pad a field are not decoded.
+  void GetTrimmedValue(std::int32_t recNo, int fieldNo, AnsiString& out);
+  void GetTrimmedValue(std::int32_t recNo, int fieldNo, Utf8String& out) {
+    GetTrimmedValue(recNo, fieldNo, out.bytes());
+  }
+  // Value v of record `recNo` for field fields[v], for every v, as GetValue
+  // and GetTrimmedValue give them one by one: what a record loop reads, the
+  // record found once for all of its fields.
+  void GetValues(std::int32_t recNo, std::span<const std::uint8_t> fields,
+                 std::span<AnsiString> out);
+  void GetTrimmedValues(std::int32_t recNo, std::span<const std::uint8_t> fields,
+                        std::span<Utf8String> out);
   // Whether record `recNo` carries the deletion mark.
   [[nodiscard]] bool IsDeleted(std::int32_t recNo);
   // The warnings GetValue gathered since the last call (UTF-8), oldest first.
@@ -131,6 +145,16 @@ class DbfFile {
   void DecodeText(const unsigned char* bytes, std::size_t n, AnsiString& out);
   // The same, then each control or run of them a blank, as every value is.
   void DecodeTextWithoutControls(const unsigned char* bytes, std::size_t n, AnsiString& out);
+  // A text value, with or without the blanks around it.
+  void DecodeValue(const unsigned char* bytes, std::size_t n, AnsiString& out, bool trimmed);
+  void ReadValue(std::int32_t recNo, int fieldNo, AnsiString& out, bool trimmed);
+  // Record `recNo` whole from the window; nothing when the file ends inside it.
+  [[nodiscard]] const unsigned char* WholeRecord(std::int32_t recNo);
+  // Whether field k's value is its bytes as text, with no null or length bit to
+  // look at first.
+  [[nodiscard]] bool IsPlainText(std::size_t k) const noexcept {
+    return kinds_[k] == Kind::kText && nullBits_[k] < 0;
+  }
   [[nodiscard]] static bool MemoBlockOf(const unsigned char* ref, std::size_t length,
                                         std::uint32_t& block);
   void ReadMemo(int fieldNo, const unsigned char* ref, AnsiString& out);

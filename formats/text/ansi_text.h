@@ -59,4 +59,12 @@ using AnsiView = std::string_view;
   return text.substr(first, last - first);
 }
 
+// The same as TrimBlanks, in place: a loop that reuses `text` keeps its memory.
+inline void TrimBlanksInPlace(std::string& text) {
+  const AnsiView kept = TrimBlanks(text);
+  const auto first = static_cast<std::size_t>(kept.data() - text.data());
+  text.resize(first + kept.size());
+  text.erase(0, first);
+}
+
 }  // namespace morvil

@@ -354,73 +354,104 @@ void TextDecoder::DecodeToUtf8WithoutControls(const unsigned char* src, std::siz
   ToUtf8<true>(src, n, out);
 }
 
+void TextDecoder::DecodeTrimmedToUtf8WithoutControls(const unsigned char* src, std::size_t n,
+                                                     std::string& out) const {
+  if (kind_ == Kind::kIconv || (kind_ == Kind::kSingleByte && !asciiSame_)) {
+    // A byte 0x20 need not be a blank of its own there: trimmed once decoded.
+    ToUtf8<true>(src, n, out);
+    TrimBlanksInPlace(out);
+    return;
+  }
+  // A blank decodes to itself and ends a run of controls: the blanks around
+  // the text may go before it is decoded, and a field is mostly padding.
+  AnsiView text = TrimBlanks(AnsiView(reinterpret_cast<const char*>(src), n));
+  if (const void* nul = std::memchr(text.data(), 0, text.size()); nul != nullptr) {
+    text = TrimBlanks(
+        text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
+  }
+  out.clear();
+  AppendUtf8<true>(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
+  // A control at either end has become a blank.
+  if (!out.empty() && (out.front() == ' ' || out.back() == ' ')) TrimBlanksInPlace(out);
+}
+
 template <bool kBlankControls>
 void TextDecoder::ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
   out.clear();
   const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
   const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
+  if (kind_ != Kind::kIconv) {
+    AppendUtf8<kBlankControls>(src, text, out);
+    return;
+  }
+  std::u32string chars;
+  IconvChars(src, text, chars);
+  for (const char32_t c : chars) AppendUnicode(c, out);
+  // A page of several bytes a character may make a U+0000 of bytes that are
+  // no 0: the text's end, as for the other paths.
+  if (kBlankControls) BlankControlsBeforeNul(out);
+}
+
+template <bool kBlankControls>
+void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::string& out) const {
   // Whether the last character written was a control made a blank: the
   // next one joins it.
   bool inRun = false;
-  switch (kind_) {
-    case Kind::kUtf8: {
-      out.reserve(text);
-      const std::string_view view(reinterpret_cast<const char*>(src), text);
-      std::size_t i = 0;
-      while (i < text) {
-        const std::size_t plain = PlainPrefix<kBlankControls>(src + i, text - i);
-        out.append(reinterpret_cast<const char*>(src + i), plain);
-        i += plain;
-        if (plain > 0) inRun = false;
-        if (i == text) break;
-        const char32_t c = utf8::Next(view, i).value_or(kUnreadable);
-        if (kBlankControls && IsControl(c)) {
-          if (!inRun) out += ' ';
-          inRun = true;
-          continue;
-        }
-        AppendUnicode(c, out);
-        inRun = false;
+  if (kind_ == Kind::kUtf8) {
+    out.reserve(out.size() + text);
+    const std::string_view view(reinterpret_cast<const char*>(src), text);
+    std::size_t i = 0;
+    while (i < text) {
+      const std::size_t plain = PlainPrefix<kBlankControls>(src + i, text - i);
+      out.append(reinterpret_cast<const char*>(src + i), plain);
+      i += plain;
+      if (plain > 0) inRun = false;
+      if (i == text) break;
+      const char32_t c = utf8::Next(view, i).value_or(kUnreadable);
+      if (kBlankControls && IsControl(c)) {
+        if (!inRun) out += ' ';
+        inRun = true;
+        continue;
       }
-      break;
+      AppendUnicode(c, out);
+      inRun = false;
     }
-    case Kind::kSingleByte: {
-      // Written in place, then cut to what was written: no append per byte.
-      out.resize(text * 3);
-      char* to = out.data();
-      for (std::size_t i = 0; i < text;) {
-        if (asciiSame_) {
-          const std::size_t plain = PlainPrefix<kBlankControls>(src + i, text - i);
-          std::memcpy(to, src + i, plain);
-          to += plain;
-          i += plain;
-          if (plain > 0) inRun = false;
-          if (i == text) break;
-        }
-        const unsigned char b = src[i++];
-        if (kBlankControls && IsControl(chars_[b])) {
-          if (!inRun) *to++ = ' ';
-          inRun = true;
-          continue;
-        }
-        const std::array<char, 4>& bytes = utf8Of_[b];
-        std::memcpy(to, bytes.data(), 3);
-        to += bytes[3];
+    return;
+  }
+  // Written in place, then cut to what was written: no append per byte.
+  // Each character is copied as four bytes, the fourth overwritten by the
+  // next one: room for one more.
+  const std::size_t start = out.size();
+  out.resize(start + text * 3 + 1);
+  char* to = out.data() + start;
+  std::size_t i = 0;
+  while (i < text) {
+    if (asciiSame_ && i + 8 <= text) {
+      std::uint64_t word;
+      std::memcpy(&word, src + i, sizeof word);
+      if (!HasUpperHalf(word) && !(kBlankControls && HasControl(word))) {
+        std::memcpy(to, &word, sizeof word);
+        to += sizeof word;
+        i += sizeof word;
         inRun = false;
+        continue;
       }
-      out.resize(static_cast<std::size_t>(to - out.data()));
-      break;
     }
-    case Kind::kIconv: {
-      std::u32string chars;
-      IconvChars(src, text, chars);
-      for (const char32_t c : chars) AppendUnicode(c, out);
-      // A page of several bytes a character may make a U+0000 of bytes
-      // that are no 0: the text's end, as for the other paths.
-      if (kBlankControls) BlankControlsBeforeNul(out);
-      break;
+    // A word with something to look up: its bytes one by one.
+    for (const std::size_t end = std::min(text, i + 8); i < end; ++i) {
+      const unsigned char b = src[i];
+      if (kBlankControls && IsControl(chars_[b])) {
+        if (!inRun) *to++ = ' ';
+        inRun = true;
+        continue;
+      }
+      const std::array<char, 4>& bytes = utf8Of_[b];
+      std::memcpy(to, bytes.data(), 4);
+      to += bytes[3];
+      inRun = false;
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 }  // namespace morvil

@@ -52,6 +52,13 @@ class TextDecoder {
   // them, as one blank: what BlankControls would then make of it, in the
   // same pass over the text.
   void DecodeToUtf8WithoutControls(const unsigned char* src, std::size_t n, std::string& out) const;
+  // The same without the blanks at either end, as an address book keeps a
+  // value: the blanks that pad a dBase field are never decoded.
+  void DecodeTrimmedToUtf8WithoutControls(const unsigned char* src, std::size_t n,
+                                          std::string& out) const;
+  // Whether printable ASCII reads as itself, and the blank 0x20 is one:
+  // true for UTF-8 and for every single-byte page but a few old ones.
+  [[nodiscard]] bool KeepsAscii() const noexcept { return kind_ == Kind::kUtf8 || asciiSame_; }
 
  private:
   void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
@@ -66,6 +73,9 @@ class TextDecoder {
   void IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const;
   template <bool kBlankControls>
   void ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
+  // The `text` bytes at `src` (no byte 0 among them) appended to `out`.
+  template <bool kBlankControls>
+  void AppendUtf8(const unsigned char* src, std::size_t text, std::string& out) const;
 
   enum class Kind { kUtf8, kSingleByte, kIconv };
   Kind kind_;

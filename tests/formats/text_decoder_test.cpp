@@ -326,6 +326,44 @@ TEST(TextDecoderTest, ACharacterAnywhereInAField) {
   }
 }
 
+// An address book keeps a value without the blanks around it, and those of a
+// dBase field are left undecoded: any byte anywhere in a field, beside the
+// blanks that pad it, a control or a byte 0 that ends the text, gives what
+// decoding it all and trimming then gives. CP864 reads '%' as an Arabic sign
+// and 932 goes through iconv: a blank byte is not trusted there.
+TEST(TextDecoderTest, ATrimmedValueIsTheDecodedTextTrimmed) {
+  struct Background {
+    const char* name;
+    std::string bytes;
+  };
+  const Background backgrounds[] = {
+      {"padded", "Ab c" + std::string(17, ' ')},
+      {"blanks", std::string(21, ' ')},
+      {"full", "Abcdefghijklmnopqrstu"},
+      {"blanks around", "  Abc def ghi        "},
+  };
+  const char neighbours[] = {' ', '\x01', '\0', 'z', '\x82'};
+  std::string got = "left from the last field, longer than any of them";
+  for (const char* page : {"850", "437", "CP1252", "utf-8", "864", "932"}) {
+    SCOPED_TRACE(page);
+    const TextDecoder decoder(*ParsePageName(page), OemCodePage::kCp850);
+    for (const Background& background : backgrounds) {
+      for (int b = 0; b < 256; ++b) {
+        for (std::size_t at = 0; at < background.bytes.size(); ++at) {
+          std::string field = background.bytes;
+          field[at] = static_cast<char>(b);
+          if (at + 1 < field.size()) field[at + 1] = neighbours[(at + b) % sizeof neighbours];
+          const auto* src = reinterpret_cast<const unsigned char*>(field.data());
+          std::string decoded;
+          decoder.DecodeToUtf8WithoutControls(src, field.size(), decoded);
+          decoder.DecodeTrimmedToUtf8WithoutControls(src, field.size(), got);
+          ASSERT_EQ(got, TrimBlanks(decoded)) << background.name << ", byte " << b << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextDecoderTest, SpellingsAreAsciiAndTheWarningNamesThem) {
   for (char32_t c = 0xA0; c < 0x2200; ++c) {
     if (const auto s = SpellingOf(c)) {

@@ -69,13 +69,16 @@ const std::string& Utf8Of(const CodePage& page, AnsiView text, std::string_view 
   return out;
 }
 
-// Every record text as UTF-8, into scratch.text[0..N).
+// Every record text as UTF-8, made in scratch.text[0..N) and seen through
+// scratch.value[0..N).
 template <std::size_t N>
 void ConvertAll(const std::array<AnsiString, N>& record, std::string_view lineBreak,
                 CardScratch& scratch) {
   static_assert(N <= kStreet);
   const CodePage& page = CodePage::Oem(scratch.page);
-  for (std::size_t i = 0; i < N; ++i) Utf8Of(page, record[i], lineBreak, scratch.text[i]);
+  for (std::size_t i = 0; i < N; ++i) {
+    scratch.value[i] = Utf8Of(page, record[i], lineBreak, scratch.text[i]);
+  }
 }
 
 // A phonebook's own bytes as UTF-8 appended to `out`: most texts in one
@@ -102,6 +105,7 @@ void ConvertAll(const std::array<std::string_view, N>& record, std::string_view 
   for (std::size_t i = 0; i < N; ++i) {
     scratch.text[i].clear();
     AppendPageText(page, record[i], lineBreak, scratch, scratch.text[i]);
+    scratch.value[i] = scratch.text[i];
   }
 }
 
@@ -136,23 +140,22 @@ void AppendPageRow(const std::array<std::string_view, N>& record, const Columns&
   csv.EndRow();
 }
 
-// The same for texts that are UTF-8 already.
+// The same for texts that are UTF-8 already: seen where they are, not copied.
 void ConvertAll(const Utf8Record5& record, std::string_view /*lineBreak*/, CardScratch& scratch) {
   for (std::size_t i = 0; i < record.text.size(); ++i) {
-    scratch.text[i].assign(TrimBlanks(record.text[i].view()));
+    scratch.value[i] = TrimBlanks(record.text[i].view());
   }
 }
 
 // "Prénom Nom", one blank between, either may be empty.
-const std::string& PersonName(const std::string& given, const std::string& family,
-                              std::string& out) {
+std::string_view PersonName(std::string_view given, std::string_view family, std::string& out) {
   out = given;
   if (!given.empty() && !family.empty()) out += ' ';
   out += family;
   return out;
 }
 
-const std::string& Street(const std::string& line1, const std::string& line2, std::string& out) {
+std::string_view Street(std::string_view line1, std::string_view line2, std::string& out) {
   out = line1;
   if (!line1.empty() && !line2.empty()) out += '\n';
   out += line2;
@@ -161,16 +164,16 @@ const std::string& Street(const std::string& line1, const std::string& line2, st
 
 // The fields both versions share, written alike.
 struct CommonCard {
-  const std::string& company1;
-  const std::string& company2;
-  const std::string& street;
-  const std::string& city;
-  const std::string& postcode;
-  const std::string& country;
-  const std::string& phone1;
-  const std::string& phone2;
-  const std::string& fax;
-  const std::string& modem;
+  std::string_view company1;
+  std::string_view company2;
+  std::string_view street;
+  std::string_view city;
+  std::string_view postcode;
+  std::string_view country;
+  std::string_view phone1;
+  std::string_view phone2;
+  std::string_view fax;
+  std::string_view modem;
 };
 
 void WriteOrganisationAndAddress(VcardWriter& card, const CommonCard& c) {
@@ -198,7 +201,7 @@ void WritePhones(VcardWriter& card, VcardVersion version, const CommonCard& c) {
   }
 }
 
-void WriteReference(VcardWriter& card, int number, const std::string& value) {
+void WriteReference(VcardWriter& card, int number, std::string_view value) {
   if (value.empty()) return;
   char name[24];
   const std::size_t length = kReferencePropertyPrefix.size();
@@ -295,21 +298,20 @@ void CardUid::Format(std::int32_t record, std::string& out) const {
 
 namespace {
 
-// A version 5 card from the texts in scratch.text.
-void AppendCard5(std::string_view uid, VcardVersion version, CardScratch& scratch,
-                 std::string& out) {
-  const auto& t = scratch.text;
+// A version 5 card from the texts `t` (scratch.value), the scratch's own
+// texts free for those the card puts together.
+void AppendCard5(const CardTexts& t, std::string_view uid, VcardVersion version,
+                 CardScratch& scratch, std::string& out) {
   VcardWriter card(out, version, scratch.line);
   card.BeginCard();
   card.Property("UID", uid);
-  const std::string& family = t[kV5Nom];
-  const std::string& given = t[kV5Prenom];
-  const std::string& prefix = t[kV5Qualite];
+  const std::string_view family = t[kV5Nom];
+  const std::string_view given = t[kV5Prenom];
+  const std::string_view prefix = t[kV5Qualite];
   if (version == VcardVersion::k30 || !family.empty() || !given.empty() || !prefix.empty()) {
     card.Property("N", {family, given, "", prefix, ""});
   }
-  std::string& formatted = scratch.text[kFormattedName];
-  PersonName(given, family, formatted);
+  std::string_view formatted = PersonName(given, family, scratch.text[kFormattedName]);
   if (formatted.empty()) formatted = !t[kV5Societe1].empty() ? t[kV5Societe1] : t[kV5Societe2];
   card.Property("FN", formatted);
   const CommonCard common{t[kV5Societe1],
@@ -335,31 +337,29 @@ void AppendCard5(std::string_view uid, VcardVersion version, CardScratch& scratc
 void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
   ConvertAll(record, kCardLineBreak, scratch);
-  AppendCard5(uid, version, scratch, out);
+  AppendCard5(scratch.value, uid, version, scratch, out);
 }
 
 void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
   ConvertAll(record, kCardLineBreak, scratch);
-  AppendCard5(uid, version, scratch, out);
+  AppendCard5(scratch.value, uid, version, scratch, out);
 }
 
 namespace {
 
-// A version 3 card from the texts in scratch.text.
+// A version 3 card from the texts in scratch.value.
 void AppendCard3(std::string_view uid, VcardVersion version, CardScratch& scratch,
                  std::string& out) {
-  const auto& t = scratch.text;
+  const auto& t = scratch.value;
   VcardWriter card(out, version, scratch.line);
   card.BeginCard();
   card.Property("UID", uid);
   // The correspondent is one free text: it is the person, whole, as the
   // family name, which is where importers look first.
-  const std::string& person = t[kV3Correspond];
+  const std::string_view person = t[kV3Correspond];
   if (version == VcardVersion::k30 || !person.empty()) card.Property("N", {person, "", "", "", ""});
-  std::string& formatted = scratch.text[kFormattedName];
-  formatted = !person.empty() ? person : !t[kV3Nom1].empty() ? t[kV3Nom1] : t[kV3Nom2];
-  card.Property("FN", formatted);
+  card.Property("FN", !person.empty() ? person : !t[kV3Nom1].empty() ? t[kV3Nom1] : t[kV3Nom2]);
   const CommonCard common{t[kV3Nom1],
                           t[kV3Nom2],
                           Street(t[kV3Adresse1], t[kV3Adresse2], scratch.text[kStreet]),
@@ -387,7 +387,7 @@ void AppendCard(const Phonebook3Values& record, std::string_view uid, VcardVersi
 void AppendCard(const Phonebook5Bytes& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out) {
   ConvertAll(record, kCardLineBreak, scratch);
-  AppendCard5(uid, version, scratch, out);
+  AppendCard5(scratch.value, uid, version, scratch, out);
 }
 
 void AppendCard(const Phonebook3Bytes& record, std::string_view uid, VcardVersion version,
@@ -408,19 +408,19 @@ void AppendCsvHeader3(CsvWriter& csv) {
 
 void AppendCsvRow(const Phonebook5Values& record, CardScratch& scratch, CsvWriter& csv) {
   ConvertAll(record, kCsvLineBreak, scratch);
-  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
+  for (const std::size_t value : kValueOfItem) csv.Field(scratch.value[value]);
   csv.EndRow();
 }
 
 void AppendCsvRow(const Utf8Record5& record, CardScratch& scratch, CsvWriter& csv) {
   ConvertAll(record, kCsvLineBreak, scratch);
-  for (const std::size_t value : kValueOfItem) csv.Field(scratch.text[value]);
+  for (const std::size_t value : kValueOfItem) csv.Field(scratch.value[value]);
   csv.EndRow();
 }
 
 void AppendCsvRow(const Phonebook3Values& record, CardScratch& scratch, CsvWriter& csv) {
   ConvertAll(record, kCsvLineBreak, scratch);
-  for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.text[column.value]);
+  for (const Version3Column& column : kVersion3Columns) csv.Field(scratch.value[column.value]);
   csv.EndRow();
 }
 

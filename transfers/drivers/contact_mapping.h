@@ -46,12 +46,18 @@ class CardUid {
   std::uint64_t low_;
 };
 
+// The texts a card or a row is made of, each seen where it is.
+using CardTexts = std::array<std::string_view, 24>;
+
 // Scratch space kept across records so that a record loop allocates nothing,
 // and the page of the phonebook the records come from, which says what
 // character each byte of their texts is.
 struct CardScratch {
   explicit CardScratch(OemCodePage phonebookPage) : page(phonebookPage) {}
   OemCodePage page;
+  // The texts a card or row is made of (ConvertAll sets them): a text of
+  // `text`, made there, or a value of the record that needs no conversion.
+  CardTexts value;
   std::array<std::string, 24> text;
   std::string uid;
   std::string line;

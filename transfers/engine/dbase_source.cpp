@@ -71,12 +71,11 @@ bool DbaseSource::Next(TransferRecord& record, RecordContext& context) {
   record.leftOut = record.deleted && skipDeleted_;
   if (record.deleted) context.report.Deleted(j, !skipDeleted_);
   if (record.leftOut) return true;
-  for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
-    if (text_ == RecordText::kUtf8) {
-      dbf_.GetValue(j - 1, fieldOf_[v], record.utf8.text[v]);
-    } else {
-      dbf_.GetValue(j - 1, fieldOf_[v], record.fields5[v]);
-    }
+  if (text_ == RecordText::kUtf8) {
+    // vCard and CSV keep no blanks around a value: none is decoded.
+    dbf_.GetTrimmedValues(j - 1, fieldOf_, record.utf8.text);
+  } else {
+    dbf_.GetValues(j - 1, fieldOf_, record.fields5);
   }
   if (dbf_.HasNotes()) {
     for (const std::string& note : dbf_.TakeNotes()) context.user.NoteRecord(j, note);

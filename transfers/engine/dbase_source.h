@@ -17,7 +17,8 @@ namespace morvil {
 // A dBase file read through the field assignment: each record's values in
 // the order of the version 5 phonebook's fields. `text` chooses what the
 // values are: Windows-1252 fit for the phonebook's page (characters it
-// lacks spelt out), or UTF-8 with every character the file holds.
+// lacks spelt out), or UTF-8 with every character the file holds and without
+// the blanks around each value, which vCard and CSV do not keep.
 class DbaseSource final : public RecordSource {
  public:
   // `output`: what the records become, as the assignment's notes name it.
