@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "formats/contacts/vcard_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "formats/text/byte_words.h"
 
@@ -12,35 +14,108 @@ namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The bytes a value escapes, marked in a word.
-std::uint64_t Escaped(std::uint64_t w) {
+// The bytes a value escapes, marked in a word, and perhaps other controls:
+// CR and LF are found as bytes below 0x20, in fewer steps than each alone,
+// and a control that is neither is then written as it is.
+std::uint64_t MaybeEscaped(std::uint64_t w) {
   using byte_words::BytesEqual;
-  return BytesEqual(w, '\\') | BytesEqual(w, ',') | BytesEqual(w, ';') | BytesEqual(w, '\r') |
-         BytesEqual(w, '\n');
+  return byte_words::BytesBelow(w, 0x20) | BytesEqual(w, '\\') | BytesEqual(w, ',') |
+         BytesEqual(w, ';');
 }
 
-// Where the first byte from `i` on that needs escaping is, or the value's
-// end: a word at a time, most values holding none.
-std::size_t NextEscaped(std::string_view value, std::size_t i) {
+// The bytes [i, i + 8) of `value`, or those left when fewer, as the low end
+// of a word whose other bytes are 0. Never a byte past the value's end is
+// read.
+std::uint64_t WordAt(const char* p, std::size_t n, std::size_t i) {
+  if (i + 8 <= n) return byte_words::Load(p + i);
+  const std::size_t left = n - i;
+  if (n >= 8) return byte_words::Load(p + n - 8) >> (8 * (8 - left));
+  std::uint64_t w = 0;
+  for (std::size_t k = 0; k < left; ++k) {
+    w |= std::uint64_t{static_cast<unsigned char>(p[i + k])} << (8 * k);
+  }
+  return w;
+}
+
+// The byte a look marked, at p[i], into `to`: escaped, or as it is when it
+// is another control; `i` past it.
+char* Put(const char* p, std::size_t n, std::size_t& i, char* to) {
+  const char c = p[i++];
+  if (c != '\\' && c != ',' && c != ';' && c != '\r' && c != '\n') {
+    *to++ = c;
+    return to;
+  }
+  *to++ = '\\';
+  if (c == '\r' || c == '\n') {
+    // CRLF, CR and LF are each one line break of the text.
+    if (c == '\r' && i < n && p[i] == '\n') ++i;
+    *to++ = 'n';
+  } else {
+    *to++ = c;
+  }
+  return to;
+}
+
+// Sixteen bytes looked at in one step where the processor can (the
+// compiler's vector extension: SSE2, NEON), for the longer values: a lane
+// of the mask is 0xFF where the byte may be escaped.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+struct Marks16 {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+Marks16 MaybeEscaped16(const char* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  const auto marked = (v < 0x20) | (v == '\\') | (v == ',') | (v == ';');
+  Marks16 marks{};
+  std::memcpy(&marks.low, &marked, 8);
+  std::memcpy(&marks.high, reinterpret_cast<const char*>(&marked) + 8, 8);
+  return marks;
+}
+
+// `value` escaped into `to`, which has room for twice its size and 16 bytes
+// more; where the escaped text ends. A piece is stored whole and kept up to
+// its first byte to escape, so that a run of plain text is one step.
+char* EscapedInto(std::string_view value, char* to) {
   const char* p = value.data();
   const std::size_t n = value.size();
-  for (; i + 8 <= n; i += 8) {
-    if (const std::uint64_t marked = Escaped(byte_words::Load(p + i)); marked != 0) {
-      return i + byte_words::FirstMarked(marked);
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 16 <= n) {
+      std::memcpy(to, p + i, 16);
+      const Marks16 marks = MaybeEscaped16(p + i);
+      if ((marks.low | marks.high) == 0) {
+        to += 16;
+        i += 16;
+        continue;
+      }
+      const std::size_t plain = marks.low != 0 ? byte_words::FirstMarked(marks.low)
+                                               : 8 + byte_words::FirstMarked(marks.high);
+      to += plain;
+      i += plain;
+      to = Put(p, n, i, to);
+      continue;
     }
+    const std::uint64_t w = WordAt(p, n, i);
+    std::memcpy(to, &w, sizeof w);
+    // The bytes past the value's end, in its last word, read as 0 and are
+    // marked too: only a mark before them counts.
+    const std::size_t left = std::min<std::size_t>(8, n - i);
+    const std::uint64_t marked = MaybeEscaped(w);
+    const std::size_t plain = marked == 0 ? 8 : byte_words::FirstMarked(marked);
+    if (plain >= left) {
+      to += left;
+      i += left;
+      continue;
+    }
+    to += plain;
+    i += plain;
+    to = Put(p, n, i, to);
   }
-  if (i == n) return n;
-  if (n >= 8) {
-    // The last bytes as the low end of the word that ends with the value;
-    // the bytes shifted in are 0, which none of those escaped is.
-    const std::uint64_t marked = Escaped(byte_words::Load(p + n - 8) >> (8 * (8 - (n - i))));
-    return marked != 0 ? i + byte_words::FirstMarked(marked) : n;
-  }
-  for (; i < n; ++i) {
-    const char c = p[i];
-    if (c == '\\' || c == ',' || c == ';' || c == '\r' || c == '\n') return i;
-  }
-  return n;
+  return to;
 }
 
 }  // namespace
@@ -51,32 +126,6 @@ void VcardWriter::BeginCard() {
 }
 
 void VcardWriter::EndCard() { out_ += "END:VCARD\r\n"; }
-
-void VcardWriter::PutEscaped(std::string_view value) {
-  std::size_t i = 0;
-  while (i < value.size()) {
-    const std::size_t run = NextEscaped(value, i);
-    out_.append(value.data() + i, run - i);
-    if (run == value.size()) return;
-    i = run + 1;
-    switch (value[run]) {
-      case '\\':
-        out_ += "\\\\";
-        break;
-      case ',':
-        out_ += "\\,";
-        break;
-      case ';':
-        out_ += "\\;";
-        break;
-      default:
-        // CRLF, CR and LF are each one line break of the text.
-        if (value[run] == '\r' && i < value.size() && value[i] == '\n') ++i;
-        out_ += "\\n";
-        break;
-    }
-  }
-}
 
 void VcardWriter::Fold(std::size_t start) {
   // Only a long line is copied: most fit as they were written.
@@ -99,17 +148,26 @@ void VcardWriter::Fold(std::size_t start) {
 
 void VcardWriter::Property(std::string_view nameAndParameters,
                            std::initializer_list<std::string_view> values) {
-  // Written in place; folded afterwards if it turned out longer than a line.
+  // Room for the line at its longest, every byte escaped, made once; the
+  // line is written into it through a pointer and the buffer cut back to
+  // what it took. Folded afterwards if it turned out longer than a line.
   const std::size_t start = out_.size();
-  out_ += nameAndParameters;
-  out_ += ':';
-  bool first = true;
+  std::size_t room = nameAndParameters.size() + values.size() + 16;
+  for (const std::string_view value : values) room += 2 * value.size();
+  out_.resize(start + room);
+  char* const line = out_.data() + start;
+  char* to = line;
+  std::memcpy(to, nameAndParameters.data(), nameAndParameters.size());
+  to += nameAndParameters.size();
+  char glue = ':';
   for (const std::string_view value : values) {
-    if (!first) out_ += ';';
-    first = false;
-    PutEscaped(value);
+    *to++ = glue;
+    glue = ';';
+    to = EscapedInto(value, to);
   }
-  if (out_.size() - start > kLineOctets) Fold(start);
+  const auto length = static_cast<std::size_t>(to - line);
+  out_.resize(start + length);
+  if (length > kLineOctets) Fold(start);
   out_ += "\r\n";
 }
 

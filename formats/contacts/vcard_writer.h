@@ -39,7 +39,6 @@ class VcardWriter {
   static constexpr std::size_t kLineOctets = 75;
 
  private:
-  void PutEscaped(std::string_view value);
   // Folds the content line written from `start` on, longer than a line.
   void Fold(std::size_t start);
 

@@ -35,10 +35,14 @@ inline constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   return ZeroBytes(w ^ (kLowBits * byte));
 }
 
+// The same for the bytes below `limit` (at most 0x80).
+[[nodiscard]] constexpr std::uint64_t BytesBelow(std::uint64_t w, unsigned char limit) {
+  return (w - kLowBits * limit) & ~w & kHighBits;
+}
+
 // Whether a byte is below 0x20 or is 0x7F (no byte of the upper half is).
 [[nodiscard]] constexpr bool HasControl(std::uint64_t w) {
-  const std::uint64_t below = (w - kLowBits * 0x20) & ~w & kHighBits;
-  return (below | BytesEqual(w, 0x7F)) != 0;
+  return (BytesBelow(w, 0x20) | BytesEqual(w, 0x7F)) != 0;
 }
 
 // Where the first marked byte of a mask made above is.
