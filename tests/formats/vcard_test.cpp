@@ -63,15 +63,15 @@ TEST(VcardWriterTest, EscapesWhatVcardReserves) {
   }
 }
 
-// Values are looked at a word at a time, their end through the word that
-// ends with them: each byte to escape is seen at every place, the bytes
-// near it (0x80 bytes of UTF-8, other controls) are not taken for one, and
-// what goes before a value in the buffer is no part of it.
+// Values are looked at sixteen and eight bytes at a time, their end through
+// the word that ends with them: each byte to escape is seen at every place,
+// the bytes near it (0x80 bytes of UTF-8, other controls) are not taken for
+// one, and what goes before a value in the buffer is no part of it.
 TEST(VcardWriterTest, EscapesAreSeenAtEveryPlace) {
   const std::pair<char, std::string_view> escapes[] = {
       {'\\', "\\\\"}, {',', "\\,"}, {';', "\\;"}, {'\n', "\\n"}, {'\r', "\\n"}};
   for (const auto& [special, escaped] : escapes) {
-    for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t length = 1; length <= 40; ++length) {
       for (std::size_t at = 0; at < length; ++at) {
         std::string value(length, '\xAC');
         value[at] = special;
@@ -84,7 +84,10 @@ TEST(VcardWriterTest, EscapesAreSeenAtEveryPlace) {
     }
   }
   const std::string near = "\t\x0B\x0C\x1B\x7F\x8C\xAC\xBB\xDC\xC3\xA9 :abcdefgh";
-  EXPECT_EQ(OneProperty(near), "NOTE:" + near + "\r\n");
+  for (std::size_t from = 0; from < near.size(); ++from) {
+    const std::string value = near.substr(from) + near;
+    EXPECT_EQ(OneProperty(value), "NOTE:" + value + "\r\n") << from;
+  }
 }
 
 TEST(VcardWriterTest, ComponentsAreJoinedBySemicolonsEachEscaped) {
