@@ -90,9 +90,13 @@ class CsvReader {
   [[nodiscard]] const std::vector<Utf8String>& Header() const noexcept { return header_; }
   // The next record into `fields` (header's size); false after the last.
   [[nodiscard]] bool NextRow(std::vector<Utf8String>& fields);
+  // The same as views of UTF-8 text held by the reader, good until the next
+  // call: a record loop copies only what it keeps. A field lying whole in the
+  // window is seen where it lies, a quoted one there too once its doubled
+  // quotes are undone in place.
+  [[nodiscard]] bool NextRow(std::vector<std::string_view>& fields);
   // The next record read and checked as NextRow does, refused alike, but not
   // kept: for a first pass that counts the records before anything is asked.
-  // It copies no field that lies whole in the window.
   [[nodiscard]] CsvRow SkipRow();
   // The line the last row read starts on, counted from 1.
   [[nodiscard]] int RowLine() const noexcept { return rowLine_; }
@@ -104,28 +108,56 @@ class CsvReader {
     std::size_t count = 0;
     bool blank = true;
   };
-  // The window holds a byte at windowPos_; false at the end of the file.
-  bool Refill();
-  int Get();
-  int Peek();
-  // One row; its fields into `fields` unless it is null; false at the end of
-  // the file.
-  bool ReadRow(std::vector<Utf8String>* fields, RowShape& shape);
-  // A field's raw bytes, started on line `line`: checked unless `known` to
-  // be UTF-8, and as UTF-8 into `field` unless it is null.
-  void Store(int line, std::string_view raw, bool known, Utf8String* field);
+  // Where a field's text lies: in the window for a UTF-8 file, in
+  // converted_ for one of Windows-1252.
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+  };
+  // A byte at windowPos_, reading more when the window is used up; false at
+  // the end of the file.
+  bool Available();
+  // More of the file after what the window holds, the row being read moved
+  // to the window's start first (the window grows for a row longer than
+  // itself); false at the end of the file.
+  bool More();
+  // One row, its fields into spans_ when `keep`; false at the end of the file.
+  bool ReadRow(bool keep, RowShape& shape);
+  // The row's fields from windowPos_ as long as each is plain (unquoted,
+  // no control, known to be UTF-8) and ends in the window, as most are:
+  // true when the row ended so, false with windowPos_ at the first field
+  // left for the full reading.
+  bool ReadPlainFields(bool keep, RowShape& shape);
+  // A field's text, unquoted or quoted, from windowPos_ into field_; the
+  // byte that ends it is left at windowPos_.
+  void ReadUnquoted();
+  void ReadQuoted();
+  // A field's text, started on line `line`: checked unless `known` to be
+  // UTF-8, and kept in spans_ when `keep`.
+  void Store(int line, std::string_view text, bool known, bool keep);
+  // The fields of the row last read, as views.
+  void ViewsOfSpans(std::vector<std::string_view>& fields) const;
   void CheckWidth(std::size_t count) const;
   void DetectEncoding();
   void DetectSeparator();
   [[noreturn]] void Fail(int line, const std::string& problem) const;
+  [[noreturn]] void FailTooLong() const;
 
   std::filesystem::path path_;
   fileio::InputFile file_;
   std::int64_t fileSize_ = 0;
+  // Where the bytes after the window start in the file.
   std::int64_t fileOffset_ = 0;
+  // Its bytes, and a few more past them so that the last word of the window
+  // can be read whole.
   std::vector<char> window_;
   std::size_t windowPos_ = 0;
   std::size_t windowEnd_ = 0;
+  // Where the row being read starts: the window keeps it from there.
+  std::size_t rowStart_ = 0;
+  // The field being read: its text so far (a quoted one written over its
+  // own bytes, which are at least as many), in the window.
+  Span field_;
   char separator_ = ',';
   bool utf8_ = true;
   int line_ = 1;
@@ -135,18 +167,19 @@ class CsvReader {
   // back as the first record.
   std::vector<Utf8String> firstRow_;
   bool firstRowPending_ = false;
-  // Where the field being read starts in the file.
-  [[nodiscard]] std::int64_t Position() const noexcept {
-    return fileOffset_ - static_cast<std::int64_t>(windowEnd_ - windowPos_);
+  // The file offset of window byte `at`.
+  [[nodiscard]] std::int64_t OffsetOf(std::size_t at) const noexcept {
+    return fileOffset_ - static_cast<std::int64_t>(windowEnd_ - at);
   }
   // How far the windows read so far are UTF-8: a field before it needs no
   // look of its own.
   utf8::ValidWindows valid_;
-  // A field spread over two windows, or quoted, is gathered here.
-  std::string raw_;
-  // The bytes that stop a run of field text, unquoted and quoted.
-  std::array<bool, 256> endsUnquoted_{};
-  std::array<bool, 256> endsQuoted_{};
+  // The fields of the row last read.
+  std::vector<Span> spans_;
+  // A Windows-1252 file's fields of that row, as UTF-8.
+  std::string converted_;
+  // NextRow's views, for the callers that want copies.
+  std::vector<std::string_view> views_;
 };
 
 }  // namespace morvil

@@ -454,4 +454,92 @@ void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::st
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+void TextDecoder::DecodeTextWithoutControls(std::string_view text, AnsiString& out,
+                                            std::vector<char32_t>* spelled) const {
+  if (kind_ == Kind::kUtf8) {
+    DecodeUtf8WithoutControls(text, out, spelled);
+    return;
+  }
+  DecodeText(text, out, spelled);
+  BlankControls(out);
+}
+
+// DecodeUtf8 with the blanking of BlankControls folded in: the values of a
+// vCard or a CSV row are read once, not once to decode and once to blank.
+void TextDecoder::DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
+                                            std::vector<char32_t>* spelled) const {
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  if (out.size() < n) out.resize(n);
+  char* dst = out.data();
+  std::size_t o = 0;
+  std::size_t i = 0;
+  // Whether the last byte written is the blank of a control: the next one
+  // joins it.
+  bool inRun = false;
+  const auto put = [&](unsigned char a) {
+    if (IsControl(a)) {
+      if (!inRun) dst[o++] = ' ';
+      inRun = true;
+    } else {
+      dst[o++] = static_cast<char>(a);
+      inRun = false;
+    }
+  };
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, src + i, sizeof w);
+      if (!HasUpperHalf(w) && !HasControl(w)) {
+        std::memcpy(dst + o, &w, sizeof w);
+        o += 8;
+        i += 8;
+        inRun = false;
+        continue;
+      }
+    }
+    const unsigned char lead = src[i];
+    if (lead < 0x80) {
+      put(lead);
+      ++i;
+      continue;
+    }
+    // U+0080-U+00FF: the C1 controls, then the Latin letters that make up
+    // nearly all the rest of Western text, one table look-up each.
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
+      const unsigned code = ((lead & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu);
+      if (code < 0xA0) {
+        put(0x01);
+        i += 2;
+        continue;
+      }
+      if (const unsigned char a = latin_[code]; a != 0) {
+        put(a);
+        i += 2;
+        continue;
+      }
+    }
+    const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
+    if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {
+      put(a);
+      continue;
+    }
+    char32_t next = 0;
+    if (i < n) {
+      std::size_t j = i;
+      next = utf8::Next(text, j).value_or(0);
+      // What follows a spelling decides its case: a C1 control is no letter.
+      if (next >= 0x80 && next <= 0x9F) next = 0x01;
+    }
+    out.resize(o);
+    Spell(c, next, out, spelled);
+    // A spelling is letters: it ends a run of controls, unless it is empty.
+    if (out.size() != o) inRun = false;
+    o = out.size();
+    out.resize(o + (n - i));
+    dst = out.data();
+  }
+  out.resize(o);
+}
+
 }  // namespace morvil

@@ -43,6 +43,13 @@ class TextDecoder {
   // The whole of `text` decoded into `out` (replaced), without the fill: for
   // the values of a vCard or a CSV file, which have no width to keep.
   void DecodeText(std::string_view text, AnsiString& out, std::vector<char32_t>* spelled) const;
+  // The same with each control, or run of them, as one blank, in the same
+  // pass: what BlankControls would then make of it. For UTF-8 text the C1
+  // controls (U+0080-U+009F) are controls too, so that a run of either kind
+  // is one blank, as for every other source; a vCard or a CSV value reaches
+  // the phonebook so.
+  void DecodeTextWithoutControls(std::string_view text, AnsiString& out,
+                                 std::vector<char32_t>* spelled) const;
 
   // The same text as UTF-8, every character kept, for outputs that hold them
   // all (vCard, CSV): nothing is spelt out, the text ends at the first byte
@@ -66,6 +73,8 @@ class TextDecoder {
   void Spell(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
   void DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                   std::vector<char32_t>* spelled) const;
+  void DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
+                                 std::vector<char32_t>* spelled) const;
   void DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
                         std::vector<char32_t>* spelled) const;
   void DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,

@@ -7,6 +7,7 @@
 // settings files' own detection read it through the same function, so that a
 // text one of them accepts the other does too.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,17 +58,33 @@ namespace morvil::utf8 {
 }
 
 // Where the first malformed sequence of `text` starts, npos when there is
-// none. Most text is ASCII: it is passed over eight bytes at a time.
+// none. Most text is ASCII, with a letter of two bytes here and there: words
+// of eight bytes are passed over up to their first byte of the upper half,
+// and a two-byte letter is taken without the general decoding.
 [[nodiscard]] inline std::size_t FirstInvalid(std::string_view text) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   std::size_t i = 0;
   while (i < text.size()) {
     if (i + 8 <= text.size()) {
       std::uint64_t w;
       std::memcpy(&w, text.data() + i, sizeof w);
-      if ((w & 0x8080808080808080ull) == 0) {
+      const std::uint64_t upper = w & 0x8080808080808080ull;
+      if (upper == 0) {
         i += 8;
         continue;
       }
+      if constexpr (std::endian::native == std::endian::little) {
+        i += static_cast<std::size_t>(std::countr_zero(upper)) / 8;
+      }
+    }
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && (byte(i + 1) & 0xC0) == 0x80) {
+      i += 2;
+      continue;
     }
     const std::size_t at = i;
     if (!Next(text, i)) return at;

@@ -423,7 +423,7 @@ TEST(PhonesByType, EachRowPlacesItsNumbersByTheirType) {
   };
   for (const PhoneCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Utf8String> row;
+    std::vector<std::string_view> row;
     std::vector<PhoneColumns> phones;
     for (std::size_t k = 0; k + 1 < c.cells.size(); k += 2) {
       phones.push_back({row.size(), row.size() + 1});

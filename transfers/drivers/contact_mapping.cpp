@@ -619,7 +619,7 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
   for (std::size_t v = 0; v < record.size(); ++v) record[v].swap(utf8Record.text[v].bytes());
 }
 
-void RecordFromRow(const std::vector<Utf8String>& row,
+void RecordFromRow(const std::vector<std::string_view>& row,
                    const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
                    Utf8Record5& record) {
   for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
@@ -627,45 +627,16 @@ void RecordFromRow(const std::vector<Utf8String>& row,
     if (field == 0 || field > row.size()) {
       record.text[v].clear();
     } else {
-      record.text[v].bytes().assign(row[field - 1].bytes());
+      record.text[v].bytes().assign(row[field - 1]);
     }
   }
 }
 
 ContactTextLanding::ContactTextLanding(OemCodePage page) : decoder_(TextPage::Utf8(), page) {}
 
-namespace {
-
-// Whether `text` holds a C1 control (U+0080-U+009F, C2 80 to C2 9F).
-bool HasC1Control(std::string_view text) {
-  for (std::size_t at = text.find('\xC2'); at != std::string_view::npos;
-       at = text.find('\xC2', at + 1)) {
-    if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void ContactTextLanding::LandText(std::string_view text, AnsiString& value,
                                   std::vector<char32_t>& spelled) {
-  if (HasC1Control(text)) {
-    // Each made a C0 control, so that a run of controls of either kind is
-    // one blank, as it is for every other source.
-    scratch_.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-      if (text[i] == '\xC2' && next >= 0x80 && next < 0xA0) {
-        scratch_ += '\x01';
-        ++i;
-      } else {
-        scratch_ += text[i];
-      }
-    }
-    text = scratch_;
-  }
-  decoder_.DecodeText(text, value, &spelled);
-  BlankControls(value);
+  decoder_.DecodeTextWithoutControls(text, value, &spelled);
 }
 
 void ContactTextLanding::Land(const Utf8Record5& record, Phonebook5Values& values,

@@ -102,9 +102,9 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& record);
 // a card's other properties need not be kept.
 [[nodiscard]] std::vector<std::string> MappedCardProperties();
 
-// A CSV row as the same texts: value v is column fieldOf[v] (from 1; 0 or a
-// column the row lacks: empty).
-void RecordFromRow(const std::vector<Utf8String>& row,
+// A CSV row (UTF-8 cells) as the same texts: value v is column fieldOf[v]
+// (from 1; 0 or a column the row lacks: empty).
+void RecordFromRow(const std::vector<std::string_view>& row,
                    const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
                    Utf8Record5& record);
 
@@ -122,7 +122,6 @@ class ContactTextLanding {
   void LandText(std::string_view text, AnsiString& value, std::vector<char32_t>& spelled);
 
   TextDecoder decoder_;
-  std::string scratch_;
 };
 
 }  // namespace morvil

@@ -56,14 +56,14 @@ constexpr std::size_t kMostNumbers = 64;
 
 }  // namespace
 
-void PlacePhonesByType(const std::vector<Utf8String>& row, const std::vector<PhoneColumns>& phones,
-                       Utf8Record5& record) {
+void PlacePhonesByType(const std::vector<std::string_view>& row,
+                       const std::vector<PhoneColumns>& phones, Utf8Record5& record) {
   std::array<Number, kMostNumbers> numbers{};
   std::size_t count = 0;
   for (const PhoneColumns& phone : phones) {
     if (phone.value >= row.size()) continue;
-    const Kind kind = phone.type < row.size() ? KindOf(row[phone.type].view()) : Kind::kOther;
-    std::string_view rest = row[phone.value].view();
+    const Kind kind = phone.type < row.size() ? KindOf(row[phone.type]) : Kind::kOther;
+    std::string_view rest = row[phone.value];
     while (count < kMostNumbers) {
       const std::size_t separator = rest.find(":::");
       const std::string_view one = Trimmed(rest.substr(0, separator));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "formats/text/utf8_text.h"
@@ -25,7 +26,8 @@ struct PhoneColumns {
 // that finds its place taken goes to Téléphone 1 or 2 when one is still
 // free. A value may hold several numbers (Google separates them by
 // " ::: "). The four fields are set, emptied first.
-void PlacePhonesByType(const std::vector<Utf8String>& row, const std::vector<PhoneColumns>& phones,
-                       Utf8Record5& record);
+// The row's cells are UTF-8.
+void PlacePhonesByType(const std::vector<std::string_view>& row,
+                       const std::vector<PhoneColumns>& phones, Utf8Record5& record);
 
 }  // namespace morvil

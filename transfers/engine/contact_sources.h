@@ -69,7 +69,8 @@ class CsvSource final : public RecordSource {
   std::int32_t blankRows_ = 0;
   std::int32_t passedOver_ = 0;
   std::optional<CsvReader> reader_;
-  std::vector<Utf8String> row_;
+  // Views of the reader's window, good until the next row is read.
+  std::vector<std::string_view> row_;
 };
 
 }  // namespace morvil
