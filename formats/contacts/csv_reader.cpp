@@ -57,6 +57,16 @@ std::uint64_t StopBits(std::uint64_t word, std::uint64_t stops) {
 
 std::uint64_t Repeated(char byte) { return kEveryByte * static_cast<unsigned char>(byte); }
 
+// The high bit of each byte of `word` that is a control (below 0x20), a
+// quote or the byte `separators` repeats: all of them, each for sure, no
+// borrow crossing from byte to byte.
+std::uint64_t EveryStop(std::uint64_t word, std::uint64_t separators) {
+  constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
+  const auto zeros = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHighBits; };
+  const std::uint64_t controls = ~(((word & kLow7) + kEveryByte * 0x60) | word) & kHighBits;
+  return controls | zeros(word ^ separators) | zeros(word ^ Repeated('"'));
+}
+
 bool IsBlankText(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -273,35 +283,57 @@ void CsvReader::ReadQuoted() {
 }
 
 bool CsvReader::ReadPlainFields(bool keep, RowShape& shape) {
-  // Everything the loop asks is held in locals: the stores into the spans
-  // would otherwise make the compiler read the members again each time.
+  // Each word of the row is read once, and every stop in it taken in turn.
+  // What the loop asks is held in locals: the stores into the spans would
+  // otherwise make the compiler read the members again each time.
   const char* const bytes = window_.data();
   const std::size_t end = windowEnd_;
   const char separator = separator_;
-  const std::uint64_t stops = Repeated(separator);
-  const std::int64_t windowOffset = OffsetOf(0);
-  std::size_t pos = windowPos_;
-  for (;;) {
-    if (pos >= end || bytes[pos] == '"') break;
-    const std::size_t stop = NextStop(bytes, pos, end, stops);
-    if (stop == end) break;
-    const char c = bytes[stop];
-    if (c != separator && c != '\n' && c != '\r') break;
-    if (stop - pos > kMaxFieldOctets) break;
-    if (!valid_.ValidBefore(windowOffset + static_cast<std::int64_t>(stop))) break;
-    const std::string_view text(bytes + pos, stop - pos);
-    if (shape.blank) shape.blank = IsBlankField(text);
-    if (keep) spans_.push_back({pos, stop - pos});
-    ++shape.count;
-    pos = stop + 1;
-    if (c == separator) continue;
-    windowPos_ = pos;
-    if (c == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
-    ++line_;
-    return true;
+  const std::uint64_t separators = Repeated(separator);
+  // The window's bytes before it are known to be UTF-8.
+  const std::int64_t known = valid_.ValidUntil() - OffsetOf(0);
+  std::size_t count = shape.count;
+  bool blank = shape.blank;
+  std::size_t fieldStart = windowPos_;
+  bool ended = false;
+  for (std::size_t at = fieldStart; at < end && !ended; at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    std::uint64_t stops = EveryStop(word, separators);
+    if (end - at < sizeof word) stops &= (std::uint64_t{1} << (8 * (end - at))) - 1;
+    for (; stops != 0; stops &= stops - 1) {
+      const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      const char c = bytes[stop];
+      if (c != separator) {
+        if (c == '"') {
+          // Only a quote that opens a field quotes it.
+          if (stop == fieldStart) break;
+          continue;
+        }
+        // A NUL or another control: the field is left to the full reading.
+        if (c != '\n' && c != '\r') break;
+      }
+      // So is one too long or not known to be UTF-8.
+      if ((stop - fieldStart > kMaxFieldOctets) | (static_cast<std::int64_t>(stop) > known)) break;
+      const std::string_view text(bytes + fieldStart, stop - fieldStart);
+      if (blank) blank = IsBlankField(text);
+      if (keep) spans_.push_back({fieldStart, stop - fieldStart});
+      ++count;
+      fieldStart = stop + 1;
+      if (c != separator) {
+        ended = true;
+        break;
+      }
+    }
+    if (stops != 0 && !ended) break;
   }
-  windowPos_ = pos;
-  return false;
+  shape.count = count;
+  shape.blank = blank;
+  windowPos_ = fieldStart;
+  if (!ended) return false;
+  if (bytes[fieldStart - 1] == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
+  ++line_;
+  return true;
 }
 
 void CsvReader::Store(int line, std::string_view text, bool known, bool keep) {

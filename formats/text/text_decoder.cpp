@@ -327,6 +327,41 @@ bool HasControl(std::uint64_t w) {
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+bool IsPlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+// The high bit of each byte of `w` that is no plain ASCII (upper half,
+// control or DEL); only the lowest one set is sure, the one asked for.
+std::uint64_t NotPlainAscii(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t below = (w - kOnes * 0x20) & ~w;
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  return (w | below | ((del - kOnes) & ~del)) & kHighBits;
+}
+
+// How many bytes `text` starts with that are plain ASCII (no control, no
+// DEL, nothing of the upper half): eight at a time, the last few in the
+// word that ends with the text when it is that long.
+std::size_t PlainAsciiPrefix(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if (const std::uint64_t stops = NotPlainAscii(w); stops != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
+  }
+  if (i == n) return n;
+  if (n < sizeof(std::uint64_t)) {
+    while (i < n && IsPlainAscii(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+  }
+  std::uint64_t w;
+  std::memcpy(&w, text.data() + n - sizeof w, sizeof w);
+  // The bytes already seen are plain: only those from `i` on can stop.
+  const std::uint64_t stops = NotPlainAscii(w) >> (8 * (sizeof w - (n - i)));
+  return stops == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
 
 // The bytes that start `src` and pass as they are, looked at a word at a
 // time: ASCII, and without controls when they are blanked. Most values are
@@ -454,6 +489,23 @@ void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::st
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+bool TextDecoder::SpellAt(std::string_view text, std::size_t i, char32_t c, AnsiString& out,
+                          std::size_t& o, std::vector<char32_t>* spelled) const {
+  char32_t next = 0;
+  if (i < text.size()) {
+    std::size_t j = i;
+    next = utf8::Next(text, j).value_or(0);
+    // What follows a spelling decides its case: a C1 control is no letter.
+    if (next >= 0x80 && next <= 0x9F) next = 0x01;
+  }
+  out.resize(o);
+  Spell(c, next, out, spelled);
+  const bool wrote = out.size() != o;
+  o = out.size();
+  out.resize(o + (text.size() - i));
+  return wrote;
+}
+
 void TextDecoder::DecodeTextWithoutControls(std::string_view text, AnsiString& out,
                                             std::vector<char32_t>* spelled) const {
   if (kind_ == Kind::kUtf8) {
@@ -466,14 +518,24 @@ void TextDecoder::DecodeTextWithoutControls(std::string_view text, AnsiString& o
 
 // DecodeUtf8 with the blanking of BlankControls folded in: the values of a
 // vCard or a CSV row are read once, not once to decode and once to blank.
+// They are short, and half of them plain ASCII from end to end: the text is
+// copied first, and only what follows its plain start is decoded, over its
+// own copy, which it never outgrows unless a character is spelt out.
 void TextDecoder::DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
                                             std::vector<char32_t>* spelled) const {
+  out.assign(text);
+  const std::size_t plain = PlainAsciiPrefix(text);
+  if (plain < text.size()) DecodeUtf8WithoutControlsFrom(text, plain, out, spelled);
+}
+
+void TextDecoder::DecodeUtf8WithoutControlsFrom(std::string_view text, std::size_t from,
+                                                AnsiString& out,
+                                                std::vector<char32_t>* spelled) const {
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  if (out.size() < n) out.resize(n);
   char* dst = out.data();
-  std::size_t o = 0;
-  std::size_t i = 0;
+  std::size_t o = from;
+  std::size_t i = from;
   // Whether the last byte written is the blank of a control: the next one
   // joins it.
   bool inRun = false;
@@ -487,17 +549,26 @@ void TextDecoder::DecodeUtf8WithoutControls(std::string_view text, AnsiString& o
     }
   };
   while (i < n) {
-    if (i + 8 <= n) {
+    // The ASCII between two letters: a word copied whole (`out` holds at
+    // least what is left of the text after `o`), kept up to its first byte
+    // that is no plain ASCII.
+    std::size_t plain = 0;
+    if (n - i >= sizeof(std::uint64_t)) {
       std::uint64_t w;
       std::memcpy(&w, src + i, sizeof w);
-      if (!HasUpperHalf(w) && !HasControl(w)) {
-        std::memcpy(dst + o, &w, sizeof w);
-        o += 8;
-        i += 8;
-        inRun = false;
-        continue;
+      const std::uint64_t stops = NotPlainAscii(w);
+      plain = stops == 0 ? sizeof w : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      std::memcpy(dst + o, &w, sizeof w);
+    } else {
+      while (i + plain < n && IsPlainAscii(src[i + plain])) {
+        dst[o + plain] = static_cast<char>(src[i + plain]);
+        ++plain;
       }
     }
+    o += plain;
+    i += plain;
+    if (plain > 0) inRun = false;
+    if (i == n || plain == sizeof(std::uint64_t)) continue;
     const unsigned char lead = src[i];
     if (lead < 0x80) {
       put(lead);
@@ -524,19 +595,8 @@ void TextDecoder::DecodeUtf8WithoutControls(std::string_view text, AnsiString& o
       put(a);
       continue;
     }
-    char32_t next = 0;
-    if (i < n) {
-      std::size_t j = i;
-      next = utf8::Next(text, j).value_or(0);
-      // What follows a spelling decides its case: a C1 control is no letter.
-      if (next >= 0x80 && next <= 0x9F) next = 0x01;
-    }
-    out.resize(o);
-    Spell(c, next, out, spelled);
     // A spelling is letters: it ends a run of controls, unless it is empty.
-    if (out.size() != o) inRun = false;
-    o = out.size();
-    out.resize(o + (n - i));
+    if (SpellAt(text, i, c, out, o, spelled)) inRun = false;
     dst = out.data();
   }
   out.resize(o);

@@ -47,7 +47,7 @@ class TextDecoder {
   // pass: what BlankControls would then make of it. For UTF-8 text the C1
   // controls (U+0080-U+009F) are controls too, so that a run of either kind
   // is one blank, as for every other source; a vCard or a CSV value reaches
-  // the phonebook so.
+  // the phonebook so. `text` may not lie in `out`.
   void DecodeTextWithoutControls(std::string_view text, AnsiString& out,
                                  std::vector<char32_t>* spelled) const;
 
@@ -75,6 +75,14 @@ class TextDecoder {
                   std::vector<char32_t>* spelled) const;
   void DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
                                  std::vector<char32_t>* spelled) const;
+  // The same over `out`, a copy of `text`, from `from` on.
+  void DecodeUtf8WithoutControlsFrom(std::string_view text, std::size_t from, AnsiString& out,
+                                     std::vector<char32_t>* spelled) const;
+  // `c`, which the target page lacks, spelt out at `o` of `out`, the next
+  // character being at `i` of `text`; `out` is then made to hold the rest
+  // of the text after `o` again. False when the spelling is empty.
+  bool SpellAt(std::string_view text, std::size_t i, char32_t c, AnsiString& out, std::size_t& o,
+               std::vector<char32_t>* spelled) const;
   void DecodeSingleByte(const unsigned char* src, std::size_t n, AnsiString& out,
                         std::vector<char32_t>* spelled) const;
   void DecodeIconv(const unsigned char* src, std::size_t n, AnsiString& out,

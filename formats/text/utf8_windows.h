@@ -26,6 +26,8 @@ class ValidWindows {
   [[nodiscard]] bool ValidBefore(std::int64_t offset) const noexcept {
     return offset <= validUntil_;
   }
+  // The same point: the file is UTF-8 before it.
+  [[nodiscard]] std::int64_t ValidUntil() const noexcept { return validUntil_; }
 
  private:
   std::int64_t validUntil_;
