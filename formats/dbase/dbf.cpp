@@ -185,6 +185,16 @@ void DbfFile::PutField(int fieldNo, AnsiView value) {
   Fill(slot + n, length - n, page_.AnsiToOemChar(' '));
 }
 
+void DbfFile::PutFieldBytes(int fieldNo, std::string_view pageText) {
+  const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
+  const std::size_t length = static_cast<std::size_t>(lengths_[k]);
+  if (length == 0) return;
+  unsigned char* slot = record_.data() + offsets_[k];
+  const std::size_t n = std::min({pageText.size(), kDbfMaxValueLength, length});
+  std::memcpy(slot, pageText.data(), n);
+  Fill(slot + n, length - n, page_.AnsiToOemChar(' '));
+}
+
 void DbfFile::GetPut(int fieldNo, AnsiString& out) const {
   const auto k = static_cast<std::size_t>(CheckedFieldNumber(fieldNo));
   const unsigned char* slot = record_.data() + offsets_[k];

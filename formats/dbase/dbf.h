@@ -50,6 +50,9 @@ class DbfFile {
   // replaced is "Accès au fichier refusé".
   void Create();
   void PutField(int fieldNo, AnsiView value);
+  // The same for a text already in this file's OEM page (a phonebook's bytes
+  // of the same page): copied as it is.
+  void PutFieldBytes(int fieldNo, std::string_view pageText);
   // Field `fieldNo` of the record PutField is making, as a reader of the
   // written file gets it back: its bytes in ANSI up to the first byte 0,
   // the blanks that pad it left out.

@@ -72,4 +72,20 @@ inline constexpr std::array<DbfFieldDef, 22> kPhonebook5DbfFields = {{
   return TrimBlanks(values[kV3Correspond]).empty() && TrimBlanks(values[kV3Nom1]).empty();
 }
 
+// A phonebook's text in its own bytes, up to its first byte 0 as its reader
+// ends it.
+[[nodiscard]] inline std::string_view UpToNul(std::string_view bytes) {
+  return bytes.substr(0, bytes.find('\0'));
+}
+// The same tests for a phonebook's own bytes: blanks are the same byte in
+// every page.
+[[nodiscard]] inline bool IsWithoutName(const Phonebook5Bytes& bytes) {
+  return TrimBlanks(UpToNul(bytes[kV5Nom])).empty() &&
+         TrimBlanks(UpToNul(bytes[kV5Societe1])).empty();
+}
+[[nodiscard]] inline bool IsWithoutName(const Phonebook3Bytes& bytes) {
+  return TrimBlanks(UpToNul(bytes[kV3Correspond])).empty() &&
+         TrimBlanks(UpToNul(bytes[kV3Nom1])).empty();
+}
+
 }  // namespace morvil

@@ -31,6 +31,7 @@ class DbaseSink final : public RecordSink {
   [[nodiscard]] std::span<const DbfFieldDef> Fields() const noexcept { return fields_; }
 
  private:
+  const CodePage& page_;
   DbfFile dbf_;
   std::span<const DbfFieldDef> fields_;
 };
