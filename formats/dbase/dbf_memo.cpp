@@ -11,6 +11,7 @@
 
 #include "formats/dbase/dbf_layout.h"
 #include "formats/files/byte_order.h"
+#include "formats/files/names_in_any_case.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/ascii_case.h"
@@ -36,13 +37,8 @@ std::optional<std::filesystem::path> MemoFile::Find(const std::filesystem::path&
   std::optional<std::filesystem::path> found[2];
   // A directory that cannot be looked through is told: taking it for one
   // without a memo file would empty every memo of the transfer.
-  std::vector<std::string> names;
-  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
-    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
-  }
-  for (const std::string& entry : names) {
+  for (const std::string& entry : fileio::NamesInAnyCase(dir, stem, {first, second}, fileSystem)) {
     const std::filesystem::path name = entry;
-    if (!SameIgnoringCase(name.stem().string(), stem)) continue;
     const std::string ext = name.extension().string();
     for (int i = 0; i < 2; ++i) {
       if (!SameIgnoringCase(ext, i == 0 ? first : second)) continue;

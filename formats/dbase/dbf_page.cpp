@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "formats/files/fileio.h"
+#include "formats/files/names_in_any_case.h"
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
 #include "formats/text/ascii_case.h"
@@ -140,18 +141,9 @@ std::optional<std::filesystem::path> FindCpgFile(const std::filesystem::path& db
   // Mixed cases ("Carnet.Cpg" beside "CARNET.DBF"): look through the
   // directory. One that cannot be is told, as the memo file's look-up tells
   // it: the page would otherwise be guessed where the file names it.
-  std::vector<std::string> names;
-  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
-    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
-  }
-  for (const std::string& entry : names) {
-    const std::filesystem::path name = entry;
-    if (SameIgnoringAsciiCase(name.extension().string(), ".cpg") &&
-        SameIgnoringAsciiCase(name.stem().string(), stem)) {
-      return dbf.parent_path() / name;
-    }
-  }
-  return std::nullopt;
+  const std::vector<std::string> names = fileio::NamesInAnyCase(dir, stem, {".cpg"}, fileSystem);
+  if (names.empty()) return std::nullopt;
+  return dbf.parent_path() / names.front();
 }
 
 std::string Worded(const PageNote& note, const std::string& howToImpose) {

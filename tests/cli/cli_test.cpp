@@ -905,6 +905,67 @@ TEST_F(Cli, AFailedReadOfAnyFileOfTheRunIsToldAndWritesNothing) {
   }
 }
 
+// A directory that may be searched but not listed (mode 0111, a shared drop
+// folder) still holds the files a transfer reaches by name: the memo file,
+// the .cpg, another phonebook in the way, each looked for under the
+// spellings DOS and Windows give them. Root lists any directory, so the
+// refused listing is planted.
+TEST_F(Cli, ADirectoryThatCannotBeListedIsLookedIntoByName) {
+  WriteClientsWithMemo(data_);
+  WriteSettings(data_ / "morvil.ini", {{2, 1}, {21, 2}});  // Nom, Notes
+  WriteClients(data_ / "paged.dbf");
+  WriteText(data_ / "PAGED.CPG", "1252\n");  // no spelling the .dbf's own name gives
+  WriteText(data_ / "carnet.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\xC3\xA9\r\nEND:VCARD\r\n");
+  WritePhonebook5(data_ / "AUTRE.dan", {Contact("Martin")});
+  const std::string unlisted = "list:" + data_.filename().string() + ":EACCES";
+  CliOptions options;
+  options.program = MORVIL_CLI_TESTHOOKS;
+  options.env = {{"MORVIL_TEST_FAULT", unlisted}};
+
+  const CliRun memo = RunCli({"dbf2dan", "clients.dbf"}, data_, options);
+  EXPECT_EQ(memo.status, 0) << memo.err;
+  EXPECT_EQ(PhonebookText(data_ / "clients.DAN", 0, 610, 64), "Appeler avant 10 h");
+  const CliRun page = RunCli({"info", "paged.dbf"}, data_, options);
+  EXPECT_EQ(page.status, 0) << page.err;
+  // Its text reads better in another page: the warning says the .cpg was read.
+  EXPECT_NE(page.err.find("le fichier PAGED.CPG indique la page de code CP1252"), std::string::npos)
+      << page.err;
+
+  // What must be refused still is: the phonebook whose side files the
+  // output would replace, a look-up that fails, a listing refused otherwise.
+  const auto before = Snapshot(data_);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string fault;
+    std::string error;
+  };
+  const Case refused[] = {
+      {"another phonebook in another case",
+       {"vcf2dan", "carnet.vcf", "-o", "autre.DAN"},
+       unlisted,
+       "effacerait ou remplacerait les fichiers annexes de l'annuaire " +
+           (data_ / "AUTRE.dan").string()},
+      {"a memo file that cannot be looked up",
+       {"dbf2dan", "clients.dbf", "--yes"},
+       unlisted + ",lstat:CLIENTS.DBT:EIO",
+       (data_ / "CLIENTS.DBT").string() + " : Erreur E/S 5"},
+      {"a listing that fails otherwise",
+       {"dbf2dan", "clients.dbf", "--yes"},
+       "list:" + data_.filename().string() + ":EIO",
+       data_.string() + " : Erreur E/S 5"},
+  };
+  for (const Case& c : refused) {
+    CliOptions faulted = options;
+    faulted.env = {{"MORVIL_TEST_FAULT", c.fault}};
+    const CliRun run = RunCli(c.args, data_, faulted);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    ExpectOneErrorLine(run, c.error, c.name);
+    EXPECT_EQ(Snapshot(data_), before) << c.name;
+  }
+}
+
 // What -o names is looked at before anything is written: whether it is a
 // directory, whether it is a link. A look that fails is told with the
 // system's reason, naming the path, and writes nothing; it is never taken

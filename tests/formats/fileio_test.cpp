@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "formats/files/names_in_any_case.h"
 #include "formats/files/runtime_error.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -68,6 +71,52 @@ TEST(RuntimeErrorTest, ErrnoBecomesTheCodeAndTextUsersKnow) {
   EXPECT_EQ(RuntimeError(kInvalidNumericInput).text(), "Saisie numérique incorrecte");
   EXPECT_EQ(RuntimeError(kRangeCheck).text(), "Erreur de vérification d'étendue");
   EXPECT_EQ(RuntimeError(kIntegerOverflow).text(), "Débordement d'entier");
+}
+
+// Listed, the directory gives every spelling of the names; searchable but
+// not listed (EACCES), it gives those DOS and Windows write: the name as the
+// file beside them spells it, upper-cased and lower-cased, the extension in
+// either case. Any other failure is told, naming what failed.
+TEST(NamesInAnyCaseTest, ListedOrLookedUpByTheSpellingsFilesAreGiven) {
+  TempDir dir;
+  for (const char* name : {"CLIENTS.DBT", "clients.cpg", "Clients.Fpt", "Clients.dbt", "autre.dbt",
+                           "clients.dbf.dbt"}) {
+    WriteBytes(dir / name, Bytes{1});
+  }
+  const std::vector<std::string> extensions = {".dbt", ".fpt", ".cpg"};
+  const std::string directory = dir.path().filename().string();
+  struct Case {
+    const char* name;
+    std::vector<testing::Fault> faults;
+    std::vector<std::string> found;  // in any order
+    std::string error;               // thrown instead, naming this path
+  };
+  const Case cases[] = {
+      {"listed", {}, {"CLIENTS.DBT", "Clients.Fpt", "Clients.dbt", "clients.cpg"}, ""},
+      {"searchable, not listable",
+       {{testing::FileOp::kList, 0, EACCES, directory}},
+       {"CLIENTS.DBT", "Clients.dbt", "clients.cpg"},
+       ""},
+      {"listing failed otherwise", {{testing::FileOp::kList, 0, EIO, directory}}, {}, directory},
+      {"a look-up failed",
+       {{testing::FileOp::kList, 0, EACCES, directory},
+        {testing::FileOp::kLinkStatus, 0, EACCES, "CLIENTS.dbt"}},
+       {},
+       "CLIENTS.dbt"},
+  };
+  for (const Case& c : cases) {
+    testing::FaultyFileSystem fileSystem(c.faults);
+    try {
+      std::vector<std::string> found =
+          fileio::NamesInAnyCase(dir.path(), "Clients", extensions, fileSystem);
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, c.found) << c.name;
+      EXPECT_EQ(c.error, "") << c.name;
+    } catch (const RuntimeError& e) {
+      EXPECT_NE(c.error, "") << c.name << ": " << e.text();
+      EXPECT_TRUE(e.file().ends_with(c.error)) << c.name << ": " << e.file();
+    }
+  }
 }
 
 TEST(InputFileTest, ReadsAndReportsMissingDirectoryAndShortReads) {

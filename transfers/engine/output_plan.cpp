@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/files/fileio.h"
+#include "formats/files/names_in_any_case.h"
 #include "formats/files/runtime_error.h"
 #include "formats/phonebook/phonebook_layout.h"
 #include "formats/text/ascii_case.h"
@@ -58,16 +59,11 @@ std::optional<std::filesystem::path> OtherPhonebookOf(const std::filesystem::pat
                                                       const std::filesystem::path& ours,
                                                       fileio::FileSystem& fileSystem) {
   const std::filesystem::path dir = side.parent_path().empty() ? "." : side.parent_path();
-  const std::string wanted = Lower(BaseName(side).filename().string()) + ".dan";
-  // Unlisted, the directory could hide the phonebook whose side files the
+  // Unlooked at, the directory could hide the phonebook whose side files the
   // output would replace: refused, naming it.
-  std::vector<std::string> names;
-  if (fileSystem.ListDirectory(dir.c_str(), names) != 0) {
-    throw RuntimeErrorFromErrno(errno).AboutFile(DisplayPath(dir));
-  }
-  for (const std::string& name : names) {
+  for (const std::string& name :
+       fileio::NamesInAnyCase(dir, BaseName(side).filename().string(), {".dan"}, fileSystem)) {
     const std::filesystem::path entry = dir / name;
-    if (Lower(name) != wanted) continue;
     if (DisplayPath(entry) == DisplayPath(ours) || fileio::SameFile(entry, ours, fileSystem)) {
       continue;
     }
