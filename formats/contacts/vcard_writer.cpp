@@ -56,24 +56,10 @@ char* Put(const char* p, std::size_t n, std::size_t& i, char* to) {
   return to;
 }
 
-// Sixteen bytes looked at in one step where the processor can (the
-// compiler's vector extension: SSE2, NEON), for the longer values: a lane
-// of the mask is 0xFF where the byte may be escaped.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
-struct Marks16 {
-  std::uint64_t low;
-  std::uint64_t high;
-};
-
-Marks16 MaybeEscaped16(const char* p) {
-  Bytes16 v;
-  std::memcpy(&v, p, sizeof v);
-  const auto marked = (v < 0x20) | (v == '\\') | (v == ',') | (v == ';');
-  Marks16 marks{};
-  std::memcpy(&marks.low, &marked, 8);
-  std::memcpy(&marks.high, reinterpret_cast<const char*>(&marked) + 8, 8);
-  return marks;
+// The bytes a value may escape among sixteen, as MaybeEscaped's.
+byte_words::Lanes MaybeEscaped16(const char* p) {
+  const byte_words::Bytes16 v = byte_words::Load16(p);
+  return byte_words::Lanes::Of((v < 0x20) | (v == '\\') | (v == ',') | (v == ';'));
 }
 
 // `value` escaped into `to`, which has room for twice its size and 16 bytes
@@ -86,14 +72,13 @@ char* EscapedInto(std::string_view value, char* to) {
   while (i < n) {
     if (i + 16 <= n) {
       std::memcpy(to, p + i, 16);
-      const Marks16 marks = MaybeEscaped16(p + i);
-      if ((marks.low | marks.high) == 0) {
+      const byte_words::Lanes marks = MaybeEscaped16(p + i);
+      if (!marks.Any()) {
         to += 16;
         i += 16;
         continue;
       }
-      const std::size_t plain = marks.low != 0 ? byte_words::FirstMarked(marks.low)
-                                               : 8 + byte_words::FirstMarked(marks.high);
+      const std::size_t plain = marks.First();
       to += plain;
       i += plain;
       to = Put(p, n, i, to);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -54,5 +55,37 @@ inline constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
 [[nodiscard]] constexpr std::uint64_t KeepFirst(std::uint64_t w, std::size_t n) {
   return n >= 8 ? w : w & ((std::uint64_t{1} << (8 * n)) - 1);
 }
+
+// Sixteen bytes in one step where the processor can (the compiler's vector
+// extension: SSE2, NEON): a comparison gives a lane of 0xFF for each byte
+// that answers it.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+[[nodiscard]] inline Bytes16 Load16(const void* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A comparison's lanes as two words, the first eight bytes in `low`.
+struct Lanes {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  template <typename Compared>
+  [[nodiscard]] static Lanes Of(const Compared& compared) {
+    static_assert(sizeof compared == 16);
+    Lanes lanes;
+    std::memcpy(&lanes.low, &compared, 8);
+    std::memcpy(&lanes.high, reinterpret_cast<const unsigned char*>(&compared) + 8, 8);
+    return lanes;
+  }
+  [[nodiscard]] bool Any() const { return (low | high) != 0; }
+  // The first byte that answered, 16 when none did.
+  [[nodiscard]] std::size_t First() const {
+    if (low != 0) return FirstMarked(low);
+    return high != 0 ? 8 + FirstMarked(high) : 16;
+  }
+};
 
 }  // namespace morvil::byte_words

@@ -90,7 +90,33 @@ bool AppendField(const CodePage& page, std::string_view field, std::string& out,
     ended = true;
   };
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  // Sixteen bytes a step while they last: a field's text ends in the first
+  // or second piece, mostly.
+  for (; i + 16 <= n; i += 16) {
+    const Bytes16 v = Load16(p + i);
+    const Lanes up = Lanes::Of(v >= 0x80);
+    Lanes mark;
+    if constexpr (kMarks) {
+      mark = Lanes::Of((v == static_cast<unsigned char>(marks.first)) |
+                       (v == static_cast<unsigned char>(marks.second)));
+    }
+    const Lanes stops = Lanes::Of((v < 0x20) | (v == 0x7F));
+    std::size_t length = 16;
+    if (stops.Any()) {
+      // The byte 0 that ends the text is one of them: any before it is a
+      // control of the text.
+      length = Lanes::Of(v == 0).First();
+      if (stops.First() < length) return false;
+    }
+    upper |= static_cast<std::uint64_t>(up.First() < length);
+    if constexpr (kMarks) marked |= static_cast<std::uint64_t>(mark.First() < length);
+    end = i + length;
+    if (length < 16) {
+      ended = true;
+      break;
+    }
+  }
+  for (; !ended && i + 8 <= n; i += 8) {
     const std::uint64_t w = Load(p + i);
     if (ZeroBytes(w) != 0) {
       lastWord(w, i);
