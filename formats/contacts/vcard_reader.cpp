@@ -110,6 +110,67 @@ bool IsBinary(std::string_view upperHead) {
          Contains(upperHead, "BASE64") || Contains(upperHead, "B");
 }
 
+bool StartsWord(std::string_view head, std::size_t at) {
+  return at == 0 || head[at - 1] == ';' || head[at - 1] == '=' || head[at - 1] == ',';
+}
+
+bool EndsWord(std::string_view head, std::size_t end) {
+  return end == head.size() || head[end] == ';' || head[end] == ',' || head[end] == '"';
+}
+
+// What a head tells at a glance, its case as written.
+struct HeadGlance {
+  std::string_view name;  // group left out
+  // It names no CHARSET nor QUOTED-PRINTABLE, anywhere.
+  bool plain = true;
+  bool binary = false;
+};
+
+// In one look at its bytes, what upper-casing the head and asking NameOf,
+// IsBinary and the CHARSET and QUOTED-PRINTABLE finds would tell: a card is
+// made of short heads, and each look-up was a pass of its own.
+HeadGlance GlanceAt(std::string_view head) {
+  HeadGlance glance;
+  std::size_t semicolon = head.size();
+  std::size_t nameStart = 0;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    switch (head[i]) {
+      case ';':
+        if (semicolon == head.size()) semicolon = i;
+        break;
+      case '.':
+        if (semicolon == head.size()) nameStart = i + 1;
+        break;
+      case 'C':
+      case 'c':
+        if (glance.plain && EqualsIgnoringCase(head.substr(i, 7), "CHARSET")) glance.plain = false;
+        break;
+      case 'Q':
+      case 'q':
+        if (glance.plain && EqualsIgnoringCase(head.substr(i, 16), "QUOTED-PRINTABLE")) {
+          glance.plain = false;
+        }
+        break;
+      case 'B':
+      case 'b':
+        if (!glance.binary && StartsWord(head, i)) {
+          glance.binary =
+              EndsWord(head, i + 1) ||
+              (EqualsIgnoringCase(head.substr(i, 6), "BASE64") && EndsWord(head, i + 6));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  glance.name = head.substr(nameStart, semicolon - nameStart);
+  const std::string_view name = glance.name;
+  glance.binary = glance.binary || EqualsIgnoringCase(name, "PHOTO") ||
+                  EqualsIgnoringCase(name, "LOGO") || EqualsIgnoringCase(name, "SOUND") ||
+                  EqualsIgnoringCase(name, "KEY");
+  return glance;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -453,19 +514,20 @@ VcardReader::Glance VcardReader::Skim(bool keepSpans) {
     const int lineNumber = number;
     const std::size_t colon = ValueStart(line);
     if (colon == std::string_view::npos) return Glance::kUnsure;
-    AssignUpper(head_, line.substr(0, colon));
-    if (head_.find("CHARSET") != std::string::npos ||
-        head_.find("QUOTED-PRINTABLE") != std::string::npos) {
-      return Glance::kUnsure;
-    }
-    const std::string_view name = NameOf(head_);
+    const HeadGlance head = GlanceAt(line.substr(0, colon));
+    if (!head.plain) return Glance::kUnsure;
+    // The line's bytes may move in the window once its next line is read.
+    const auto nameStart = static_cast<std::size_t>(head.name.data() - line.data());
     // Lines that shape the card are looked at only when whole on one line.
-    const bool shaping = name == "BEGIN" || name == "END" || name == "VERSION";
-    const bool isEnd = IsLine(line, "END:VCARD");
-    if (IsLine(line, "BEGIN:VCARD")) return Glance::kUnsure;
-    if (name == "VERSION") skimVersion_.assign(TrimWhite(line.substr(colon + 1)));
+    const bool isVersion = EqualsIgnoringCase(head.name, "VERSION");
+    const bool isEnd = EqualsIgnoringCase(head.name, "END");
+    const bool isBegin = EqualsIgnoringCase(head.name, "BEGIN");
+    const bool shaping = isVersion || isEnd || isBegin;
+    const bool endsCard = isEnd && IsLine(line, "END:VCARD");
+    if (isBegin && IsLine(line, "BEGIN:VCARD")) return Glance::kUnsure;
+    if (isVersion) skimVersion_.assign(TrimWhite(line.substr(colon + 1)));
     // A binary value is left out of what the card holds, its folds too.
-    const bool binary = IsBinary(head_);
+    const bool binary = head.binary;
     std::size_t size = binary ? colon + 1 : line.size();
     std::int64_t end = OffsetOf(line.data() + line.size());
     bool folded = false;
@@ -480,7 +542,7 @@ VcardReader::Glance VcardReader::Skim(bool keepSpans) {
       if (!binary) size += line.size() - 1;
       if (size > kMaxLineOctets) return Glance::kUnsure;
     }
-    if (isEnd) break;
+    if (endsCard) break;
     total += size;
     if (total > kMaxCardOctets) return Glance::kUnsure;
     if (keepSpans) {
@@ -489,6 +551,8 @@ VcardReader::Glance VcardReader::Skim(bool keepSpans) {
       spans_[spanCount_++] = Span{static_cast<std::size_t>(begin - start),
                                   static_cast<std::size_t>(end - start),
                                   colon,
+                                  nameStart,
+                                  head.name.size(),
                                   lineNumber,
                                   folded,
                                   binary};
@@ -530,7 +594,7 @@ void VcardReader::TakeSkimmed(VcardCard& card) {
     }
     // A card Skim let through refuses nothing: a property not kept needs no
     // decoding to be checked.
-    if (!Wanted(NameOf(text.substr(0, span.colon)))) continue;
+    if (!Wanted(text.substr(span.nameStart, span.nameLength))) continue;
     if (kept == card.properties.size()) card.properties.emplace_back();
     Decode(text, span.colon, span.line, card.version, valid, card.properties[kept++]);
   }

@@ -105,6 +105,8 @@ class VcardReader {
     std::size_t begin = 0;
     std::size_t end = 0;  // its last line's end, line end left out
     std::size_t colon = 0;
+    std::size_t nameStart = 0;  // its name, group left out
+    std::size_t nameLength = 0;
     int line = 0;
     bool folded = false;
     bool binary = false;

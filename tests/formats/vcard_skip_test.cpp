@@ -162,6 +162,19 @@ std::vector<Case> TrickyCards() {
       {"binary_invalid_bytes",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nLOGO;ENCODING=b:\xFF\r\n \xFF\r\nEND:VCARD\r\n"},
       {"binary_by_name", "BEGIN:VCARD\r\nVERSION:4.0\r\nB:\xFF\r\nitem2.key:\xFF\r\nEND:VCARD\r\n"},
+      // Heads that say binary, or charset, in a word of their own only.
+      {"binary_heads",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nX-A;ENCODING=b:v\r\nX-B;TYPE=\"x,BASE64\":v\r\n"
+       "x.photo:v\r\nbase64:v\r\nSOUND;X=y:v\r\nlogo:v\r\nKEY:v\r\nX-C;b:v\r\nEND:VCARD\r\n"},
+      {"heads_not_binary",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nX-B:v\r\nN;X=bb:v\r\nN;X=BASE64X:v\r\n"
+       "B.N:v\r\nPHOTOS:v\r\nEND:VCARD\r\n"},
+      {"charset_in_a_group", "BEGIN:VCARD\r\nVERSION:4.0\r\ncharset.N:\xC3\xA9\r\nEND:VCARD\r\n"},
+      {"quoted_printable_as_a_name",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nX-Quoted-Printable:=\r\nEND:VCARD\r\n"},
+      {"shaping_names_in_groups",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nx.VERSION:2.1\r\nN;x.y=z:a\r\ny.BEGIN:VCARD\r\n"
+       "END;X=1:VCARD\r\nEND:VCARD\r\n"},
       {"blank_lines_inside",
        "BEGIN:VCARD\r\n\r\n   \r\nVERSION:4.0\r\n\t\r\n\r\nFN:a\r\nEND:VCARD\r\n\r\n \r\n"},
       {"blank_then_continuation", "BEGIN:VCARD\r\nFN:a\r\n\r\n x:y\r\nEND:VCARD\r\n"},
