@@ -68,13 +68,6 @@ std::string_view NameOf(std::string_view head) {
   return name;
 }
 
-// The group of a head ("item1" of "item1.TEL;TYPE=work"), empty when none.
-std::string_view GroupOf(std::string_view head) {
-  const std::string_view name = head.substr(0, head.find(';'));
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot);
-}
-
 // Quoted-printable writes a line break as =0D=0A: the CR of a CRLF, or a
 // lone CR, would become a second blank in a one-line field.
 void LineBreaksAsLineFeeds(std::string& text) {
@@ -741,15 +734,22 @@ void VcardReader::Decode(std::string_view text, std::size_t colon, int line,
   const std::string_view head = text.substr(0, colon);
   const std::string_view value = text.substr(colon + 1);
   property.line = line;
-  AssignUpper(property.name, NameOf(head));
-  property.group.assign(GroupOf(head));
+  const std::size_t semicolon = head.find(';');
+  const std::string_view groupAndName = head.substr(0, semicolon);
+  const std::size_t dot = groupAndName.rfind('.');
+  if (dot == std::string_view::npos) {
+    AssignUpper(property.name, groupAndName);
+    property.group.clear();
+  } else {
+    AssignUpper(property.name, groupAndName.substr(dot + 1));
+    property.group.assign(groupAndName.substr(0, dot));
+  }
   property.parameters.clear();
 
   bool quotedPrintable = false;
   Charset charset = version == "2.1" ? Charset::kUtf8ElseWindows1252 : Charset::kUtf8;
   // Parameters: ';'-separated, NAME=VALUE or a bare 2.1 value, values
   // comma-separated and perhaps quoted.
-  const std::size_t semicolon = head.find(';');
   std::string_view rest =
       semicolon == std::string_view::npos ? std::string_view{} : head.substr(semicolon + 1);
   while (!rest.empty()) {
@@ -791,12 +791,12 @@ void VcardReader::Decode(std::string_view text, std::size_t colon, int line,
     }
   }
   for (const auto& [name, parameterValue] : property.parameters) {
-    const std::string upper = UpperAscii(parameterValue);
-    if ((name == "ENCODING" && upper == "QUOTED-PRINTABLE") ||
-        (name == "TYPE" && upper == "QUOTED-PRINTABLE")) {
+    if ((name == "ENCODING" || name == "TYPE") &&
+        EqualsIgnoringCase(parameterValue, "QUOTED-PRINTABLE")) {
       quotedPrintable = true;
     }
     if (name == "CHARSET") {
+      const std::string upper = UpperAscii(parameterValue);
       if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") {
         charset = Charset::kUtf8;
       } else if (upper == "ISO-8859-1" || upper == "WINDOWS-1252" || upper == "CP1252" ||

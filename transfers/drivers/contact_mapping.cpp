@@ -445,14 +445,16 @@ std::string_view Component(const VcardProperty& property, std::size_t i) {
   return i < property.values.size() ? std::string_view(property.values[i]) : std::string_view{};
 }
 
-std::string JoinedFrom(const VcardProperty& property, std::size_t first, std::string_view glue) {
-  std::string out;
+// The components from `first` on that are not empty, joined by `glue`, into
+// `out` (its storage kept from record to record).
+void JoinFrom(const VcardProperty& property, std::size_t first, std::string_view glue,
+              std::string& out) {
+  out.clear();
   for (std::size_t i = first; i < property.values.size(); ++i) {
     if (property.values[i].empty()) continue;
     if (!out.empty()) out += glue;
     out += property.values[i];
   }
-  return out;
 }
 
 std::string_view PhoneNumber(const VcardProperty& property) {
@@ -486,7 +488,17 @@ bool IsModem(const VcardCard& card, const VcardProperty& tel) {
 }
 
 void PutIfEmpty(std::string& field, std::string_view utf8) {
-  if (field.empty() && !utf8.empty()) field = std::string(utf8);
+  if (field.empty() && !utf8.empty()) field.assign(utf8);
+}
+
+// The property's text, its components joined back with ';', where the
+// field is still empty.
+void PutJoinedIfEmpty(std::string& field, const VcardProperty& property) {
+  if (!field.empty()) return;
+  for (std::size_t i = 0; i < property.values.size(); ++i) {
+    if (i > 0) field += ';';
+    field += property.values[i];
+  }
 }
 
 }  // namespace
@@ -517,19 +529,19 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
   }
   if (const VcardProperty* n = card.Find("N")) {
     Assign(record[kV5Nom], Component(*n, 0));
-    std::string given(Component(*n, 1));
+    std::string& given = record[kV5Prenom];
+    Assign(given, Component(*n, 1));
     const std::string_view additional = Component(*n, 2);
     if (!additional.empty()) {
       if (!given.empty()) given += ' ';
       given += additional;
     }
-    Assign(record[kV5Prenom], given);
     Assign(record[kV5Qualite], Component(*n, 3));
   }
   const VcardProperty* org = card.Find("ORG");
   if (org != nullptr) {
     Assign(record[kV5Societe1], Component(*org, 0));
-    record[kV5Societe2] = std::string(JoinedFrom(*org, 1, ", "));
+    JoinFrom(*org, 1, ", ", record[kV5Societe2]);
   }
   if (record[kV5Nom].empty() && record[kV5Prenom].empty()) {
     // A card without N names its person in FN only; the FN a writer made
@@ -556,11 +568,11 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
     const std::size_t br = street.find('\n');
     Assign(record[kV5Adresse1], street.substr(0, br));
     if (br != std::string_view::npos) {
-      std::string rest(street.substr(br + 1));
+      std::string& rest = record[kV5Adresse2];
+      rest.assign(street.substr(br + 1));
       for (char& c : rest) {
         if (c == '\n') c = ' ';
       }
-      record[kV5Adresse2] = std::string(rest);
     }
     PutIfEmpty(record[kV5Adresse1], Component(*address, 0));
     PutIfEmpty(record[kV5Adresse2], Component(*address, 1));
@@ -595,25 +607,25 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
   }
   for (const std::string_view number : leftOver) {
     if (record[kV5Telephone1].empty()) {
-      record[kV5Telephone1] = std::string(number);
+      record[kV5Telephone1].assign(number);
     } else if (record[kV5Telephone2].empty()) {
-      record[kV5Telephone2] = std::string(number);
+      record[kV5Telephone2].assign(number);
     }
   }
 
   for (const VcardProperty& property : card.properties) {
     const std::string_view name = property.name;
     if (name == kModemProperty) {
-      PutIfEmpty(record[kV5Modem], property.Joined());
+      PutJoinedIfEmpty(record[kV5Modem], property);
     } else if (name == kMinitelProperty) {
-      PutIfEmpty(record[kV5Minitel], property.Joined());
+      PutJoinedIfEmpty(record[kV5Minitel], property);
     } else if (name.size() == kReferencePropertyPrefix.size() + 1 &&
                name.substr(0, kReferencePropertyPrefix.size()) == kReferencePropertyPrefix &&
                name.back() >= '1' && name.back() <= '6') {
-      PutIfEmpty(record[kV5Reference1 + static_cast<std::size_t>(name.back() - '1')],
-                 property.Joined());
+      PutJoinedIfEmpty(record[kV5Reference1 + static_cast<std::size_t>(name.back() - '1')],
+                       property);
     } else if (name == "NOTE") {
-      PutIfEmpty(record[kV5Notes], property.Joined());
+      PutJoinedIfEmpty(record[kV5Notes], property);
     }
   }
   for (std::size_t v = 0; v < record.size(); ++v) record[v].swap(utf8Record.text[v].bytes());
