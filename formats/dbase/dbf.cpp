@@ -36,6 +36,35 @@ void Fill(unsigned char* p, std::size_t n, unsigned char byte) {
   std::memcpy(p + n - 8, &w, sizeof w);
 }
 
+// `text` as the whole of `out`, whose memory a record loop reuses: a value's
+// few bytes are copied in words, from both ends, rather than through a call.
+void AssignText(std::string& out, AnsiView text) {
+  const std::size_t n = text.size();
+  out.resize(n);
+  char* to = out.data();
+  const char* from = text.data();
+  if (n >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, from + i, sizeof w);
+      std::memcpy(to + i, &w, sizeof w);
+    }
+    std::memcpy(&w, from + n - 8, sizeof w);
+    std::memcpy(to + n - 8, &w, sizeof w);
+  } else if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 4, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 4, &last, sizeof last);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Positions are computed as the platform did, in signed 32 bits: a step that
 // leaves that range is the overflow error rather than a read somewhere else.
 std::int32_t Checked32(std::int64_t v) {
@@ -703,24 +732,34 @@ void DbfFile::GetTrimmedValue(std::int32_t recNo, int fieldNo, AnsiString& out) 
   TrimBlanksInPlace(out);
 }
 
+namespace {
+
+// A text field's value as UTF-8 without the blanks around it, through a
+// decoder that keeps ASCII as it is: the blanks that pad the field are
+// skipped a word at a time, never decoded, and what is left is mostly plain
+// ASCII, its own UTF-8.
+inline void TrimmedAsciiKeepingText(const TextDecoder& decoder, const unsigned char* bytes,
+                                    std::size_t n, std::string& out) {
+  const AnsiView text = TrimBlanks(AnsiView(reinterpret_cast<const char*>(bytes), n));
+  if (IsPrintableAscii(text)) {
+    AssignText(out, text);
+    return;
+  }
+  decoder.DecodeTrimmedToUtf8WithoutControls(reinterpret_cast<const unsigned char*>(text.data()),
+                                             text.size(), out);
+}
+
+}  // namespace
+
 void DbfFile::DecodeValue(const unsigned char* bytes, std::size_t n, AnsiString& out,
                           bool trimmed) {
   if (!trimmed || !utf8Decoder_) {
     DecodeTextWithoutControls(bytes, n, out);
-    return;
+  } else if (utf8Decoder_->KeepsAscii()) {
+    TrimmedAsciiKeepingText(*utf8Decoder_, bytes, n, out);
+  } else {
+    utf8Decoder_->DecodeTrimmedToUtf8WithoutControls(bytes, n, out);
   }
-  if (utf8Decoder_->KeepsAscii()) {
-    // The blanks that pad the field are skipped a word at a time, and what
-    // is left is mostly plain ASCII: then it is its own UTF-8.
-    const AnsiView text = TrimBlanks(AnsiView(reinterpret_cast<const char*>(bytes), n));
-    if (IsPrintableAscii(text)) {
-      out.assign(text);
-      return;
-    }
-    bytes = reinterpret_cast<const unsigned char*>(text.data());
-    n = text.size();
-  }
-  utf8Decoder_->DecodeTrimmedToUtf8WithoutControls(bytes, n, out);
 }
 
 const unsigned char* DbfFile::WholeRecord(std::int32_t recNo) {
@@ -747,12 +786,20 @@ void DbfFile::GetValues(std::int32_t recNo, std::span<const std::uint8_t> fields
 void DbfFile::GetTrimmedValues(std::int32_t recNo, std::span<const std::uint8_t> fields,
                                std::span<Utf8String> out) {
   const unsigned char* record = WholeRecord(recNo);
+  const TextDecoder* asciiKeeping =
+      utf8Decoder_ && utf8Decoder_->KeepsAscii() ? utf8Decoder_.get() : nullptr;
   for (std::size_t v = 0; v < fields.size(); ++v) {
     const std::size_t k = fields[v];
     if (k >= lengths_.size()) ThrowRangeError();
     std::string& value = out[v].bytes();
     if (record != nullptr && IsPlainText(k) && lengths_[k] > 0) {
-      DecodeValue(record + offsets_[k], static_cast<std::size_t>(lengths_[k]), value, true);
+      const unsigned char* bytes = record + offsets_[k];
+      const auto length = static_cast<std::size_t>(lengths_[k]);
+      if (asciiKeeping != nullptr) {
+        TrimmedAsciiKeepingText(*asciiKeeping, bytes, length, value);
+      } else {
+        DecodeValue(bytes, length, value, true);
+      }
     } else {
       ReadValue(recNo, fields[v], value, true);
       TrimBlanksInPlace(value);

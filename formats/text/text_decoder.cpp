@@ -30,6 +30,9 @@ void AppendUnicode(char32_t c, std::string& out) {
 }
 
 constexpr char32_t kUnreadable = 0xFFFD;
+
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
@@ -103,11 +106,16 @@ TextDecoder::TextDecoder(const TextPage& source, OemCodePage target)
   for (int b = 0; b < 256; ++b) ansi_[b] = target_.AnsiOfChar(chars_[b]);
   asciiSame_ = true;
   for (int b = 1; b < 0x80; ++b) asciiSame_ = asciiSame_ && ansi_[b] == b;
+  static_assert(std::endian::native == std::endian::little);
   for (int b = 0; b < 256; ++b) {
     std::string bytes;
     AppendUnicode(chars_[b], bytes);
-    std::copy(bytes.begin(), bytes.end(), utf8Of_[b].begin());
-    utf8Of_[b][3] = static_cast<char>(bytes.size());
+    std::uint32_t packed = static_cast<std::uint32_t>(bytes.size()) << 24;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      packed |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+    }
+    utf8Of_[b] = packed;
+    utf8OrControl_[b] = IsControl(chars_[b]) ? 0 : packed;
   }
   iconv_.reset();  // the table is all a single-byte page needs
 }
@@ -326,7 +334,6 @@ bool HasControl(std::uint64_t w) {
   return (below | ((del - kOnes) & ~del & kHighBits)) != 0;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 bool IsPlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
 // The high bit of each byte of `w` that is no plain ASCII (upper half,
@@ -361,6 +368,13 @@ std::size_t PlainAsciiPrefix(std::string_view text) {
   // The bytes already seen are plain: only those from `i` on can stop.
   const std::uint64_t stops = NotPlainAscii(w) >> (8 * (sizeof w - (n - i)));
   return stops == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
+
+// The high bit of the first byte of `w` not passed on as it is: a byte of
+// the upper half, or a control when they are blanked.
+template <bool kBlankControls>
+std::uint64_t ToLookUp(std::uint64_t w) {
+  return kBlankControls ? NotPlainAscii(w) : w & kHighBits;
 }
 
 // The bytes that start `src` and pass as they are, looked at a word at a
@@ -459,33 +473,40 @@ void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::st
   const std::size_t start = out.size();
   out.resize(start + text * 3 + 1);
   char* to = out.data() + start;
+  const auto put = [&](unsigned char b) {
+    const std::uint32_t bytes = kBlankControls ? utf8OrControl_[b] : utf8Of_[b];
+    if (kBlankControls && bytes == 0) {
+      if (!inRun) *to++ = ' ';
+      inRun = true;
+      return;
+    }
+    std::memcpy(to, &bytes, sizeof bytes);
+    to += bytes >> 24;
+    inRun = false;
+  };
   std::size_t i = 0;
-  while (i < text) {
-    if (asciiSame_ && i + 8 <= text) {
+  if (asciiSame_) {
+    // A word at a time: copied whole, which is right up to its first byte
+    // to look up; that one is looked up, and the next word starts after it.
+    while (i + 8 <= text) {
       std::uint64_t word;
       std::memcpy(&word, src + i, sizeof word);
-      if (!HasUpperHalf(word) && !(kBlankControls && HasControl(word))) {
-        std::memcpy(to, &word, sizeof word);
+      std::memcpy(to, &word, sizeof word);
+      const std::uint64_t special = ToLookUp<kBlankControls>(word);
+      if (special == 0) {
         to += sizeof word;
         i += sizeof word;
         inRun = false;
         continue;
       }
-    }
-    // A word with something to look up: its bytes one by one.
-    for (const std::size_t end = std::min(text, i + 8); i < end; ++i) {
-      const unsigned char b = src[i];
-      if (kBlankControls && IsControl(chars_[b])) {
-        if (!inRun) *to++ = ' ';
-        inRun = true;
-        continue;
-      }
-      const std::array<char, 4>& bytes = utf8Of_[b];
-      std::memcpy(to, bytes.data(), 4);
-      to += bytes[3];
-      inRun = false;
+      const auto plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
+      to += plain;
+      i += plain;
+      if (plain > 0) inRun = false;
+      put(src[i++]);
     }
   }
+  while (i < text) put(src[i++]);
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 

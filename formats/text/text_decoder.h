@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,8 +105,10 @@ class TextDecoder {
   // Whether the page's lower half is ASCII, as in all but a few old pages.
   bool asciiSame_ = false;
   // Single-byte pages: each byte's character as UTF-8 (at most three bytes,
-  // its length in the fourth), a C1 control as a blank: one lookup a byte.
-  std::array<std::array<char, 4>, 256> utf8Of_{};
+  // its length in the fourth, in the order of memory), a C1 control as a
+  // blank: one lookup a byte. The same with 0 for a control, to be blanked.
+  std::array<std::uint32_t, 256> utf8Of_{};
+  std::array<std::uint32_t, 256> utf8OrControl_{};
   // UTF-8: the ANSI byte of each character up to U+00FF, 0 where it must be spelt out.
   std::array<unsigned char, 256> latin_{};
   struct Iconv;
