@@ -430,13 +430,13 @@ TEST(PhonesByType, EachRowPlacesItsNumbersByTheirType) {
       row.emplace_back(c.cells[k]);
       row.emplace_back(c.cells[k + 1]);
     }
-    Utf8Record5 record;
-    record.text[kV5Telephone1] = Utf8String("left over from the row before");
+    Utf8Views5 record;
+    record[kV5Telephone1] = "left over from the row before";
     PlacePhonesByType(row, phones, record);
-    EXPECT_EQ(record.text[kV5Telephone1].bytes(), c.telephone1);
-    EXPECT_EQ(record.text[kV5Telephone2].bytes(), c.telephone2);
-    EXPECT_EQ(record.text[kV5Telecopie].bytes(), c.fax);
-    EXPECT_EQ(record.text[kV5Modem].bytes(), c.modem);
+    EXPECT_EQ(record[kV5Telephone1], c.telephone1);
+    EXPECT_EQ(record[kV5Telephone2], c.telephone2);
+    EXPECT_EQ(record[kV5Telecopie], c.fax);
+    EXPECT_EQ(record[kV5Modem], c.modem);
   }
 }
 

@@ -633,14 +633,10 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& utf8Record) {
 
 void RecordFromRow(const std::vector<std::string_view>& row,
                    const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
-                   Utf8Record5& record) {
+                   Utf8Views5& record) {
   for (std::size_t v = 0; v < kPhonebook5ValueCount; ++v) {
     const std::size_t field = fieldOf[v];
-    if (field == 0 || field > row.size()) {
-      record.text[v].clear();
-    } else {
-      record.text[v].bytes().assign(row[field - 1]);
-    }
+    record[v] = field == 0 || field > row.size() ? std::string_view{} : row[field - 1];
   }
 }
 
@@ -656,6 +652,11 @@ void ContactTextLanding::Land(const Utf8Record5& record, Phonebook5Values& value
   for (std::size_t v = 0; v < values.size(); ++v) {
     LandText(record.text[v].view(), values[v], spelled);
   }
+}
+
+void ContactTextLanding::Land(const Utf8Views5& record, Phonebook5Values& values,
+                              std::vector<char32_t>& spelled) {
+  for (std::size_t v = 0; v < values.size(); ++v) LandText(record[v], values[v], spelled);
 }
 
 void ContactTextLanding::LandText(const Utf8String& text, AnsiString& value,

@@ -102,11 +102,14 @@ void RecordFromCard(const VcardCard& card, Utf8Record5& record);
 // a card's other properties need not be kept.
 [[nodiscard]] std::vector<std::string> MappedCardProperties();
 
-// A CSV row (UTF-8 cells) as the same texts: value v is column fieldOf[v]
-// (from 1; 0 or a column the row lacks: empty).
+// The same texts as views of a CSV row's UTF-8 cells, which hold them all.
+using Utf8Views5 = std::array<std::string_view, kPhonebook5ValueCount>;
+
+// A CSV row as the same texts: value v is column fieldOf[v] (from 1; 0 or a
+// column the row lacks: empty).
 void RecordFromRow(const std::vector<std::string_view>& row,
                    const std::array<std::uint8_t, kPhonebook5ValueCount>& fieldOf,
-                   Utf8Record5& record);
+                   Utf8Views5& record);
 
 // The UTF-8 texts of a card or a CSV row made record texts bound for a
 // phonebook of page `page`, the way a dBase file's text is: every character
@@ -116,6 +119,7 @@ class ContactTextLanding {
  public:
   explicit ContactTextLanding(OemCodePage page);
   void Land(const Utf8Record5& record, Phonebook5Values& values, std::vector<char32_t>& spelled);
+  void Land(const Utf8Views5& record, Phonebook5Values& values, std::vector<char32_t>& spelled);
   void LandText(const Utf8String& text, AnsiString& value, std::vector<char32_t>& spelled);
 
  private:

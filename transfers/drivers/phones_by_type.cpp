@@ -57,7 +57,7 @@ constexpr std::size_t kMostNumbers = 64;
 }  // namespace
 
 void PlacePhonesByType(const std::vector<std::string_view>& row,
-                       const std::vector<PhoneColumns>& phones, Utf8Record5& record) {
+                       const std::vector<PhoneColumns>& phones, Utf8Views5& record) {
   std::array<Number, kMostNumbers> numbers{};
   std::size_t count = 0;
   for (const PhoneColumns& phone : phones) {
@@ -73,18 +73,18 @@ void PlacePhonesByType(const std::vector<std::string_view>& row,
     }
   }
 
-  std::string& first = record.text[kV5Telephone1].bytes();
-  std::string& second = record.text[kV5Telephone2].bytes();
-  std::string& fax = record.text[kV5Telecopie].bytes();
-  std::string& modem = record.text[kV5Modem].bytes();
-  first.clear();
-  second.clear();
-  fax.clear();
-  modem.clear();
-  const auto placeFirstOf = [&](Kind kind, std::string& field) {
+  std::string_view& first = record[kV5Telephone1];
+  std::string_view& second = record[kV5Telephone2];
+  std::string_view& fax = record[kV5Telecopie];
+  std::string_view& modem = record[kV5Modem];
+  first = {};
+  second = {};
+  fax = {};
+  modem = {};
+  const auto placeFirstOf = [&](Kind kind, std::string_view& field) {
     for (std::size_t i = 0; i < count; ++i) {
       if (numbers[i].kind != kind) continue;
-      field.assign(numbers[i].text);
+      field = numbers[i].text;
       numbers[i].placed = true;
       return true;
     }
@@ -98,9 +98,9 @@ void PlacePhonesByType(const std::vector<std::string_view>& row,
   for (std::size_t i = 0; i < count; ++i) {
     if (numbers[i].placed) continue;
     if (first.empty()) {
-      first.assign(numbers[i].text);
+      first = numbers[i].text;
     } else if (second.empty()) {
-      second.assign(numbers[i].text);
+      second = numbers[i].text;
     }
   }
 }

@@ -25,9 +25,9 @@ struct PhoneColumns {
 // the first fax in Numéro Fax, the first modem in Numéro Modem; a number
 // that finds its place taken goes to Téléphone 1 or 2 when one is still
 // free. A value may hold several numbers (Google separates them by
-// " ::: "). The four fields are set, emptied first.
-// The row's cells are UTF-8.
+// " ::: "). The four fields are set, emptied first, to views of the row's
+// cells (UTF-8).
 void PlacePhonesByType(const std::vector<std::string_view>& row,
-                       const std::vector<PhoneColumns>& phones, Utf8Record5& record);
+                       const std::vector<PhoneColumns>& phones, Utf8Views5& record);
 
 }  // namespace morvil

@@ -51,7 +51,8 @@ CsvSource::CsvSource(std::filesystem::path path, FieldMap assignment,
       fieldOf_(FieldsByValue(assignment_)),
       csvOptions_(CsvReadOptionsOf(options)),
       fileSystem_(*options.fileSystem),
-      phonesByType_(phonesByType) {}
+      phonesByType_(phonesByType),
+      landing_(options.page) {}
 
 void CsvSource::Open(std::uint64_t maxRecords, TransferUser& user) {
   ReadingSource(path_, [&] {
@@ -81,11 +82,15 @@ bool CsvSource::Next(TransferRecord& record, RecordContext& context) {
   if (read_ >= count_ || !NextFilledRow(*reader_, row_, passedOver_)) return false;
   record.number = ++read_;
   record.layout = RecordLayout::kFields5;
-  record.text = RecordText::kUtf8;
-  RecordFromRow(row_, fieldOf_, record.utf8);
+  // A table's rows only ever become phonebook records: they are made the
+  // page's text here, from the cells where they lie, as a dBase file's are.
+  record.text = RecordText::kWindows1252;
+  RecordFromRow(row_, fieldOf_, values_);
   if (phonesByType_ != nullptr && !phonesByType_->empty()) {
-    PlacePhonesByType(row_, *phonesByType_, record.utf8);
+    PlacePhonesByType(row_, *phonesByType_, values_);
   }
+  record.spelled.clear();
+  landing_.Land(values_, record.fields5, record.spelled);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "formats/contacts/csv.h"
 #include "formats/contacts/vcard_reader.h"
 #include "formats/files/file_system.h"
+#include "transfers/drivers/contact_mapping.h"
 #include "transfers/drivers/field_map.h"
 #include "transfers/drivers/phones_by_type.h"
 #include "transfers/drivers/transfer_options.h"
@@ -42,10 +43,11 @@ class VcardSource final : public RecordSource {
 };
 
 // A CSV file read as a dBase file whose fields are its columns (field i is
-// column i), through the field assignment. Rows whose every cell is empty
-// or blank are passed over and counted in the report. With `phonesByType`
-// (an export that writes each telephone's type beside it), the telephone
-// fields are placed row by row by those types.
+// column i), through the field assignment, into record text of the
+// phonebook's page (options.page). Rows whose every cell is empty or blank
+// are passed over and counted in the report. With `phonesByType` (an
+// export that writes each telephone's type beside it), the telephone fields
+// are placed row by row by those types.
 class CsvSource final : public RecordSource {
  public:
   CsvSource(std::filesystem::path path, FieldMap assignment, const TransferOptions& options,
@@ -71,6 +73,8 @@ class CsvSource final : public RecordSource {
   std::optional<CsvReader> reader_;
   // Views of the reader's window, good until the next row is read.
   std::vector<std::string_view> row_;
+  Utf8Views5 values_;
+  ContactTextLanding landing_;
 };
 
 }  // namespace morvil
