@@ -180,12 +180,26 @@ bool HasControl(std::uint64_t w) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Whether any of the eight bytes is of the upper half, below 0x20 (a 0
+// included) or 0x7F: the test of HasUpperHalf and HasControl in one.
+bool HasUpperHalfOrControl(std::uint64_t w) {
+  const std::uint64_t below = (w - kLowBits * 0x20) & ~w;
+  const std::uint64_t del = w ^ (kLowBits * 0x7F);
+  return ((w | below | ((del - kLowBits) & ~del)) & kHighBits) != 0;
+}
+
 template <bool kNoteControls>
 std::size_t ConvertUpToNul(const CodePage::Table& table, const unsigned char* src,
                            unsigned char* dst, std::size_t size, bool& control) {
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     const std::uint64_t w = LoadWord(src + i);
+    // Most words of a dBase field are its padding, or plain ASCII: kept as
+    // they are after one test.
+    if (w == kLowBits * ' ' || !HasUpperHalfOrControl(w)) {
+      std::memcpy(dst + i, &w, sizeof w);
+      continue;
+    }
     if (const std::uint64_t zeros = ZeroBytes(w); zeros != 0) {
       // Most texts end inside a word: its bytes before the 0 need no test.
       const std::size_t length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
