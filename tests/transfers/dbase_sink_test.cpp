@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/support/scripted_user.h"
 #include "tests/support/temp_dir.h"
 #include "transfers/drivers/report_builder.h"
+#include "transfers/engine/winphone_sink.h"
 
 namespace morvil {
 namespace {
@@ -58,25 +60,39 @@ std::vector<std::string> FieldTexts() {
   return texts;
 }
 
+// The dBase files a phonebook is written to.
+enum class Target { kDbase, kWinPhone, kWinPhoneSecondLine };
+
+std::unique_ptr<RecordSink> MakeSink(Target target, const OutputNames& names, OemCodePage which) {
+  if (target == Target::kDbase) {
+    return std::make_unique<DbaseSink>(names, which, fileio::SystemFileSystem());
+  }
+  return std::make_unique<WinPhoneSink>(names, which, fileio::SystemFileSystem(),
+                                        target == Target::kWinPhoneSecondLine);
+}
+
 // Both forms of each record into their own dBase file.
 template <std::size_t N>
-void ExpectBothFormsAlike(RecordLayout layout, OemCodePage which) {
+void ExpectBothFormsAlike(Target target, RecordLayout layout, OemCodePage which) {
   const CodePage& page = CodePage::Oem(which);
   const std::vector<std::string> texts = FieldTexts();
   TempDir dir;
   const OutputNames asTextsNames = OutputNames::Dbf(dir / "TEXTES");
   const OutputNames asBytesNames = OutputNames::Dbf(dir / "OCTETS");
-  DbaseSink asTexts(asTextsNames, which, fileio::SystemFileSystem());
-  DbaseSink asBytes(asBytesNames, which, fileio::SystemFileSystem());
+  const std::unique_ptr<RecordSink> textsSink = MakeSink(target, asTextsNames, which);
+  const std::unique_ptr<RecordSink> bytesSink = MakeSink(target, asBytesNames, which);
+  RecordSink& asTexts = *textsSink;
+  RecordSink& asBytes = *bytesSink;
   const LayoutSource source(layout);
-  ScriptedUser user;
+  ScriptedUser textsUser;
+  ScriptedUser bytesUser;
   TransferReport textsReport;
   TransferReport bytesReport;
   ReportBuilder textsBuilder{textsReport, 1000, which};
   ReportBuilder bytesBuilder{bytesReport, 1000, which};
-  RecordContext textsContext{user, textsBuilder};
-  RecordContext bytesContext{user, bytesBuilder};
-  for (DbaseSink* sink : {&asTexts, &asBytes}) {
+  RecordContext textsContext{textsUser, textsBuilder};
+  RecordContext bytesContext{bytesUser, bytesBuilder};
+  for (RecordSink* sink : {&asTexts, &asBytes}) {
     sink->Begin(source);
     sink->Create();
   }
@@ -88,8 +104,10 @@ void ExpectBothFormsAlike(RecordLayout layout, OemCodePage which) {
     for (std::size_t i = 0; i < N; ++i) {
       // Each field a different text of the list, so that records differ.
       fields[i] = texts[(r + i) % texts.size()];
-      // Names and companies blank together now and then.
-      if (r % 5 == 4) fields[i] = "  ";
+      // Names and companies blank or empty together now and then: WinPhone
+      // takes a name of blanks for a name.
+      if (r % 10 == 4) fields[i] = "  ";
+      if (r % 10 == 9) fields[i].clear();
       std::array<unsigned char, 64> ansi{};
       const std::size_t n = page.OemToAnsiUpToNul(
           reinterpret_cast<const unsigned char*>(fields[i].data()), ansi.data(), fields[i].size());
@@ -114,6 +132,11 @@ void ExpectBothFormsAlike(RecordLayout layout, OemCodePage which) {
   EXPECT_EQ(ReadBytes(asBytesNames.main()), ReadBytes(asTextsNames.main()));
   textsBuilder.Finish();
   bytesBuilder.Finish();
+  ASSERT_EQ(bytesUser.warnings.size(), textsUser.warnings.size());
+  for (std::size_t w = 0; w < textsUser.warnings.size(); ++w) {
+    EXPECT_EQ(bytesUser.warnings[w].recordNumber, textsUser.warnings[w].recordNumber) << w;
+    EXPECT_EQ(bytesUser.warnings[w].text, textsUser.warnings[w].text) << w;
+  }
   ASSERT_EQ(bytesReport.changes.size(), textsReport.changes.size());
   EXPECT_FALSE(textsReport.changes.empty());
   for (std::size_t c = 0; c < textsReport.changes.size(); ++c) {
@@ -129,10 +152,14 @@ void ExpectBothFormsAlike(RecordLayout layout, OemCodePage which) {
   EXPECT_GT(textsReport.recordsWithoutName, 0);
 }
 
-TEST(DbaseSinkTest, APhonebooksOwnBytesWriteWhatItsRecordTextsWrite) {
-  for (const OemCodePage which : {OemCodePage::kCp850, OemCodePage::kCp437}) {
-    ExpectBothFormsAlike<kPhonebook5ValueCount>(RecordLayout::kFields5, which);
-    ExpectBothFormsAlike<kPhonebook3ValueCount>(RecordLayout::kFields3, which);
+TEST(DbaseSinksTest, APhonebooksOwnBytesWriteWhatItsRecordTextsWrite) {
+  for (const Target target : {Target::kDbase, Target::kWinPhone, Target::kWinPhoneSecondLine}) {
+    for (const OemCodePage which : {OemCodePage::kCp850, OemCodePage::kCp437}) {
+      SCOPED_TRACE(::testing::Message() << "target " << static_cast<int>(target) << ", page "
+                                        << static_cast<int>(which));
+      ExpectBothFormsAlike<kPhonebook5ValueCount>(target, RecordLayout::kFields5, which);
+      ExpectBothFormsAlike<kPhonebook3ValueCount>(target, RecordLayout::kFields3, which);
+    }
   }
 }
 

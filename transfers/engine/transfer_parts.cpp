@@ -41,15 +41,15 @@ std::unique_ptr<RecordSource> MakeRecordSource(TransferId id, const TransferInpu
   const Transfer& transfer = TransferOf(id);
   switch (transfer.source) {
     case SourceKind::kPhonebook:
-      // vCard and CSV want UTF-8, which the page's bytes give directly; a
-      // dBase file of the phonebook's fields is written in the same page,
-      // so its bytes go through as they are.
-      return std::make_unique<PhonebookSource>(inputs.source, options.page, *options.fileSystem,
-                                               transfer.sink == SinkKind::kVcard ||
-                                                       transfer.sink == SinkKind::kCsv ||
-                                                       transfer.sink == SinkKind::kDbase
-                                                   ? RecordText::kPageBytes
-                                                   : RecordText::kWindows1252);
+      // vCard and CSV want UTF-8, which the page's bytes give directly; the
+      // dBase files are written in the phonebook's own page, so its bytes go
+      // through as they are.
+      return std::make_unique<PhonebookSource>(
+          inputs.source, options.page, *options.fileSystem,
+          transfer.sink == SinkKind::kVcard || transfer.sink == SinkKind::kCsv ||
+                  transfer.sink == SinkKind::kDbase || transfer.sink == SinkKind::kWinPhone
+              ? RecordText::kPageBytes
+              : RecordText::kWindows1252);
     case SourceKind::kDbase:
       // A phonebook holds its page's characters only; vCard and CSV hold any.
       return std::make_unique<DbaseSource>(

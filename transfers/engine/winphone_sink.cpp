@@ -69,6 +69,11 @@ constexpr std::array<DbfFieldDef, 33> kWinPhoneFields = {{
 
 constexpr std::size_t kAliasBaseLength = 15;
 
+// A value of either form, as the record rules see it: a phonebook's bytes end
+// at their first byte 0, as its reader ends them.
+AnsiView TextOf(const AnsiString& text) { return text; }
+AnsiView TextOf(std::string_view bytes) { return UpToNul(bytes); }
+
 }  // namespace
 
 WinPhoneSink::WinPhoneSink(const OutputNames& names, OemCodePage page,
@@ -85,58 +90,76 @@ void WinPhoneSink::Begin(const RecordSource& source) {
 }
 
 void WinPhoneSink::Prepare(const TransferRecord& record, RecordContext& context) {
+  // A phonebook's own bytes go as they are into this file of the same page.
+  // Every rule here is about blanks, a-z and digits, bytes that both pages
+  // share.
+  pageBytes_ = record.text == RecordText::kPageBytes;
   if (record.layout == RecordLayout::kFields3) {
-    Prepare3(record, context);
+    if (pageBytes_) {
+      Prepare3(record.number, record.bytes3, context);
+    } else {
+      Prepare3(record.number, record.fields3, context);
+    }
+  } else if (pageBytes_) {
+    Prepare5(record.number, record.bytes5, context);
   } else {
-    Prepare5(record, context);
+    Prepare5(record.number, record.fields5, context);
   }
 }
 
-void WinPhoneSink::Prepare5(const TransferRecord& record, RecordContext& context) {
-  const Phonebook5Values& v = record.fields5;
-  PutAlias(record.number, v[kV5Nom], v[kV5Societe1], context);
+void WinPhoneSink::Put(int field, AnsiView text) {
+  if (pageBytes_) {
+    dbf_.PutFieldBytes(field, text);
+  } else {
+    dbf_.PutField(field, text);
+  }
+}
+
+template <typename Texts>
+void WinPhoneSink::Prepare5(std::int32_t recordNumber, const Texts& v, RecordContext& context) {
+  PutAlias(recordNumber, TextOf(v[kV5Nom]), TextOf(v[kV5Societe1]), context);
   // The phonebook's own QUALITE is not carried over: WinPhone's takes SOCIETE2.
-  dbf_.PutField(kQualite, v[kV5Societe2]);
-  dbf_.PutField(kPrenom, v[kV5Prenom]);
-  dbf_.PutField(kNom, v[kV5Nom]);
-  dbf_.PutField(kSociete, v[kV5Societe1]);
-  PutAddress(v[kV5Adresse1], v[kV5Adresse2]);
-  dbf_.PutField(kCodePostal, v[kV5Postal]);
-  dbf_.PutField(kVille, v[kV5Ville]);
-  dbf_.PutField(kPays, v[kV5Pays]);
-  dbf_.PutField(kCorresp1, v[kV5Reference1]);
-  dbf_.PutField(kCorresp2, v[kV5Reference2]);
-  dbf_.PutField(kCorresp3, v[kV5Reference3]);
-  PutPreference(v[kV5Telecopie]);
-  dbf_.PutField(kTelephone1, v[kV5Telephone1]);
-  dbf_.PutField(kTelephone2, v[kV5Telephone2]);
-  dbf_.PutField(kTelecopie, v[kV5Telecopie]);
-  dbf_.PutField(kModem, v[kV5Modem]);
-  dbf_.PutField(kMinitel, v[kV5Minitel]);
-  dbf_.PutField(kNotes, v[kV5Notes]);
-  dbf_.PutField(kTatoo, v[kV5Reference4]);
-  dbf_.PutField(kTamtam, v[kV5Reference5]);
-  dbf_.PutField(kKobby, v[kV5Reference6]);
+  Put(kQualite, TextOf(v[kV5Societe2]));
+  Put(kPrenom, TextOf(v[kV5Prenom]));
+  Put(kNom, TextOf(v[kV5Nom]));
+  Put(kSociete, TextOf(v[kV5Societe1]));
+  PutAddress(TextOf(v[kV5Adresse1]), TextOf(v[kV5Adresse2]));
+  Put(kCodePostal, TextOf(v[kV5Postal]));
+  Put(kVille, TextOf(v[kV5Ville]));
+  Put(kPays, TextOf(v[kV5Pays]));
+  Put(kCorresp1, TextOf(v[kV5Reference1]));
+  Put(kCorresp2, TextOf(v[kV5Reference2]));
+  Put(kCorresp3, TextOf(v[kV5Reference3]));
+  PutPreference(TextOf(v[kV5Telecopie]));
+  Put(kTelephone1, TextOf(v[kV5Telephone1]));
+  Put(kTelephone2, TextOf(v[kV5Telephone2]));
+  Put(kTelecopie, TextOf(v[kV5Telecopie]));
+  Put(kModem, TextOf(v[kV5Modem]));
+  Put(kMinitel, TextOf(v[kV5Minitel]));
+  Put(kNotes, TextOf(v[kV5Notes]));
+  Put(kTatoo, TextOf(v[kV5Reference4]));
+  Put(kTamtam, TextOf(v[kV5Reference5]));
+  Put(kKobby, TextOf(v[kV5Reference6]));
 }
 
 // A version 3 record has a contact (CORRESPOND) and a company (NOM1); they
 // and the other texts fill the fields of the same meaning.
-void WinPhoneSink::Prepare3(const TransferRecord& record, RecordContext& context) {
-  const Phonebook3Values& v = record.fields3;
-  PutAlias(record.number, v[kV3Correspond], v[kV3Nom1], context);
-  dbf_.PutField(kQualite, v[kV3Nom2]);
-  dbf_.PutField(kNom, v[kV3Correspond]);
-  dbf_.PutField(kSociete, v[kV3Nom1]);
-  PutAddress(v[kV3Adresse1], v[kV3Adresse2]);
-  dbf_.PutField(kCodePostal, v[kV3Postal]);
-  dbf_.PutField(kVille, v[kV3Ville]);
-  dbf_.PutField(kPays, v[kV3Pays]);
-  dbf_.PutField(kCorresp1, v[kV3Reference]);
-  PutPreference(v[kV3Telecopie]);
-  dbf_.PutField(kTelephone1, v[kV3Telephone1]);
-  dbf_.PutField(kTelephone2, v[kV3Telephone2]);
-  dbf_.PutField(kTelecopie, v[kV3Telecopie]);
-  dbf_.PutField(kModem, v[kV3Modem]);
+template <typename Texts>
+void WinPhoneSink::Prepare3(std::int32_t recordNumber, const Texts& v, RecordContext& context) {
+  PutAlias(recordNumber, TextOf(v[kV3Correspond]), TextOf(v[kV3Nom1]), context);
+  Put(kQualite, TextOf(v[kV3Nom2]));
+  Put(kNom, TextOf(v[kV3Correspond]));
+  Put(kSociete, TextOf(v[kV3Nom1]));
+  PutAddress(TextOf(v[kV3Adresse1]), TextOf(v[kV3Adresse2]));
+  Put(kCodePostal, TextOf(v[kV3Postal]));
+  Put(kVille, TextOf(v[kV3Ville]));
+  Put(kPays, TextOf(v[kV3Pays]));
+  Put(kCorresp1, TextOf(v[kV3Reference]));
+  PutPreference(TextOf(v[kV3Telecopie]));
+  Put(kTelephone1, TextOf(v[kV3Telephone1]));
+  Put(kTelephone2, TextOf(v[kV3Telephone2]));
+  Put(kTelecopie, TextOf(v[kV3Telecopie]));
+  Put(kModem, TextOf(v[kV3Modem]));
 }
 
 void WinPhoneSink::PutAlias(std::int32_t recordNumber, AnsiView name, AnsiView company,
@@ -155,7 +178,7 @@ void WinPhoneSink::PutAlias(std::int32_t recordNumber, AnsiView name, AnsiView c
   }
   if (!aliases_) aliases_.emplace(0);
   aliases_->Take(base_, alias_);
-  dbf_.PutField(kAlias, alias_);
+  Put(kAlias, alias_);
 }
 
 void WinPhoneSink::PutAddress(AnsiView line1, AnsiView line2) {
@@ -165,11 +188,9 @@ void WinPhoneSink::PutAddress(AnsiView line1, AnsiView line2) {
     address_.append("\r\n");
     address_.append(second);
   }
-  dbf_.PutField(kAdresse, address_);
+  Put(kAdresse, address_);
 }
 
-void WinPhoneSink::PutPreference(AnsiView fax) {
-  dbf_.PutField(kTypePref, fax.empty() ? "3" : "0");
-}
+void WinPhoneSink::PutPreference(AnsiView fax) { Put(kTypePref, fax.empty() ? "3" : "0"); }
 
 }  // namespace morvil

@@ -31,14 +31,20 @@ class WinPhoneSink final : public RecordSink {
   void Commit() override { dbf_.Close(); }
 
  private:
-  void Prepare5(const TransferRecord& record, RecordContext& context);
-  void Prepare3(const TransferRecord& record, RecordContext& context);
+  // `Texts` is the record's texts, or a phonebook's own bytes of the page
+  // this file is written in (then `pageBytes_`).
+  template <typename Texts>
+  void Prepare5(std::int32_t recordNumber, const Texts& v, RecordContext& context);
+  template <typename Texts>
+  void Prepare3(std::int32_t recordNumber, const Texts& v, RecordContext& context);
+  void Put(int field, AnsiView text);
   void PutAlias(std::int32_t recordNumber, AnsiView name, AnsiView company, RecordContext& context);
   void PutAddress(AnsiView line1, AnsiView line2);
   void PutPreference(AnsiView fax);
 
   DbfFile dbf_;
   bool secondLine_;
+  bool pageBytes_ = false;
   std::optional<AliasList> aliases_;
   AnsiString base_;
   AnsiString alias_;
