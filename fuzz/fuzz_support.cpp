@@ -12,41 +12,47 @@
 #include <iterator>
 #include <system_error>
 
+#include "tests/support/process_dir.h"
+
 namespace morvil::fuzz {
 
 namespace {
 
-std::filesystem::path MakeScratchDir() {
+// $TMPDIR when it is set (the test suite's own place), else memory.
+std::filesystem::path ScratchBase() {
+  if (const char* chosen = std::getenv("TMPDIR"); chosen != nullptr && *chosen != '\0') {
+    return chosen;
+  }
   std::error_code ec;
   const std::filesystem::path shm = "/dev/shm";
-  const std::filesystem::path base =
-      std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-          ? shm
-          : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "morvil-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("morvil fuzz: mkdtemp");
-    std::abort();
-  }
-  return pattern;
+  if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
+  return std::filesystem::temp_directory_path();
 }
 
-void RemoveScratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(ScratchDir(), ec);
+// The process's scratch directory, removed when the process ends normally.
+// One that ends otherwise leaves it to the next run, which removes it.
+class Scratch {
+ public:
+  Scratch() : path_(testing::MakeProcessDirectory(ScratchBase(), "morvil-fuzz")) {}
+  ~Scratch() { Remove(); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  void Remove() noexcept { testing::RemoveDirectoryTree(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
 }
 
 }  // namespace
 
-const std::filesystem::path& ScratchDir() {
-  // Never destroyed, so that the exit handler still has it.
-  static const std::filesystem::path* const dir = [] {
-    auto* made = new std::filesystem::path(MakeScratchDir());
-    std::atexit(RemoveScratch);
-    return made;
-  }();
-  return *dir;
-}
+const std::filesystem::path& ScratchDir() { return TheScratch().path(); }
 
 void ClearScratch() {
   std::error_code ec;
@@ -174,6 +180,9 @@ void Check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "morvil fuzz check failed: %s\n", what);
   std::fflush(stderr);
+  // The abort runs no destructor; the input that failed is libFuzzer's to
+  // keep, not the scratch files.
+  TheScratch().Remove();
   std::abort();
 }
 

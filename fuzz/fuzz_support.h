@@ -19,8 +19,9 @@ namespace morvil::fuzz {
 
 using Bytes = std::vector<unsigned char>;
 
-// A directory private to this process (in /dev/shm when there is one, so that
-// millions of runs never touch a disk), removed when the process ends.
+// A directory private to this process (under $TMPDIR when it is set, else in
+// /dev/shm when there is one, so that millions of runs never touch a disk),
+// removed when the process ends; after a crash or a kill, by the next run.
 [[nodiscard]] const std::filesystem::path& ScratchDir();
 // Empties the scratch directory: every run starts from nothing.
 void ClearScratch();

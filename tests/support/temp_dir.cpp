@@ -10,26 +10,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/process_dir.h"
+
 namespace morvil::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvil-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempDir::TempDir()
+    : path_(MakeProcessDirectory(std::filesystem::temp_directory_path(), "morvil-test")) {}
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Restore rights that tests took away, so that everything can go.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-  }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
+TempDir::~TempDir() { RemoveDirectoryTree(path_); }
 
 std::vector<std::string> TempDir::Entries() const {
   std::vector<std::string> names;
