@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/dbase/dbf.h"
 #include "formats/dbase/dbf_page.h"
@@ -58,6 +59,11 @@ void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfIn
   const std::int64_t last =
       std::min<std::int64_t>(dbf.RecordCount(), std::max<std::int64_t>(fitting, 0) + 1);
   morvil::AnsiString value;
+  // Every field number the loop below reads, for the reading of a record at once.
+  std::vector<std::uint8_t> numbers;
+  for (int k = 0; k <= fields + 1 && k <= 128; ++k) numbers.push_back(static_cast<std::uint8_t>(k));
+  std::vector<morvil::AnsiString> oneByOne(numbers.size());
+  std::vector<morvil::AnsiString> atOnce(numbers.size());
   // A memo file that is a directory: one warning, and every memo empty.
   int memoFileWarnings = 0;
   try {
@@ -72,6 +78,7 @@ void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfIn
                 "a value narrower than its field, or more than four letters a byte");
         }
         dbf.GetValue(n, k, value);
+        oneByOne[static_cast<std::size_t>(k)] = value;
         if (input.memoIsDirectory && k > 0 && k <= fields && dbf.FieldType(k) == 'M') {
           Check(value.empty(), "a memo read from a directory");
         }
@@ -88,6 +95,8 @@ void ReadEverything(const std::filesystem::path& file, const morvil::fuzz::DbfIn
           }
         }
       }
+      dbf.GetValues(n, numbers, atOnce);
+      Check(atOnce == oneByOne, "a record read at once unlike its fields one by one");
       (void)dbf.IsDeleted(n);
       for (const std::string& note : dbf.TakeNotes()) {
         if (note.starts_with("fichier mémo")) ++memoFileWarnings;
