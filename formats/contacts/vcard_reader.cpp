@@ -8,6 +8,7 @@
 
 #include "formats/files/output_names.h"
 #include "formats/files/runtime_error.h"
+#include "formats/text/byte_words.h"
 #include "formats/text/codepage.h"
 #include "formats/text/utf8.h"
 #include "language/translate.h"
@@ -210,6 +211,23 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 enum class Charset { kUtf8, kWindows1252, kUtf8ElseWindows1252 };
+
+// Where the next '\\' or ';' (or ',' when `commas`) of a value is from
+// `from`, or its end: a word at a time, as most values hold none.
+std::size_t NextStop(std::string_view value, std::size_t from, bool commas) {
+  std::size_t at = from;
+  for (; at + 8 <= value.size(); at += 8) {
+    const std::uint64_t w = byte_words::Load(value.data() + at);
+    std::uint64_t stops = byte_words::BytesEqual(w, '\\') | byte_words::BytesEqual(w, ';');
+    if (commas) stops |= byte_words::BytesEqual(w, ',');
+    if (stops != 0) return at + byte_words::FirstMarked(stops);
+  }
+  while (at < value.size() && value[at] != '\\' && value[at] != ';' &&
+         !(commas && value[at] == ',')) {
+    ++at;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -881,11 +899,7 @@ void VcardReader::Decode(std::string_view text, std::size_t colon, int line,
       continue;
     }
     // The bytes up to the next that means something go in one piece.
-    std::size_t run = i + 1;
-    while (run < value.size() && value[run] != '\\' && value[run] != ';' &&
-           !(listComponents && value[run] == ',')) {
-      ++run;
-    }
+    const std::size_t run = NextStop(value, i + 1, listComponents);
     component->append(value.data() + i, run - i);
     i = run - 1;
   }

@@ -439,6 +439,61 @@ TEST(VcardReaderTest, KeepOnlyKeepsTheNamedPropertiesAndChecksTheOthers) {
       << refused.refusal;
 }
 
+// Each escape and separator, at every place of values shorter and longer
+// than a word, split and unescaped as it would be alone.
+TEST(VcardReaderTest, EscapesAndSeparatorsAreFoundAtEveryPlaceOfAValue) {
+  struct Case {
+    const char* written;
+    std::vector<std::string> note;  // "<" and ">" for the text around it
+    std::vector<std::string> name;  // the family name component of N
+  };
+  const Case cases[] = {
+      {";", {"<", ">"}, {"<", ">"}}, {"\\;", {"<;>"}, {"<;>"}}, {"\\n", {"<\n>"}, {"<\n>"}},
+      {"\\\\", {"<\\>"}, {"<\\>"}},  {"\\,", {"<,>"}, {"<,>"}}, {",", {"<,>"}, {"< >"}},
+  };
+  const std::string filler =
+      "abcd\xC3\xA9"
+      "fghijklmnopqrstuvwxyz";
+  const auto placed = [](std::vector<std::string> values, const std::string& left,
+                         const std::string& right) {
+    for (std::string& value : values) {
+      if (const std::size_t at = value.find('<'); at != std::string::npos)
+        value.replace(at, 1, left);
+      if (const std::size_t at = value.find('>'); at != std::string::npos) {
+        value.replace(at, 1, right);
+      }
+    }
+    return values;
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length = 0; length <= filler.size(); ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        // Not through the é.
+        if (at == 5 || length == 5) continue;
+        const std::string left = filler.substr(0, at);
+        const std::string right = filler.substr(at, length - at);
+        SCOPED_TRACE(left + c.written + right);
+        const std::string value = left + c.written + right;
+        const std::vector<VcardCard> cards =
+            ReadAll("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:" + value + "\r\nN:" + value +
+                    ";Jean\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:" + value +
+                    "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 2u);
+        std::vector<std::string> name = placed(c.name, left, right);
+        // A list item left empty is no item.
+        if (std::string(c.written) == ",")
+          name = {left.empty() || right.empty() ? left + right : name[0]};
+        name.push_back("Jean");
+        EXPECT_EQ(cards[0].Find("NOTE")->values, placed(c.note, left, right));
+        EXPECT_EQ(cards[0].Find("N")->values, name);
+        // The second card is read where it lies in the window, the first the
+        // long way: both alike.
+        EXPECT_EQ(cards[1].Find("NOTE")->values, placed(c.note, left, right));
+      }
+    }
+  }
+}
+
 TEST(VcardReaderTest, WhatWeWriteReadsBackTheSame) {
   const std::vector<std::string> values = {
       "",
