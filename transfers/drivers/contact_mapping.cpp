@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 MORVIL authors
 #include "transfers/drivers/contact_mapping.h"
 
+#include <cstring>
+
 #include "formats/text/codepage.h"
 #include "formats/text/control_blanks.h"
 #include "formats/text/oem_field_text.h"
@@ -274,25 +276,37 @@ void CardUid::Format(std::int32_t record, std::string& out) const {
   // Version 8 (custom) and the RFC 9562 variant.
   high = (high & ~0xF000ull) | 0x8000ull;
   low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
-  // Made on the stack and handed over in one piece: one is made for every
-  // card.
-  static constexpr char kHex[] = "0123456789abcdef";
+  // Made on the stack, a byte's two digits at a time, and handed over in
+  // one piece: one is made for every card.
+  static constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (int b = 0; b < 256; ++b) {
+      pairs[2 * b] = kHex[b >> 4];
+      pairs[2 * b + 1] = kHex[b & 0xF];
+    }
+    return pairs;
+  }();
   static constexpr std::string_view kPrefix = "urn:uuid:";
   char text[kPrefix.size() + 36];
   kPrefix.copy(text, kPrefix.size());
   char* to = text + kPrefix.size();
-  const auto hex = [&](std::uint64_t word, int fromNibble, int toNibble) {
-    for (int n = fromNibble; n > toNibble; --n) *to++ = kHex[(word >> (4 * (n - 1))) & 0xF];
+  // Bytes `from` down to `until` (exclusive) of `word`, counted from its low end.
+  const auto hex = [&](std::uint64_t word, int from, int until) {
+    for (int b = from; b > until; --b) {
+      std::memcpy(to, &kHexPairs[2 * ((word >> (8 * (b - 1))) & 0xFF)], 2);
+      to += 2;
+    }
   };
-  hex(high, 16, 8);
-  *to++ = '-';
   hex(high, 8, 4);
   *to++ = '-';
-  hex(high, 4, 0);
+  hex(high, 4, 2);
   *to++ = '-';
-  hex(low, 16, 12);
+  hex(high, 2, 0);
   *to++ = '-';
-  hex(low, 12, 0);
+  hex(low, 8, 6);
+  *to++ = '-';
+  hex(low, 6, 0);
   out.assign(text, sizeof text);
 }
 
