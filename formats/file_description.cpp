@@ -26,17 +26,6 @@ void DescribePhonebook(const std::filesystem::path& file, OemCodePage page,
   if (!opened.Recognised()) return;
   PhonebookFile& phonebook =
       opened.v3 ? static_cast<PhonebookFile&>(*opened.v3) : static_cast<PhonebookFile&>(*opened.v5);
-  // A file cut short (a copy that stopped, a full floppy) is refused as the
-  // transfers refuse it: a count the file cannot back would send the user on
-  // to a transfer that fails.
-  if (phonebook.Count() > 0 && phonebook.DataOffset() >= 0) {
-    const fileio::InputFile input = fileio::InputFile::Open(file, fileSystem);
-    const std::int64_t lastRecordEnd =
-        std::int64_t{phonebook.DataOffset()} +
-        std::int64_t{phonebook.Count() - 1} * phonebook.RecordSize() +
-        std::min<std::int64_t>(phonebook.RecordSize(), std::int64_t{kPhonebookRecordSize});
-    if (input.Size() < lastRecordEnd) throw input.Truncated();
-  }
   out.kind = FileDescription::Kind::kPhonebook;
   out.phonebookVersion = opened.v3 ? 3 : 5;
   out.phonebookRecords = phonebook.Count();

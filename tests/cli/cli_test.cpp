@@ -339,7 +339,13 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
   WritePhonebook5(data_ / "v4.DAN", {Contact("Martin")}, LayoutOfVersion('4'));
   WritePhonebook5(data_ / "coupe.DAN", {Contact("Martin"), Contact("Zoé")});
   ShrinkSize(data_ / "coupe.DAN", 768 * 2 + 100);  // the second record cut short
-  WriteBytes(data_ / "v4.DBF", Bytes{1});          // an existing output: not a declined replacement
+  // Its output is there: the cut is told before any question is asked.
+  WriteBytes(data_ / "coupe.DBF", Bytes{1});
+  // Twelve records, and a header that counts 256 more: more than a preview
+  // shows, so that only the file's size tells.
+  WritePhonebook5(data_ / "loin.DAN", std::vector<Phonebook5Values>(12, Contact("Martin")));
+  IncrementByte(data_ / "loin.DAN", 97, 1);
+  WriteBytes(data_ / "v4.DBF", Bytes{1});  // an existing output: not a declined replacement
   WriteSettings(data_ / "morvil.ini", {{2, 1}});
   WriteSettings(data_ / "hors.ini", {{1, 1}, {3, 300}});
   WritePhonebook5(data_ / "bloque.DAN", {Contact("Martin")});
@@ -361,6 +367,9 @@ TEST_F(Cli, FailuresGoToStandardErrorWithStatusOne) {
        (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
       // info does not claim records the file does not hold: a script that
       // checks a file with it is told what the transfer would be told.
+      {"preview of a phonebook far shorter than its record count",
+       {"montrer", "loin.DAN"},
+       (data_ / "loin.DAN").string() + " : Lecture au delà de la fin de fichier"},
       {"info of a phonebook shorter than its record count",
        {"info", "coupe.DAN"},
        (data_ / "coupe.DAN").string() + " : Lecture au delà de la fin de fichier"},
