@@ -123,11 +123,12 @@ class CsvReader {
   bool More();
   // One row, its fields into spans_ when `keep`; false at the end of the file.
   bool ReadRow(bool keep, RowShape& shape);
-  // The row's fields from windowPos_ as long as each is plain (unquoted,
-  // no control, known to be UTF-8) and ends in the window, as most are:
-  // true when the row ended so, false with windowPos_ at the first field
-  // left for the full reading.
-  bool ReadPlainFields(bool keep, RowShape& shape);
+  // A row's fields from its start as long as each is plain (unquoted, no
+  // control, known to be UTF-8) and ends in the window, as most are: true
+  // when the row ended so, false with windowPos_ at the first field left for
+  // the full reading (the row's start when it is not known to be UTF-8).
+  template <bool kKeep>
+  bool ReadPlainFields(RowShape& shape);
   // A field's text, unquoted or quoted, from windowPos_ into field_; the
   // byte that ends it is left at windowPos_.
   void ReadUnquoted();

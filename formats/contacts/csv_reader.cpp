@@ -282,21 +282,31 @@ void CsvReader::ReadQuoted() {
   }
 }
 
-bool CsvReader::ReadPlainFields(bool keep, RowShape& shape) {
+template <bool kKeep>
+bool CsvReader::ReadPlainFields(RowShape& shape) {
+  // Called first for a row: no field of it is kept yet.
   // Each word of the row is read once, and every stop in it taken in turn.
   // What the loop asks is held in locals: the stores into the spans would
   // otherwise make the compiler read the members again each time.
   const char* const bytes = window_.data();
   const std::size_t end = windowEnd_;
+  // A window grown past the longest field there may be, for a row longer
+  // than itself, is left to the full reading, which tells a field too long.
+  if (end > kMaxFieldOctets) return false;
   const char separator = separator_;
   const std::uint64_t separators = Repeated(separator);
-  // The window's bytes before it are known to be UTF-8.
-  const std::int64_t known = valid_.ValidUntil() - OffsetOf(0);
+  const std::size_t rowStart = windowPos_;
   std::size_t count = shape.count;
   bool blank = shape.blank;
-  std::size_t fieldStart = windowPos_;
-  bool ended = false;
-  for (std::size_t at = fieldStart; at < end && !ended; at += sizeof(std::uint64_t)) {
+  std::size_t fieldStart = rowStart;
+  const auto field = [&](std::size_t stop) {
+    const std::string_view text(bytes + fieldStart, stop - fieldStart);
+    if (blank) blank = IsBlankField(text);
+    if constexpr (kKeep) spans_.push_back({fieldStart, stop - fieldStart});
+    ++count;
+    fieldStart = stop + 1;
+  };
+  for (std::size_t at = rowStart; at < end; at += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);
     std::uint64_t stops = EveryStop(word, separators);
@@ -304,36 +314,46 @@ bool CsvReader::ReadPlainFields(bool keep, RowShape& shape) {
     for (; stops != 0; stops &= stops - 1) {
       const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
       const char c = bytes[stop];
-      if (c != separator) {
-        if (c == '"') {
-          // Only a quote that opens a field quotes it.
-          if (stop == fieldStart) break;
-          continue;
-        }
-        // A NUL or another control: the field is left to the full reading.
-        if (c != '\n' && c != '\r') break;
+      if (c == separator) {
+        field(stop);
+        continue;
       }
-      // So is one too long or not known to be UTF-8.
-      if ((stop - fieldStart > kMaxFieldOctets) | (static_cast<std::int64_t>(stop) > known)) break;
-      const std::string_view text(bytes + fieldStart, stop - fieldStart);
-      if (blank) blank = IsBlankField(text);
-      if (keep) spans_.push_back({fieldStart, stop - fieldStart});
-      ++count;
-      fieldStart = stop + 1;
-      if (c != separator) {
-        ended = true;
-        break;
+      if (c == '"') {
+        // Only a quote that opens a field quotes it.
+        if (stop == fieldStart) break;
+        continue;
       }
+      // A NUL or another control is left to the full reading.
+      if (c != '\n' && c != '\r') break;
+      // A row known to be UTF-8 throughout, as nearly all are but one cut
+      // by the window's end, needs no look of its own; another is read
+      // again in full.
+      if (!valid_.ValidBefore(OffsetOf(stop))) {
+        if constexpr (kKeep) spans_.clear();
+        windowPos_ = rowStart;
+        return false;
+      }
+      field(stop);
+      shape.count = count;
+      shape.blank = blank;
+      windowPos_ = fieldStart;
+      if (c == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
+      ++line_;
+      return true;
     }
-    if (stops != 0 && !ended) break;
+    if (stops != 0) break;
+  }
+  // The fields before the one left to the full reading are known to be
+  // UTF-8 when the byte that ended the last of them is.
+  if (fieldStart > rowStart && !valid_.ValidBefore(OffsetOf(fieldStart - 1))) {
+    if constexpr (kKeep) spans_.clear();
+    windowPos_ = rowStart;
+    return false;
   }
   shape.count = count;
   shape.blank = blank;
   windowPos_ = fieldStart;
-  if (!ended) return false;
-  if (bytes[fieldStart - 1] == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
-  ++line_;
-  return true;
+  return false;
 }
 
 void CsvReader::Store(int line, std::string_view text, bool known, bool keep) {
@@ -373,7 +393,7 @@ bool CsvReader::ReadRow(bool keep, RowShape& shape) {
     ++line_;
   }
   rowLine_ = line_;
-  if (utf8_ && ReadPlainFields(keep, shape)) return true;
+  if (utf8_ && (keep ? ReadPlainFields<true>(shape) : ReadPlainFields<false>(shape))) return true;
   for (;;) {
     const int fieldLine = line_;
     // The byte that ends the field, -1 at the end of the file.

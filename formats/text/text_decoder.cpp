@@ -527,23 +527,19 @@ bool TextDecoder::SpellAt(std::string_view text, std::size_t i, char32_t c, Ansi
   return wrote;
 }
 
+// For UTF-8, DecodeUtf8 with the blanking of BlankControls folded in: the
+// values of a vCard or a CSV row are read once, not once to decode and once
+// to blank. They are short, and half of them plain ASCII from end to end:
+// the text is copied first, and only what follows its plain start is
+// decoded, over its own copy, which it never outgrows unless a character is
+// spelt out.
 void TextDecoder::DecodeTextWithoutControls(std::string_view text, AnsiString& out,
                                             std::vector<char32_t>* spelled) const {
-  if (kind_ == Kind::kUtf8) {
-    DecodeUtf8WithoutControls(text, out, spelled);
+  if (kind_ != Kind::kUtf8) {
+    DecodeText(text, out, spelled);
+    BlankControls(out);
     return;
   }
-  DecodeText(text, out, spelled);
-  BlankControls(out);
-}
-
-// DecodeUtf8 with the blanking of BlankControls folded in: the values of a
-// vCard or a CSV row are read once, not once to decode and once to blank.
-// They are short, and half of them plain ASCII from end to end: the text is
-// copied first, and only what follows its plain start is decoded, over its
-// own copy, which it never outgrows unless a character is spelt out.
-void TextDecoder::DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
-                                            std::vector<char32_t>* spelled) const {
   out.assign(text);
   const std::size_t plain = PlainAsciiPrefix(text);
   if (plain < text.size()) DecodeUtf8WithoutControlsFrom(text, plain, out, spelled);

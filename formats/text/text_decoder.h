@@ -74,9 +74,8 @@ class TextDecoder {
   void Spell(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
   void DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                   std::vector<char32_t>* spelled) const;
-  void DecodeUtf8WithoutControls(std::string_view text, AnsiString& out,
-                                 std::vector<char32_t>* spelled) const;
-  // The same over `out`, a copy of `text`, from `from` on.
+  // DecodeTextWithoutControls for UTF-8 over `out`, a copy of `text`, from
+  // `from` on.
   void DecodeUtf8WithoutControlsFrom(std::string_view text, std::size_t from, AnsiString& out,
                                      std::vector<char32_t>* spelled) const;
   // `c`, which the target page lacks, spelt out at `o` of `out`, the next
