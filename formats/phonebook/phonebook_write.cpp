@@ -44,18 +44,21 @@ inline void CopyToPage(const CodePage& page, AnsiView text, unsigned char* dst) 
   if (size % 8 != 0) copyWord(size - 8);
 }
 
-// Where each value goes: the most a text may hold and the field its kept
-// text fills (the postcode: its whole copy; its short one is made apart).
+// Where each value goes: the most a text may hold, the field its kept text
+// fills (the postcode: its whole copy; its short one is made apart), and
+// whether it is held in upper case.
 struct ValueSlot {
   std::size_t textMax;
   RecordField field;
+  bool upperCase;
 };
 
 constexpr std::array<ValueSlot, kPhonebook5ValueCount> MakeSlots() {
   std::array<ValueSlot, kPhonebook5ValueCount> slots{};
   for (std::size_t v = 0; v < slots.size(); ++v) {
     slots[v] = {v == kV5Notes ? kPhonebookNotesMax : kPhonebookTextMax,
-                v == kV5Postal ? kV5PostalFull : kPhonebook5Fields[v]};
+                v == kV5Postal ? kV5PostalFull : kPhonebook5Fields[v],
+                Phonebook5File::HeldUpperCase(v)};
   }
   return slots;
 }
@@ -134,7 +137,13 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
         (size > head && !TrimBlanks(AnsiView(data + head, size - head)).empty())) {
       cut |= std::uint32_t{1} << i;
     }
-    if (!HeldUpperCase(i)) CopyToPage(page_, kept, record_.data() + slot.field.offset);
+    // Upper-casing never makes or removes a blank, so doing it while
+    // encoding, after the trim, gives the same bytes as doing it first.
+    if (slot.upperCase) {
+      EncodeUpperCase(record_.data() + slot.field.offset, kept);
+    } else {
+      CopyToPage(page_, kept, record_.data() + slot.field.offset);
+    }
   }
   cut_ = cut;
   // The short copy of the postcode is cut before it is trimmed: "  12345"
@@ -142,11 +151,6 @@ void Phonebook5File::FillRecord(const Phonebook5Values& values) {
   const RecordField shortPostal = kPhonebook5Fields[kV5Postal];
   CopyToPage(page_, TrimBlanks(AnsiView(values[kV5Postal]).substr(0, shortPostal.width)),
              record_.data() + shortPostal.offset);
-  // Upper-casing never makes or removes a blank, so doing it while
-  // encoding, after the trim, gives the same bytes as doing it first.
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (HeldUpperCase(i)) EncodeUpperCase(record_.data() + kPhonebook5Fields[i].offset, kept_[i]);
-  }
 }
 
 void Phonebook5File::AppendRecord() {

@@ -321,7 +321,11 @@ TEST(PhonebookWriteTest, UpperBytesAreEncodedThroughThePageWhereverTheyStand) {
         // Every length from 1 to the width comes up, around and past a word.
         const std::size_t length = 1 + (r * 13 + v * 3) % width;
         std::string text;
-        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (k + v) % 26);
+        // Every ASCII byte but the blank, the edges of a-z among them, so
+        // that upper-casing is seen to take those letters only.
+        for (std::size_t k = 0; k < length; ++k) {
+          text += static_cast<char>(0x21 + (k * 7 + r + v) % 95);
+        }
         // Every upper byte, 0x80 to 0xFF, comes up somewhere.
         text[r % length] = static_cast<char>(0x80 + (r * 5 + v * 11) % 128);
         text[(r * 3 + 1) % length] = static_cast<char>(0x80 + (r * 7 + v) % 128);
