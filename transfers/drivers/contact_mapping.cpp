@@ -145,7 +145,7 @@ void AppendPageRow(const std::array<std::string_view, N>& record, const Columns&
 // The same for texts that are UTF-8 already: seen where they are, not copied.
 void ConvertAll(const Utf8Record5& record, std::string_view /*lineBreak*/, CardScratch& scratch) {
   for (std::size_t i = 0; i < record.text.size(); ++i) {
-    scratch.value[i] = TrimBlanks(record.text[i].view());
+    scratch.value[i] = record.trimmed ? record.text[i].view() : TrimBlanks(record.text[i].view());
   }
 }
 

@@ -73,6 +73,9 @@ void AppendCard(const Phonebook5Values& record, std::string_view uid, VcardVersi
 // source read with every character it holds, which vCard and CSV keep.
 struct Utf8Record5 {
   std::array<Utf8String, kPhonebook5ValueCount> text;
+  // Whether no text has blanks at either end already, as a dBase source
+  // reads them: the card and the row need not look again.
+  bool trimmed = false;
 };
 void AppendCard(const Utf8Record5& record, std::string_view uid, VcardVersion version,
                 CardScratch& scratch, std::string& out);

@@ -74,6 +74,7 @@ bool DbaseSource::Next(TransferRecord& record, RecordContext& context) {
   if (text_ == RecordText::kUtf8) {
     // vCard and CSV keep no blanks around a value: none is decoded.
     dbf_.GetTrimmedValues(j - 1, fieldOf_, record.utf8.text);
+    record.utf8.trimmed = true;
   } else {
     dbf_.GetValues(j - 1, fieldOf_, record.fields5);
   }
