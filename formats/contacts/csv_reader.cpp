@@ -129,42 +129,20 @@ void CsvReader::FailTooLong() const {
 }
 
 void CsvReader::DetectEncoding() {
-  // Valid UTF-8 throughout, a character cut by the window's end carried over.
-  std::string carry;
+  // Valid UTF-8 throughout, looked at window after window as the rows will
+  // be; a character cut by a window's end leaves at most three bytes
+  // undecided, so that any more before the end read tells a byte that is not.
+  utf8::ValidWindows check(fileOffset_);
   std::int64_t offset = fileOffset_;
   std::vector<char> buffer(fileio::kFileBufferSize);
-  utf8_ = true;
   while (offset < fileSize_) {
     const std::size_t got = file_.ReadAt(offset, buffer.data(), buffer.size());
     if (got == 0) break;
     offset += static_cast<std::int64_t>(got);
-    std::string_view text(buffer.data(), got);
-    std::string joined;
-    if (!carry.empty()) {
-      joined = carry;
-      joined.append(text);
-      text = joined;
-      carry.clear();
-    }
-    const bool last = offset >= fileSize_;
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (static_cast<unsigned char>(text[i]) < 0x80) {
-        ++i;
-        continue;
-      }
-      const std::size_t at = i;
-      if (!utf8::Next(text, i)) {
-        if (!last && text.size() - at < 4) {
-          carry.assign(text.substr(at));
-          break;
-        }
-        utf8_ = false;
-        return;
-      }
-    }
+    check.Feed(std::string_view(buffer.data(), got), offset >= fileSize_);
+    if (!check.ValidBefore(offset - 3)) break;
   }
-  if (!carry.empty()) utf8_ = false;
+  utf8_ = check.ValidBefore(offset);
 }
 
 void CsvReader::DetectSeparator() {
