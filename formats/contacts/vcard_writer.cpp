@@ -151,8 +151,15 @@ void VcardWriter::Property(std::string_view nameAndParameters,
     to = EscapedInto(value, to);
   }
   const auto length = static_cast<std::size_t>(to - line);
+  if (length <= kLineOctets) {
+    // The line end goes in the room too: the slack holds it.
+    to[0] = '\r';
+    to[1] = '\n';
+    out_.resize(start + length + 2);
+    return;
+  }
   out_.resize(start + length);
-  if (length > kLineOctets) Fold(start);
+  Fold(start);
   out_ += "\r\n";
 }
 
