@@ -20,8 +20,11 @@ namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-// Bytes past the window's end that a word read there may cover.
-constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
+// Sixteen bytes in one vector register where the machine has them (SSE2 on
+// x86-64, NEON on ARM), through the compilers' own vector types.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+// Bytes past the window's end that a piece read there may cover.
+constexpr std::size_t kWordSlack = sizeof(Bytes16);
 
 // The high bit of each byte of `word` that is a control (below 0x20) or
 // `stop` (repeated in every byte of `stops`). Only the lowest bit set is
@@ -57,14 +60,17 @@ std::uint64_t StopBits(std::uint64_t word, std::uint64_t stops) {
 
 std::uint64_t Repeated(char byte) { return kEveryByte * static_cast<unsigned char>(byte); }
 
-// The high bit of each byte of `word` that is a control (below 0x20), a
-// quote or the byte `separators` repeats: all of them, each for sure, no
-// borrow crossing from byte to byte.
-std::uint64_t EveryStop(std::uint64_t word, std::uint64_t separators) {
-  constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
-  const auto zeros = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHighBits; };
-  const std::uint64_t controls = ~(((word & kLow7) + kEveryByte * 0x60) | word) & kHighBits;
-  return controls | zeros(word ^ separators) | zeros(word ^ Repeated('"'));
+// The high bit of each byte of the sixteen at `bytes` that is a control
+// (below 0x20), a quote or `separator`, in two words: each for sure.
+void EveryStop16(const char* bytes, char separator, std::uint64_t (&stops)[2]) {
+  Bytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  const auto marked =
+      static_cast<Bytes16>((v < 0x20) | (v == static_cast<unsigned char>(separator)) |
+                           (v == static_cast<unsigned char>('"')));
+  std::memcpy(stops, &marked, sizeof stops);
+  stops[0] &= kHighBits;
+  stops[1] &= kHighBits;
 }
 
 bool IsBlankText(std::string_view text) {
@@ -263,7 +269,8 @@ void CsvReader::ReadQuoted() {
 template <bool kKeep>
 bool CsvReader::ReadPlainFields(RowShape& shape) {
   // Called first for a row: no field of it is kept yet.
-  // Each word of the row is read once, and every stop in it taken in turn.
+  // Each piece of sixteen bytes of the row is looked at once, and every stop
+  // in it taken in turn.
   // What the loop asks is held in locals: the stores into the spans would
   // otherwise make the compiler read the members again each time.
   const char* const bytes = window_.data();
@@ -272,7 +279,6 @@ bool CsvReader::ReadPlainFields(RowShape& shape) {
   // than itself, is left to the full reading, which tells a field too long.
   if (end > kMaxFieldOctets) return false;
   const char separator = separator_;
-  const std::uint64_t separators = Repeated(separator);
   const std::size_t rowStart = windowPos_;
   std::size_t count = shape.count;
   bool blank = shape.blank;
@@ -284,43 +290,47 @@ bool CsvReader::ReadPlainFields(RowShape& shape) {
     ++count;
     fieldStart = stop + 1;
   };
-  for (std::size_t at = rowStart; at < end; at += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    std::uint64_t stops = EveryStop(word, separators);
-    if (end - at < sizeof word) stops &= (std::uint64_t{1} << (8 * (end - at))) - 1;
-    for (; stops != 0; stops &= stops - 1) {
-      const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-      const char c = bytes[stop];
-      if (c == separator) {
+  for (std::size_t piece = rowStart; piece < end; piece += sizeof(Bytes16)) {
+    std::uint64_t halves[2];
+    EveryStop16(bytes + piece, separator, halves);
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::size_t at = piece + half * sizeof(std::uint64_t);
+      if (at >= end) break;
+      std::uint64_t stops = halves[half];
+      if (end - at < sizeof stops) stops &= (std::uint64_t{1} << (8 * (end - at))) - 1;
+      for (; stops != 0; stops &= stops - 1) {
+        const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        const char c = bytes[stop];
+        if (c == separator) {
+          field(stop);
+          continue;
+        }
+        if (c == '"') {
+          // Only a quote that opens a field quotes it.
+          if (stop == fieldStart) goto fullReading;
+          continue;
+        }
+        // A NUL or another control is left to the full reading.
+        if (c != '\n' && c != '\r') goto fullReading;
+        // A row known to be UTF-8 throughout, as nearly all are but one cut
+        // by the window's end, needs no look of its own; another is read
+        // again in full.
+        if (!valid_.ValidBefore(OffsetOf(stop))) {
+          if constexpr (kKeep) spans_.clear();
+          windowPos_ = rowStart;
+          return false;
+        }
         field(stop);
-        continue;
+        shape.count = count;
+        shape.blank = blank;
+        windowPos_ = fieldStart;
+        if (c == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
+        ++line_;
+        return true;
       }
-      if (c == '"') {
-        // Only a quote that opens a field quotes it.
-        if (stop == fieldStart) break;
-        continue;
-      }
-      // A NUL or another control is left to the full reading.
-      if (c != '\n' && c != '\r') break;
-      // A row known to be UTF-8 throughout, as nearly all are but one cut
-      // by the window's end, needs no look of its own; another is read
-      // again in full.
-      if (!valid_.ValidBefore(OffsetOf(stop))) {
-        if constexpr (kKeep) spans_.clear();
-        windowPos_ = rowStart;
-        return false;
-      }
-      field(stop);
-      shape.count = count;
-      shape.blank = blank;
-      windowPos_ = fieldStart;
-      if (c == '\r' && Available() && window_[windowPos_] == '\n') ++windowPos_;
-      ++line_;
-      return true;
     }
-    if (stops != 0) break;
   }
+fullReading:
   // The fields before the one left to the full reading are known to be
   // UTF-8 when the byte that ended the last of them is.
   if (fieldStart > rowStart && !valid_.ValidBefore(OffsetOf(fieldStart - 1))) {
