@@ -92,10 +92,38 @@ void Phonebook5File::Create() {
 void Phonebook5File::EncodeUpperCase(unsigned char* dst, AnsiView text) {
   if (!upperReady_) MakeUpperTable();
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
   bool spelt = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    dst[i] = upperOem_[src[i]];
-    spelt |= upperSpelt_[src[i]];
+  // A word of ASCII has its a-z made A-Z in one go (the page keeps ASCII as
+  // it is, and no ASCII capital is missing); a word with an upper byte goes
+  // through the table. Words are whole, the last one overlapping the one
+  // before: its bytes get the same values again.
+  const auto upperWord = [&](std::size_t at) {
+    constexpr std::uint64_t kUpperHalf = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, src + at, sizeof word);
+    if ((word & kUpperHalf) == 0) {
+      // The top bit of a byte: from 'a' up, then from '{' up; no carry
+      // crosses a byte below 0x80.
+      const std::uint64_t fromA = word + 0x1F1F1F1F1F1F1F1Full;
+      const std::uint64_t pastZ = word + 0x0505050505050505ull;
+      word ^= (fromA & ~pastZ & kUpperHalf) >> 2;
+      std::memcpy(dst + at, &word, sizeof word);
+      return;
+    }
+    for (std::size_t k = at; k < at + 8; ++k) {
+      dst[k] = upperOem_[src[k]];
+      spelt |= upperSpelt_[src[k]];
+    }
+  };
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      dst[i] = upperOem_[src[i]];
+      spelt |= upperSpelt_[src[i]];
+    }
+  } else {
+    for (std::size_t at = 0; at + 8 <= size; at += 8) upperWord(at);
+    if (size % 8 != 0) upperWord(size - 8);
   }
   // Capitals the page lacks are rare: they are looked for again only then.
   if (!spelt) return;
