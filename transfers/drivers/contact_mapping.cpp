@@ -670,7 +670,14 @@ void ContactTextLanding::Land(const Utf8Record5& record, Phonebook5Values& value
 
 void ContactTextLanding::Land(const Utf8Views5& record, Phonebook5Values& values,
                               std::vector<char32_t>& spelled) {
-  for (std::size_t v = 0; v < values.size(); ++v) LandText(record[v], values[v], spelled);
+  for (std::size_t v = 0; v < values.size(); ++v) {
+    // A table's row leaves most of the 22 values empty: no call for them.
+    if (record[v].empty()) {
+      values[v].clear();
+    } else {
+      LandText(record[v], values[v], spelled);
+    }
+  }
 }
 
 void ContactTextLanding::LandText(const Utf8String& text, AnsiString& value,
