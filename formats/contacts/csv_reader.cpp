@@ -126,8 +126,8 @@ CsvReader::CsvReader(const std::filesystem::path& path, const CsvReadOptions& op
 }
 
 void CsvReader::Fail(int line, const std::string& problem) const {
-  ThrowRefusal(Fill(Tr("Le fichier CSV %1, ligne %2 : %3. Rien n'a été écrit."),
-                    {DisplayPath(path_), std::to_string(line), problem}));
+  throw RuntimeError(kUnreadableLine, Fill(Tr("Le fichier CSV %1, ligne %2 : %3."),
+                                           {DisplayPath(path_), std::to_string(line), problem}));
 }
 
 void CsvReader::FailTooLong() const {

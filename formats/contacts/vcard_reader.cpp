@@ -271,8 +271,9 @@ std::string LongLine() {
 }  // namespace
 
 void VcardReader::Fail(int line, const std::string& problem) const {
-  ThrowRefusal(Fill(Tr("Le fichier vCard %1, ligne %2 : %3. Rien n'a été écrit."),
-                    {DisplayPath(path_), std::to_string(std::max(line, 1)), problem}));
+  throw RuntimeError(kUnreadableLine,
+                     Fill(Tr("Le fichier vCard %1, ligne %2 : %3."),
+                          {DisplayPath(path_), std::to_string(std::max(line, 1)), problem}));
 }
 
 bool VcardReader::Refill() {

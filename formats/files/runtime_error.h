@@ -38,6 +38,9 @@ enum RuntimeErrorCode : int {
   // The user stopped the transfer between two records: nothing was written.
   // Not a failure, but it leaves the record loop by the same road.
   kStopped = 1003,
+  // A vCard or CSV file refused at one of its lines. Reading it is all that
+  // failed: a transfer adds that it wrote nothing, a look at the file does not.
+  kUnreadableLine = 1004,
 };
 
 // The one exception type of the system: a code and its French text (UTF-8).

@@ -122,6 +122,37 @@ TEST_F(AddressBookCli, RefusedSourcesNameTheirLineAndWriteNothing) {
   }
 }
 
+// Nothing written is news only from a command that would have written: the
+// commands that only look at a file end the reader's refusal at its line.
+TEST_F(AddressBookCli, OnlyATransferSaysABrokenSourceGotNothingWritten) {
+  const std::string nothingWritten = " Rien n'a été écrit.\n";
+  WriteText(dir_ / "x.vcf", "BEGIN:VCARD\r\nFN:a\r\n");
+  WriteText(dir_ / "x.csv", "Nom;Ville\r\n\"a;b\r\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* line;
+    bool writes;
+  } rows[] = {
+      {{"info", "x.vcf"}, "x.vcf, ligne 2 : ", false},
+      {{"info", "x.csv"}, "x.csv, ligne 2 : ", false},
+      {{"montrer", "x.vcf"}, "x.vcf, ligne 2 : ", false},
+      {{"montrer", "x.csv"}, "x.csv, ligne 2 : ", false},
+      {{"info", "--json", "x.vcf"}, "x.vcf, ligne 2 : ", false},
+      {{"vcf2dan", "x.vcf", "--yes"}, "x.vcf, ligne 2 : ", true},
+      {{"csv2dan", "x.csv", "--yes"}, "x.csv, ligne 2 : ", true},
+      {{"vcf2dan", "x.vcf", "--essai"}, "x.vcf, ligne 2 : ", true},
+  };
+  for (const auto& row : rows) {
+    const std::string name = row.args[0] + " " + row.args[1];
+    const CliRun run = RunCli(row.args, dir_.path());
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_NE(run.err.find(row.line), std::string::npos) << name << ": " << run.err;
+    const bool told = run.err.ends_with(nothingWritten);
+    EXPECT_EQ(told, row.writes) << name << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with(".\n")) << name << ": " << run.err;
+  }
+}
+
 TEST_F(AddressBookCli, OptionsBelongToTheirCommands) {
   const std::vector<std::vector<std::string>> usageErrors = {
       {"dan2csv", "--vcard3", "CLIENTS.DAN"},

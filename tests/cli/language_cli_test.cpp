@@ -214,7 +214,7 @@ TEST_F(CliLanguage, StandardInputIsNotCalledAFileInEitherLanguage) {
        unfinishedCard,
        kEnglish,
        "morvil-cli: Standard input (vCard), line 2: the card begun on line 1 is not finished "
-       "(END:VCARD missing). Nothing was written.\n"},
+       "(END:VCARD missing).\n"},
   };
   for (const auto& row : rows) {
     const CliRun run = RunCli(row.args, dir_.path(), {.input = row.input, .env = row.env});

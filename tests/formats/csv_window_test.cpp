@@ -146,9 +146,9 @@ class PlainReading {
 
 std::string RefusalOf(const RuntimeError& error) {
   const std::string& text = error.text();
+  // "Le fichier CSV F, ligne N : PROBLEM." less the file and the full stop.
   const std::size_t from = text.find("ligne ");
-  const std::size_t to = text.find(". Rien n'a");
-  return text.substr(from, to - from);
+  return text.substr(from, text.size() - 1 - from);
 }
 
 Reading ByTheReader(const std::filesystem::path& file) {

@@ -89,7 +89,7 @@ TransferResult RunTransfer(TransferId id, const TransferInputs& inputs, Transfer
     user.ShowMessage(MessageType::kError, Tr(kNoSourceMessage));
     return result;
   }
-  {
+  try {
     BusyScope busy(user);
     const OutputPlan plan =
         CheckedOutputPlan(inputs.source, transfer.source, transfer.sink, options,
@@ -107,6 +107,12 @@ TransferResult RunTransfer(TransferId id, const TransferInputs& inputs, Transfer
       const std::unique_ptr<RecordSink> sink = MakeRecordSink(id, plan.names, inputs, options);
       result.outcome = Carry(*source, *sink, plan, inputs, user, options, result);
     }
+  } catch (const RuntimeError& error) {
+    if (error.code() != kUnreadableLine) throw;
+    // The reader only says what it could not read; that the run stopped
+    // before any output was kept is the transfer's to tell.
+    throw RuntimeError(error.code(), error.text() + " " + Tr("Rien n'a été écrit."))
+        .AboutFile(error.file());
   }
   const bool told = result.outcome == TransferOutcome::kTransferred
                         ? !options.dryRun
