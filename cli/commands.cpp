@@ -136,7 +136,10 @@ int RunTransferCommand(const Transfer& transfer, const Invocation& invocation,
           // The transfer refuses an assignment that takes nothing where it
           // checks it, after the source's own checks; from here the refusal
           // says what to do about it.
-          if (error.text() == kNoAssignmentMessage) RefuseIfUnassigned(assignment, source);
+          if (error.text() == Tr(kNoAssignmentMessage) ||
+              error.text() == Tr(kNoColumnAssignedMessage)) {
+            RefuseIfUnassigned(assignment, source);
+          }
           throw;
         }
       });

@@ -102,6 +102,42 @@ TEST_F(SettingsCli, AssignmentThatTakesNothingIsRefusedBeforeTheQuestion) {
   }
 }
 
+// The refusal speaks of the source as its user knows it: a dBase file has
+// fields, a table columns. Without a settings file it also names the command
+// that proposes an assignment, in either language.
+TEST_F(SettingsCli, AnAssignmentThatTakesNothingIsToldInTheWordsOfTheSource) {
+  WriteSource(dir_ / "clients.dbf", 2);
+  WriteText(dir_ / "carnet.csv", "foo;bar\r\nA;B\r\n");
+  WriteIni(dir_ / "vide.ini", {"Nom=0"});
+  const std::string dbase =
+      "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) ";
+  const std::string csv =
+      "Aucune colonne CSV n'est affectée aux champs de l'annuaire (morvil.ini) ";
+  const std::string nothing = ": rien n'a été écrit. Voir morvil-cli map";
+  const std::string englishCsv =
+      "No CSV column is assigned to the phonebook's fields (morvil.ini): nothing was written. "
+      "See morvil-cli map";
+  const std::string carnet = (dir_ / "carnet.csv").string();
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string err;
+  } rows[] = {
+      {{"dbf2dan", "clients.dbf", "--settings", "vide.ini"}, {}, dbase + nothing + "."},
+      {{"csv2dan", "carnet.csv", "--settings", "vide.ini"}, {}, csv + nothing + "."},
+      {{"csv2dan", "carnet.csv"}, {}, csv + nothing + " --auto " + carnet + "."},
+      {{"csv2dan", "carnet.csv", "--settings", "vide.ini"}, {{"LANGUAGE", "en"}}, englishCsv + "."},
+      {{"csv2dan", "carnet.csv"}, {{"LANGUAGE", "en"}}, englishCsv + " --auto " + carnet + "."},
+  };
+  for (const auto& row : rows) {
+    const CliRun run = RunCli(row.args, dir_.path(), {.input = {}, .env = row.env});
+    EXPECT_EQ(run.status, 1) << row.args[0] << " " << row.args.size();
+    EXPECT_EQ(run.err, "morvil-cli: " + row.err + "\n") << row.args[0] << " " << row.args.size();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "carnet.DAN"));
+  EXPECT_FALSE(fs::exists(dir_ / "clients.DAN"));
+}
+
 // A settings file named on purpose must be there for dbf2dan; map makes it.
 TEST_F(SettingsCli, SettingsFileNamedOnTheCommandLine) {
   WriteSource(dir_ / "clients.dbf", 2);

@@ -270,38 +270,50 @@ TEST_F(FieldMapSettings, SaveThatCannotHoldSaysWhyNamingTheFile) {
 }
 
 // A transfer that would take no field of its source makes only empty records:
-// refused, whatever the reason.
+// refused, whatever the reason, in the words of the source's kind.
 TEST(FieldMapAssignment, NothingAssignedIsRefused) {
+  using Kind = FieldMap::SourceFields;
+  const std::string dbase =
+      "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien "
+      "n'a été écrit. Voir morvil-cli map.";
+  const std::string csv =
+      "Aucune colonne CSV n'est affectée aux champs de l'annuaire (morvil.ini) : rien "
+      "n'a été écrit. Voir morvil-cli map.";
   struct Case {
     const char* name;
     std::vector<std::pair<int, int>> entries;
     int sourceFields;
-    bool refused;
+    Kind kind;
+    const std::string* refusal;  // nullptr: taken
   };
   const Case cases[] = {
-      {"every entry at 0", {}, 15, true},
-      {"every number beyond the source's fields", {{2, 16}, {3, 128}, {21, 200}}, 15, true},
-      {"a source without fields", {{2, 1}}, 0, true},
-      {"one field of the source", {{2, 16}, {21, 15}}, 15, false},
-      {"its first field", {{0, 1}}, 1, false},
+      {"every entry at 0", {}, 15, Kind::kDbaseFields, &dbase},
+      {"every number beyond the source's fields",
+       {{2, 16}, {3, 128}, {21, 200}},
+       15,
+       Kind::kDbaseFields,
+       &dbase},
+      {"a source without fields", {{2, 1}}, 0, Kind::kDbaseFields, &dbase},
+      {"one field of the source", {{2, 16}, {21, 15}}, 15, Kind::kDbaseFields, nullptr},
+      {"its first field", {{0, 1}}, 1, Kind::kDbaseFields, nullptr},
+      {"a table, every entry at 0", {}, 4, Kind::kCsvColumns, &csv},
+      {"a table, every number beyond its columns", {{2, 5}}, 4, Kind::kCsvColumns, &csv},
+      {"a table, its last column", {{2, 4}}, 4, Kind::kCsvColumns, nullptr},
   };
   for (const Case& c : cases) {
     FieldMap map;
     for (const auto& [item, field] : c.entries)
       map.SetEntry(item, static_cast<std::uint8_t>(field));
-    if (!c.refused) {
-      EXPECT_NO_THROW(map.RefuseIfNothingAssigned(c.sourceFields)) << c.name;
+    if (c.refusal == nullptr) {
+      EXPECT_NO_THROW(map.RefuseIfNothingAssigned(c.sourceFields, c.kind)) << c.name;
       continue;
     }
     try {
-      map.RefuseIfNothingAssigned(c.sourceFields);
+      map.RefuseIfNothingAssigned(c.sourceFields, c.kind);
       ADD_FAILURE() << c.name << ": not refused";
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.code(), kRefused) << c.name;
-      EXPECT_EQ(error.text(),
-                "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien "
-                "n'a été écrit. Voir morvil-cli map.")
-          << c.name;
+      EXPECT_EQ(error.text(), *c.refusal) << c.name;
     }
   }
 }

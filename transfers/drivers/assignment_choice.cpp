@@ -83,6 +83,11 @@ void RefuseIfUnassigned(const SourceAssignment& assignment, const std::filesyste
                 "--settings), avec --sans-en-tete si le fichier n'a pas d'en-tête."),
              {path}));
   }
+  if (IsCsvSource(source)) {
+    ThrowRefusal(Fill(Tr("Aucune colonne CSV n'est affectée aux champs de l'annuaire (morvil.ini) "
+                         ": rien n'a été écrit. Voir morvil-cli map --auto %1."),
+                      {path}));
+  }
   ThrowRefusal(Fill(Tr("Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : "
                        "rien n'a été écrit. Voir morvil-cli map --auto %1."),
                     {path}));

@@ -132,11 +132,12 @@ void FieldMap::CheckFieldNumbers() const {
   }
 }
 
-void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount) const {
+void FieldMap::RefuseIfNothingAssigned(int sourceFieldCount, SourceFields kind) const {
   for (int i = 0; i < kUsedEntries; ++i) {
     if (entries_[i] != 0 && entries_[i] <= sourceFieldCount) return;
   }
-  ThrowRefusal(Tr(kNoAssignmentMessage));
+  ThrowRefusal(
+      Tr(kind == SourceFields::kCsvColumns ? kNoColumnAssignedMessage : kNoAssignmentMessage));
 }
 
 namespace {

@@ -65,17 +65,20 @@ class FieldMap {
   // above kHighestFieldNumber.
   void CheckFieldNumbers() const;
 
+  // What a source's fields are to its user: a dBase file's fields, a CSV
+  // table's columns.
+  enum class SourceFields { kDbaseFields, kCsvColumns };
+  enum class OutputFields { kPhonebook, kVcard, kCsv };
+
   // Refuses (before anything is asked or written) an assignment that takes
   // nothing from a source of `sourceFieldCount` fields: every item at 0 or
   // beyond the source's last field, or a source without fields. Such a
-  // transfer would only make empty records.
-  void RefuseIfNothingAssigned(int sourceFieldCount) const;
+  // transfer would only make empty records. `kind` words the refusal.
+  void RefuseIfNothingAssigned(int sourceFieldCount, SourceFields kind) const;
   // One line per item whose number lies beyond the source's last field: that
   // field of the output stays empty. UTF-8, naming the entry, the source's
   // fields as its user knows them (a dBase file's fields, a CSV table's
   // columns) and what stays empty in the output's own words.
-  enum class SourceFields { kDbaseFields, kCsvColumns };
-  enum class OutputFields { kPhonebook, kVcard, kCsv };
   [[nodiscard]] std::vector<std::string> AbsentFieldWarnings(
       int sourceFieldCount, SourceFields kind = SourceFields::kDbaseFields,
       OutputFields output = OutputFields::kPhonebook) const;

@@ -22,6 +22,10 @@ inline constexpr char kRecordWithoutNameMessage[] = N_("Fiche sans nom ni socié
 inline constexpr char kNoAssignmentMessage[] = N_(
     "Aucun champ dBase n'est affecté aux champs de l'annuaire (morvil.ini) : rien n'a été écrit. "
     "Voir morvil-cli map.");
+// The same refusal for a table, whose fields are its columns.
+inline constexpr char kNoColumnAssignedMessage[] =
+    N_("Aucune colonne CSV n'est affectée aux champs de l'annuaire (morvil.ini) : rien n'a été "
+       "écrit. Voir morvil-cli map.");
 
 // Closing messages. Paths are shown whole and clean (DisplayPath): absolute,
 // "." and ".." folded, never cut.

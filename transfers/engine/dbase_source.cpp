@@ -25,7 +25,7 @@ void RefuseMoreRecordsThan(std::uint64_t maxRecords, std::int32_t recordCount) {
 void CheckAssignment(const FieldMap& assignment, int sourceFieldCount, FieldMap::SourceFields kind,
                      FieldMap::OutputFields output, TransferUser& user) {
   assignment.CheckFieldNumbers();
-  assignment.RefuseIfNothingAssigned(sourceFieldCount);
+  assignment.RefuseIfNothingAssigned(sourceFieldCount, kind);
   for (const std::string& warning :
        assignment.AbsentFieldWarnings(sourceFieldCount, kind, output)) {
     user.Note(warning);
