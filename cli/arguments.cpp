@@ -377,6 +377,12 @@ bool NamesStandardOutput(std::string_view path) {
   return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
 }
 
+bool NamesStandardInput(std::string_view path) {
+  // Through a pipe the link leads to no regular file to read twice: the
+  // stream is copied as "-" is, and taken only where "-" may be read.
+  return path == "-" || path == "/dev/stdin" || path == "/dev/fd/0" || path == "/proc/self/fd/0";
+}
+
 const Transfer* TransferFor(Command command) {
   for (const Transfer& transfer : kTransfers) {
     if (CommandFor(transfer.id) == command) return &transfer;
@@ -452,7 +458,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       } else if (!invocation.sources.empty() && !def->transfer) {
         Fail(Fill(Tr("%1 n'accepte qu'un fichier, en trop : %2"), {command, arg}));
       } else {
-        invocation.sources.emplace_back(arg);
+        invocation.sources.emplace_back(NamesStandardInput(arg) ? std::filesystem::path("-")
+                                                                : std::filesystem::path(arg));
       }
       continue;
     }

@@ -118,6 +118,9 @@ struct OptionSpelling {
 // Whether an -o value names standard output: "-", or one of the system's
 // own names for it (/dev/stdout, /dev/fd/1, /proc/self/fd/1), taken as "-".
 [[nodiscard]] bool NamesStandardOutput(std::string_view path);
+// Whether a SOURCE names standard input: "-", or /dev/stdin, /dev/fd/0,
+// /proc/self/fd/0, taken as "-".
+[[nodiscard]] bool NamesStandardInput(std::string_view path);
 
 // Whether a command is a transfer: several sources, -o, --essai, -v, -q.
 [[nodiscard]] bool IsTransfer(Command command);

@@ -5,9 +5,11 @@
 // error; and file names that are not UTF-8, printed as ls quotes them.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -132,6 +134,40 @@ TEST_F(StandardStreams, TheSystemNamesOfStandardOutputAreStandardOutput) {
   const CliRun dbf = RunCli({"dan2dbf", "CLIENTS.DAN", "-o", "/dev/stdout"}, dir_.path());
   EXPECT_EQ(dbf.status, 2);
   EXPECT_TRUE(Has(dbf.err, "ne prend qu'un carnet vCard ou CSV")) << dbf.err;
+}
+
+// The system's names of standard input, as a SOURCE, are standard input: read
+// through a real pipe, where the link leads to no regular file, and refused
+// where "-" is, for the sources that are read by offsets.
+TEST_F(StandardStreams, TheSystemNamesOfStandardInputAreStandardInput) {
+  const auto piped = [this](const std::string& args) {
+    const std::string command = "cd '" + dir_.path().string() + "' && cat in/cartes.vcf | '" +
+                                std::string(MORVIL_CLI) + "' " + args +
+                                " > out.txt 2> err.txt; echo $? > status.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return std::array<std::string, 3>{Text(dir_ / "status.txt"), Text(dir_ / "out.txt"),
+                                      Text(dir_ / "err.txt")};
+  };
+  ASSERT_EQ(RunCli({"vcf2dan", "in/cartes.vcf", "-o", "file.DAN"}, dir_.path()).status, 0);
+  const Bytes whole = ReadBytes(dir_ / "file.DAN");
+  for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+    SCOPED_TRACE(name);
+    const auto [status, out, err] = piped(std::string("vcf2dan ") + name + " -o piped.DAN --yes");
+    EXPECT_EQ(status, "0\n") << err;
+    EXPECT_EQ(ReadBytes(dir_ / "piped.DAN"), whole);
+    EXPECT_TRUE(Has(out, "2 fiches transférées de l'entrée standard vers ")) << out;
+    const auto [infoStatus, info, infoErr] = piped(std::string("info ") + name);
+    EXPECT_EQ(infoStatus, "0\n") << infoErr;
+    EXPECT_EQ(info, "carnet d'adresses vCard\nfiches 2\n");
+    // With "-" the output must be named, and a dBase file is read by offsets.
+    const auto [unnamed, unnamedOut, unnamedErr] = piped(std::string("vcf2dan ") + name);
+    EXPECT_EQ(unnamed, "2\n");
+    EXPECT_TRUE(Has(unnamedErr, "nommez la sortie avec -o")) << unnamedErr;
+    const auto [dbase, dbaseOut, dbaseErr] = piped(std::string("dbf2dan ") + name + " -o x.DAN");
+    EXPECT_EQ(dbase, "2\n");
+    EXPECT_TRUE(Has(dbaseErr, "ne lit pas l'entrée standard")) << dbaseErr;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "x.DAN"));
 }
 
 // Standard output sent to the file the transfer writes: the output is put in
