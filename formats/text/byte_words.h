@@ -67,24 +67,37 @@ using Bytes16 = unsigned char __attribute__((vector_size(16)));
   return v;
 }
 
-// A comparison's lanes as two words, the first eight bytes in `low`.
+// A comparison's lanes as a mask of sixteen bits, the first byte in the
+// lowest: one instruction on SSE2 (every x86-64), and the first lane that
+// answered one count of trailing zeros instead of a test of each half.
 struct Lanes {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
+  std::uint32_t mask = 0;
 
   template <typename Compared>
   [[nodiscard]] static Lanes Of(const Compared& compared) {
     static_assert(sizeof compared == 16);
-    Lanes lanes;
-    std::memcpy(&lanes.low, &compared, 8);
-    std::memcpy(&lanes.high, reinterpret_cast<const unsigned char*>(&compared) + 8, 8);
-    return lanes;
+#if defined(__SSE2__)
+    using Chars16 = char __attribute__((vector_size(16)));
+    Chars16 chars;
+    std::memcpy(&chars, &compared, sizeof chars);
+    return Lanes{static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(chars))};
+#else
+    // Each lane's high bit gathered into one byte by a multiplication that
+    // moves the bits of the eight lanes to the top byte without carries.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, &compared, 8);
+    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&compared) + 8, 8);
+    const auto gather = [](std::uint64_t w) {
+      return static_cast<std::uint32_t>(((w & kHighBits) * 0x0002040810204081ull) >> 56);
+    };
+    return Lanes{gather(low) | (gather(high) << 8)};
+#endif
   }
-  [[nodiscard]] bool Any() const { return (low | high) != 0; }
+  [[nodiscard]] bool Any() const { return mask != 0; }
   // The first byte that answered, 16 when none did.
   [[nodiscard]] std::size_t First() const {
-    if (low != 0) return FirstMarked(low);
-    return high != 0 ? 8 + FirstMarked(high) : 16;
+    return static_cast<std::size_t>(std::countr_zero(mask | 0x10000u));
   }
 };
 
