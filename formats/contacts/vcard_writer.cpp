@@ -28,13 +28,7 @@ std::uint64_t MaybeEscaped(std::uint64_t w) {
 // read.
 std::uint64_t WordAt(const char* p, std::size_t n, std::size_t i) {
   if (i + 8 <= n) return byte_words::Load(p + i);
-  const std::size_t left = n - i;
-  if (n >= 8) return byte_words::Load(p + n - 8) >> (8 * (8 - left));
-  std::uint64_t w = 0;
-  for (std::size_t k = 0; k < left; ++k) {
-    w |= std::uint64_t{static_cast<unsigned char>(p[i + k])} << (8 * k);
-  }
-  return w;
+  return byte_words::LoadShort(reinterpret_cast<const unsigned char*>(p) + i, n - i);
 }
 
 // The byte a look marked, at p[i], into `to`: escaped, or as it is when it

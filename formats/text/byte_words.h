@@ -23,6 +23,27 @@ inline constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   return w;
 }
 
+// The `n` (0 to 8) bytes at `p` as the low end of a word whose other bytes
+// are 0, never a byte past them read: two loads that overlap, their common
+// bytes the same, instead of a step for each byte of a short text.
+[[nodiscard]] inline std::uint64_t LoadShort(const unsigned char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (n - 4)));
+  }
+  if (n >= 2) {
+    std::uint16_t first;
+    std::uint16_t last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 2, sizeof last);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (n - 2)));
+  }
+  return n == 1 ? std::uint64_t{p[0]} : 0;
+}
+
 [[nodiscard]] constexpr bool HasUpperHalf(std::uint64_t w) { return (w & kHighBits) != 0; }
 
 // The high bit of each byte 0, and perhaps of some bytes after the first

@@ -33,22 +33,20 @@ std::size_t Converted(const CodePage& page, const unsigned char* src, std::size_
   char* const start = to;
   std::size_t i = 0;
   while (i < n) {
-    if (i + 8 <= n) {
-      const std::uint64_t w = Load(src + i);
-      std::memcpy(to, &w, sizeof w);
-      const std::uint64_t upper = w & kHighBits;
-      if (upper == 0) {
-        to += 8;
-        i += 8;
-        continue;
-      }
-      const std::size_t ascii = FirstMarked(upper);
-      to += ascii;
-      i += ascii;
-    } else if (src[i] < 0x80) {
-      *to++ = static_cast<char>(src[i++]);
+    // The last bytes, fewer than a word, as one word too: the bytes past
+    // them read as 0, which is no upper-half byte.
+    const std::size_t take = std::min<std::size_t>(8, n - i);
+    const std::uint64_t w = take == 8 ? Load(src + i) : LoadShort(src + i, take);
+    std::memcpy(to, &w, sizeof w);
+    const std::uint64_t upper = w & kHighBits;
+    if (upper == 0) {
+      to += take;
+      i += take;
       continue;
     }
+    const std::size_t ascii = FirstMarked(upper);
+    to += ascii;
+    i += ascii;
     const CodePage::Utf8Bytes& bytes = page.Utf8OfUpperOem(src[i++]);
     std::memcpy(to, bytes.data(), bytes.size());
     to += bytes[3];
@@ -131,13 +129,8 @@ bool AppendField(const CodePage& page, std::string_view field, std::string& out,
       // the bytes shifted in are 0, and end the text there at the latest.
       lastWord(Load(p + n - 8) >> (8 * (8 - (n - i))), i);
     } else {
-      std::uint64_t w = kBlanks;
-      for (; i < n && p[i] != 0; ++i) {
-        const unsigned shift = 8 * static_cast<unsigned>(i);
-        w = (w & ~(std::uint64_t{0xFF} << shift)) | (std::uint64_t{p[i]} << shift);
-      }
-      look(w);
-      end = i;
+      // The same for a field shorter than a word.
+      lastWord(LoadShort(p, n), 0);
     }
   }
   if (controls != 0) return false;
