@@ -61,6 +61,27 @@ std::size_t ValueStart(std::string_view text) {
   return std::string_view::npos;
 }
 
+// The same, for a line read in the window: most heads hold no quote, so the
+// first ':' or '"' is looked for a word at a time, and a quote, if any, is
+// followed byte by byte from there.
+std::size_t ValueStartByWords(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t w = byte_words::Load(text.data() + i);
+    const std::uint64_t stops = byte_words::BytesEqual(w, ':') | byte_words::BytesEqual(w, '"');
+    if (stops != 0) {
+      i += byte_words::FirstMarked(stops);
+      break;
+    }
+  }
+  bool quoted = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
 // The property name of a head ("item1.TEL;TYPE=work"), group left out.
 std::string_view NameOf(std::string_view head) {
   std::string_view name = head.substr(0, head.find(';'));
@@ -127,7 +148,7 @@ HeadGlance GlanceAt(std::string_view head) {
   HeadGlance glance;
   std::size_t semicolon = head.size();
   std::size_t nameStart = 0;
-  for (std::size_t i = 0; i < head.size(); ++i) {
+  const auto look = [&](std::size_t i) {
     switch (head[i]) {
       case ';':
         if (semicolon == head.size()) semicolon = i;
@@ -156,7 +177,20 @@ HeadGlance GlanceAt(std::string_view head) {
       default:
         break;
     }
+  };
+  // Only the bytes that may mean something are looked at, a word at a time:
+  // with the letters folded to lower case, ';', '.', 'c', 'q' and 'b' mark
+  // them (and ESC or SO, which look and pass).
+  std::size_t i = 0;
+  for (; i + 8 <= head.size(); i += 8) {
+    const std::uint64_t folded = byte_words::Load(head.data() + i) | byte_words::kBlanks;
+    std::uint64_t marks = byte_words::BytesEqual(folded, ';') |
+                          byte_words::BytesEqual(folded, '.') |
+                          byte_words::BytesEqual(folded, 'c') |
+                          byte_words::BytesEqual(folded, 'q') | byte_words::BytesEqual(folded, 'b');
+    for (; marks != 0; marks &= marks - 1) look(i + byte_words::FirstMarked(marks));
   }
+  for (; i < head.size(); ++i) look(i);
   glance.name = head.substr(nameStart, semicolon - nameStart);
   const std::string_view name = glance.name;
   glance.binary = glance.binary || EqualsIgnoringCase(name, "PHOTO") ||
@@ -524,7 +558,7 @@ VcardReader::Glance VcardReader::Skim(bool keepSpans) {
     if (TrimWhite(line).empty()) continue;
     if (line.front() == ' ' || line.front() == '\t') return Glance::kUnsure;
     const int lineNumber = number;
-    const std::size_t colon = ValueStart(line);
+    const std::size_t colon = ValueStartByWords(line);
     if (colon == std::string_view::npos) return Glance::kUnsure;
     const HeadGlance head = GlanceAt(line.substr(0, colon));
     if (!head.plain) return Glance::kUnsure;

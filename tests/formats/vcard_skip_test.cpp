@@ -231,8 +231,13 @@ TEST(VcardSkipTest, ReadsAsLineByLineWhateverByteIsChanged) {
       "NOTE:une\r\n  note\r\nEND:VCARD\r\n",
       "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;QUOTED-PRINTABLE:a=\r\nb\r\nORG:Soci\xE9t\xE9\r\n"
       "END:VCARD\r\n",
+      // Heads longer than a word, read a word at a time up to their colon.
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.X-ABLABEL;TYPE=\"a:b\",Cell;X=Bx:x\r\nEND:VCARD\r\n",
   };
-  const char bytes[] = {'\0', '\r', '\n', ' ', ':', ';', '"', '=', '.', 'x', '\xC3', '\xFF'};
+  // With the letters of a head, and the controls that look like ';' and '.'
+  // once a word's letters are folded to lower case.
+  const char bytes[] = {'\0',   '\r',   '\n', ' ', ':', ';', '"', '=',    '.',    'x',
+                        '\xC3', '\xFF', 'B',  'b', 'C', 'q', 'Q', '\x1B', '\x0E', '\xBB'};
   for (const std::string& card : cards) {
     for (std::size_t at = 0; at < card.size(); ++at) {
       for (const char byte : bytes) {
