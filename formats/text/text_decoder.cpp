@@ -418,21 +418,20 @@ void TextDecoder::DecodeTrimmedToUtf8WithoutControls(const unsigned char* src, s
     text = TrimBlanks(
         text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
   }
-  out.clear();
-  AppendUtf8<true>(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
+  PutUtf8<true>(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, 0);
   // A control at either end has become a blank.
   if (!out.empty() && (out.front() == ' ' || out.back() == ' ')) TrimBlanksInPlace(out);
 }
 
 template <bool kBlankControls>
 void TextDecoder::ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const {
-  out.clear();
   const auto* nul = static_cast<const unsigned char*>(std::memchr(src, 0, n));
   const std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - src) : n;
   if (kind_ != Kind::kIconv) {
-    AppendUtf8<kBlankControls>(src, text, out);
+    PutUtf8<kBlankControls>(src, text, out, 0);
     return;
   }
+  out.clear();
   std::u32string chars;
   IconvChars(src, text, chars);
   for (const char32_t c : chars) AppendUnicode(c, out);
@@ -442,11 +441,13 @@ void TextDecoder::ToUtf8(const unsigned char* src, std::size_t n, std::string& o
 }
 
 template <bool kBlankControls>
-void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::string& out) const {
+void TextDecoder::PutUtf8(const unsigned char* src, std::size_t text, std::string& out,
+                          std::size_t start) const {
   // Whether the last character written was a control made a blank: the
   // next one joins it.
   bool inRun = false;
   if (kind_ == Kind::kUtf8) {
+    out.resize(start);
     out.reserve(out.size() + text);
     const std::string_view view(reinterpret_cast<const char*>(src), text);
     std::size_t i = 0;
@@ -470,8 +471,11 @@ void TextDecoder::AppendUtf8(const unsigned char* src, std::size_t text, std::st
   // Written in place, then cut to what was written: no append per byte.
   // Each character is copied as four bytes, the fourth overwritten by the
   // next one: room for one more.
-  const std::size_t start = out.size();
-  out.resize(start + text * 3 + 1);
+  // A record loop decodes each field into the string its value took last
+  // time: only the room that string lacks is filled before being written
+  // over, not the whole of it for every value.
+  const std::size_t room = start + text * 3 + 1;
+  if (out.size() < room) out.resize(room);
   char* to = out.data() + start;
   const auto put = [&](unsigned char b) {
     const std::uint32_t bytes = kBlankControls ? utf8OrControl_[b] : utf8Of_[b];

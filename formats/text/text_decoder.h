@@ -90,9 +90,11 @@ class TextDecoder {
   void IconvChars(const unsigned char* src, std::size_t n, std::u32string& chars) const;
   template <bool kBlankControls>
   void ToUtf8(const unsigned char* src, std::size_t n, std::string& out) const;
-  // The `text` bytes at `src` (no byte 0 among them) appended to `out`.
+  // The `text` bytes at `src` (no byte 0 among them) written over `out` from
+  // `start` on; `out` ends where they do.
   template <bool kBlankControls>
-  void AppendUtf8(const unsigned char* src, std::size_t text, std::string& out) const;
+  void PutUtf8(const unsigned char* src, std::size_t text, std::string& out,
+               std::size_t start) const;
 
   enum class Kind { kUtf8, kSingleByte, kIconv };
   Kind kind_;

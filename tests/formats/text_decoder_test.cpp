@@ -364,6 +364,44 @@ TEST(TextDecoderTest, ATrimmedValueIsTheDecodedTextTrimmed) {
   }
 }
 
+// A record loop decodes each value into the string the field's last value
+// took, longer or shorter: nothing of it may show through.
+TEST(TextDecoderTest, AValueDecodedOverAnotherIsTheValueAlone) {
+  using Decode = void (TextDecoder::*)(const unsigned char*, std::size_t, std::string&) const;
+  const struct {
+    const char* name;
+    Decode decode;
+  } ways[] = {
+      {"as it is", &TextDecoder::DecodeToUtf8},
+      {"without controls", &TextDecoder::DecodeToUtf8WithoutControls},
+      {"trimmed", &TextDecoder::DecodeTrimmedToUtf8WithoutControls},
+  };
+  const std::string values[] = {"",
+                                "a",
+                                "  Soci\x82t\x82 Martin   ",
+                                std::string(40, '\x82'),
+                                "Abcdefghijklmnop\x85",
+                                "x\x01\x02y\x7F",
+                                std::string("ab\0cd", 5)};
+  const std::string leftovers[] = {"", "z", std::string(200, '\xFF')};
+  for (const char* page : {"850", "CP1252", "utf-8", "864", "932"}) {
+    const TextDecoder decoder(*ParsePageName(page), OemCodePage::kCp850);
+    for (const auto& way : ways) {
+      for (const std::string& value : values) {
+        const auto* src = reinterpret_cast<const unsigned char*>(value.data());
+        std::string alone;
+        (decoder.*way.decode)(src, value.size(), alone);
+        for (const std::string& leftover : leftovers) {
+          std::string got = leftover;
+          (decoder.*way.decode)(src, value.size(), got);
+          EXPECT_EQ(got, alone) << page << ", " << way.name << ", \"" << value << "\" over "
+                                << leftover.size() << " bytes";
+        }
+      }
+    }
+  }
+}
+
 TEST(TextDecoderTest, SpellingsAreAsciiAndTheWarningNamesThem) {
   for (char32_t c = 0xA0; c < 0x2200; ++c) {
     if (const auto s = SpellingOf(c)) {
