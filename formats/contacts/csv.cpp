@@ -47,8 +47,11 @@ void CsvWriter::Field(std::string_view text) {
 }
 
 void CsvWriter::QuoteIfNeeded() {
+  if (NeedsQuotes(std::string_view(out_).substr(fieldStart_), separator_)) Quote();
+}
+
+void CsvWriter::Quote() {
   const std::string_view text = std::string_view(out_).substr(fieldStart_);
-  if (!NeedsQuotes(text, separator_)) return;
   // Quoted where it lies, from its end: each quote doubled, one before and
   // one after the whole.
   const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));

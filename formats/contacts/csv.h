@@ -40,6 +40,9 @@ class CsvWriter {
   // The same for a field its maker knows holds no separator, quote or line
   // break: it is not looked at again.
   void EndPlainField() {}
+  // The same for a field its maker saw hold the separator or a quote: it is
+  // quoted without being looked at for them again.
+  void EndQuotedField() { Quote(); }
   [[nodiscard]] char Separator() const noexcept { return separator_; }
   void EndRow();
 
@@ -49,6 +52,7 @@ class CsvWriter {
   bool rowStarted_ = false;
   std::size_t fieldStart_ = 0;
   void QuoteIfNeeded();
+  void Quote();
 };
 
 enum class CsvEncoding { kDetect, kUtf8, kWindows1252 };

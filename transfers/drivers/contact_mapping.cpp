@@ -121,7 +121,9 @@ void AppendPageRow(const std::array<std::string_view, N>& record, const Columns&
                    ValueOf valueOf, CardScratch& scratch, CsvWriter& csv) {
   const CodePage& page = CodePage::Oem(scratch.page);
   const char separator = csv.Separator();
-  const bool asciiSeparator = static_cast<unsigned char>(separator) < 0x80;
+  // The marks are looked for before the blanks around a text are cut, so a
+  // blank separator could be marked in a blank that is no longer there.
+  const bool asciiSeparator = static_cast<unsigned char>(separator) < 0x80 && separator != ' ';
   for (const auto& column : columns) {
     const std::string_view bytes = record[valueOf(column)];
     std::string& out = csv.BeginField();
@@ -130,7 +132,7 @@ void AppendPageRow(const std::array<std::string_view, N>& record, const Columns&
       csv.EndPlainField();
     } else if (asciiSeparator && AppendOemFieldAsUtf8(page, bytes, out, {separator, '"'}, quoted)) {
       if (quoted) {
-        csv.EndField();
+        csv.EndQuotedField();
       } else {
         csv.EndPlainField();
       }
