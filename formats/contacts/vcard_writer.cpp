@@ -14,23 +14,6 @@ namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The bytes a value escapes, marked in a word, and perhaps other controls:
-// CR and LF are found as bytes below 0x20, in fewer steps than each alone,
-// and a control that is neither is then written as it is.
-std::uint64_t MaybeEscaped(std::uint64_t w) {
-  using byte_words::BytesEqual;
-  return byte_words::BytesBelow(w, 0x20) | BytesEqual(w, '\\') | BytesEqual(w, ',') |
-         BytesEqual(w, ';');
-}
-
-// The bytes [i, i + 8) of `value`, or those left when fewer, as the low end
-// of a word whose other bytes are 0. Never a byte past the value's end is
-// read.
-std::uint64_t WordAt(const char* p, std::size_t n, std::size_t i) {
-  if (i + 8 <= n) return byte_words::Load(p + i);
-  return byte_words::LoadShort(reinterpret_cast<const unsigned char*>(p) + i, n - i);
-}
-
 // The byte a look marked, at p[i], into `to`: escaped, or as it is when it
 // is another control; `i` past it.
 char* Put(const char* p, std::size_t n, std::size_t& i, char* to) {
@@ -50,46 +33,36 @@ char* Put(const char* p, std::size_t n, std::size_t& i, char* to) {
   return to;
 }
 
-// The bytes a value may escape among sixteen, as MaybeEscaped's.
-byte_words::Lanes MaybeEscaped16(const char* p) {
-  const byte_words::Bytes16 v = byte_words::Load16(p);
+// The bytes a value may escape among sixteen: CR and LF are found as bytes
+// below 0x20, in fewer steps than each alone, and a control that is neither
+// is then written as it is.
+byte_words::Lanes MaybeEscaped16(const byte_words::Bytes16 v) {
   return byte_words::Lanes::Of((v < 0x20) | (v == '\\') | (v == ',') | (v == ';'));
 }
 
 // `value` escaped into `to`, which has room for twice its size and 16 bytes
 // more; where the escaped text ends. A piece is stored whole and kept up to
-// its first byte to escape, so that a run of plain text is one step.
+// its first byte to escape, so that a run of plain text is one step; the
+// last piece, most values' only one, is read short, never past the value.
 char* EscapedInto(std::string_view value, char* to) {
   const char* p = value.data();
   const std::size_t n = value.size();
   std::size_t i = 0;
   while (i < n) {
-    if (i + 16 <= n) {
-      std::memcpy(to, p + i, 16);
-      const byte_words::Lanes marks = MaybeEscaped16(p + i);
-      if (!marks.Any()) {
-        to += 16;
-        i += 16;
-        continue;
-      }
-      const std::size_t plain = marks.First();
-      to += plain;
-      i += plain;
-      to = Put(p, n, i, to);
-      continue;
-    }
-    const std::uint64_t w = WordAt(p, n, i);
-    std::memcpy(to, &w, sizeof w);
-    // The bytes past the value's end, in its last word, read as 0 and are
-    // marked too: only a mark before them counts.
-    const std::size_t left = std::min<std::size_t>(8, n - i);
-    const std::uint64_t marked = MaybeEscaped(w);
-    const std::size_t plain = marked == 0 ? 8 : byte_words::FirstMarked(marked);
-    if (plain >= left) {
+    const std::size_t left = std::min<std::size_t>(16, n - i);
+    const byte_words::Bytes16 v =
+        byte_words::LoadShort16(reinterpret_cast<const unsigned char*>(p) + i, left);
+    std::memcpy(to, &v, sizeof v);
+    // The lanes past the value's end read as 0 and are marked too: only a
+    // mark before them counts.
+    const std::uint32_t marks = MaybeEscaped16(v).mask & ((1u << left) - 1);
+    if (marks == 0) {
       to += left;
       i += left;
       continue;
     }
+    const byte_words::Lanes first{marks};
+    const std::size_t plain = first.First();
     to += plain;
     i += plain;
     to = Put(p, n, i, to);

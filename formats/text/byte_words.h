@@ -88,6 +88,22 @@ using Bytes16 = unsigned char __attribute__((vector_size(16)));
   return v;
 }
 
+// The same for the `n` (0 to 16) bytes at `p` as the first lanes of sixteen,
+// the others 0: a short text looked at in one step.
+[[nodiscard]] inline Bytes16 LoadShort16(const unsigned char* p, std::size_t n) {
+  if (n == 16) return Load16(p);
+  std::uint64_t words[2] = {0, 0};
+  if (n >= 8) {
+    words[0] = Load(p);
+    words[1] = LoadShort(p + 8, n - 8);
+  } else {
+    words[0] = LoadShort(p, n);
+  }
+  Bytes16 v;
+  std::memcpy(&v, words, sizeof v);
+  return v;
+}
+
 // A comparison's lanes as a mask of sixteen bits, the first byte in the
 // lowest: one instruction on SSE2 (every x86-64), and the first lane that
 // answered one count of trailing zeros instead of a test of each half.

@@ -29,6 +29,19 @@ TEST(ByteWordsTest, AShortLoadHoldsItsBytesAndZerosPastThem) {
   }
 }
 
+// The same for sixteen lanes: each length up to a whole piece, exactly
+// allocated, the lanes past it 0.
+TEST(ByteWordsTest, AShortPieceHoldsItsBytesAndZerosPastThem) {
+  for (std::size_t n = 0; n <= 16; ++n) {
+    const auto bytes = std::make_unique<unsigned char[]>(n);
+    for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<unsigned char>(0x80 + 7 * k);
+    const Bytes16 v = LoadShort16(bytes.get(), n);
+    for (std::size_t k = 0; k < 16; ++k) {
+      EXPECT_EQ(v[k], k < n ? bytes[k] : 0) << "n " << n << " lane " << k;
+    }
+  }
+}
+
 // Lanes read from a comparison: which answered, the first of them, none.
 TEST(ByteWordsTest, LanesTellEachAnsweringByteAndTheFirst) {
   const auto check = [](std::uint32_t pattern) {
