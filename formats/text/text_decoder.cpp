@@ -474,7 +474,8 @@ void TextDecoder::PutUtf8(const unsigned char* src, std::size_t text, std::strin
   // A record loop decodes each field into the string its value took last
   // time: only the room that string lacks is filled before being written
   // over, not the whole of it for every value.
-  const std::size_t room = start + text * 3 + 1;
+  // The last bytes of a value may go out as a whole word: room for it.
+  const std::size_t room = start + text * 3 + sizeof(std::uint64_t);
   if (out.size() < room) out.resize(room);
   char* to = out.data() + start;
   const auto put = [&](unsigned char b) {
@@ -508,6 +509,23 @@ void TextDecoder::PutUtf8(const unsigned char* src, std::size_t text, std::strin
       i += plain;
       if (plain > 0) inRun = false;
       put(src[i++]);
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      // The last few bytes, in the word that ends with the value: moved down
+      // and copied whole when none of them is to look up, as most value ends
+      // are, rather than looked up one by one. The bytes before them may make
+      // a byte above look special when it is not, never the other way.
+      if (text >= sizeof(std::uint64_t) && i < text) {
+        const std::size_t unseen = 8 * (sizeof(std::uint64_t) - (text - i));
+        std::uint64_t word;
+        std::memcpy(&word, src + text - sizeof word, sizeof word);
+        if ((ToLookUp<kBlankControls>(word) >> unseen) == 0) {
+          word >>= unseen;
+          std::memcpy(to, &word, sizeof word);
+          to += text - i;
+          i = text;
+        }
+      }
     }
   }
   while (i < text) put(src[i++]);

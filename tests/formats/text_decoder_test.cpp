@@ -205,6 +205,40 @@ TEST(TextDecoderTest, AWholeTextToUtf8IsItsBytesOneByOne) {
   }
 }
 
+// A text of a word or more ends in the word that ends with it: whatever byte
+// stands at any place of that last word, before or among the bytes the word
+// loop left, the text reads as its bytes one by one.
+TEST(TextDecoderTest, TheLastBytesOfATextAtEveryLengthAndPlace) {
+  for (const char* page : {"850", "CP1252", "864"}) {
+    SCOPED_TRACE(page);
+    const TextDecoder decoder(*ParsePageName(page), OemCodePage::kCp850);
+    std::string got = "left from another value, longer than the text";
+    std::string one;
+    for (std::size_t length = 8; length <= 17; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        for (int b = 1; b < 256; ++b) {
+          std::string text(length, 'k');
+          text[at] = static_cast<char>(b);
+          if (at > 0) text[at - 1] = (b % 3 == 0) ? '\x82' : (b % 3 == 1 ? '\x01' : 'j');
+          std::string oneByOne;
+          for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            decoder.DecodeToUtf8(&byte, 1, one);
+            oneByOne += one;
+          }
+          const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+          decoder.DecodeToUtf8(src, text.size(), got);
+          ASSERT_EQ(got, oneByOne) << "length " << length << ", byte " << b << " at " << at;
+          decoder.DecodeToUtf8WithoutControls(src, text.size(), got);
+          BlankControls(oneByOne);
+          ASSERT_EQ(got, oneByOne)
+              << "blanked, length " << length << ", byte " << b << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 // Values have their controls blanked in the same pass as they are decoded:
 // that gives what blanking the decoded text would, a run of controls as one
 // blank, whatever stands beside them (C1 controls, which become blanks of
