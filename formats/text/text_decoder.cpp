@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "formats/files/runtime_error.h"
+#include "formats/text/byte_words.h"
 #include "formats/text/control_blanks.h"
 #include "formats/text/spelling.h"
 #include "formats/text/utf8.h"
@@ -549,14 +550,109 @@ bool TextDecoder::SpellAt(std::string_view text, std::size_t i, char32_t c, Ansi
   return wrote;
 }
 
+namespace {
+
+// The bytes from `i` to the end of the `n` at `src`, at most eight, in the
+// order of memory, 0 past the end; never a byte outside the text, which is
+// often a view of a window whose end may be the text's. How many were
+// taken is `taken`.
+std::uint64_t WordFrom(const unsigned char* src, std::size_t i, std::size_t n, std::size_t& taken) {
+  std::uint64_t w = 0;
+  const std::size_t left = n - i;
+  if (left >= sizeof w) {
+    taken = sizeof w;
+    std::memcpy(&w, src + i, sizeof w);
+    return w;
+  }
+  taken = left;
+  if (n >= sizeof w) {
+    // The word that ends with the text, the bytes before `i` shifted out.
+    std::memcpy(&w, src + n - sizeof w, sizeof w);
+    return w >> (8 * (sizeof w - left));
+  }
+  return byte_words::LoadShort(src + i, left);
+}
+
+}  // namespace
+
+bool TextDecoder::DecodeShortUtf8WithoutControls(std::string_view text, AnsiString& out) const {
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  // A word written past the last byte kept is written over or cut off.
+  std::array<char, kShortText + sizeof(std::uint64_t)> buffer;
+  char* dst = buffer.data();
+  std::size_t o = 0;
+  std::size_t i = 0;
+  bool inRun = false;
+  const auto put = [&](unsigned char a) {
+    if (IsControl(a)) {
+      if (!inRun) dst[o++] = ' ';
+      inRun = true;
+    } else {
+      dst[o++] = static_cast<char>(a);
+      inRun = false;
+    }
+  };
+  while (i < n) {
+    std::size_t taken = 0;
+    const std::uint64_t w = WordFrom(src, i, n, taken);
+    std::memcpy(dst + o, &w, sizeof w);
+    const std::uint64_t stops = NotPlainAscii(w);
+    const std::size_t plain =
+        stops == 0 ? taken : std::min(taken, static_cast<std::size_t>(std::countr_zero(stops)) / 8);
+    o += plain;
+    i += plain;
+    if (plain > 0) inRun = false;
+    if (i == n || plain == sizeof w) continue;
+    const unsigned char lead = src[i];
+    if (lead < 0x80) {
+      put(lead);
+      ++i;
+      continue;
+    }
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
+      const unsigned code = ((lead & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu);
+      if (code < 0xA0) {
+        put(0x01);
+        i += 2;
+        continue;
+      }
+      if (const unsigned char a = latin_[code]; a != 0) {
+        put(a);
+        i += 2;
+        continue;
+      }
+    }
+    const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
+    const unsigned char a = target_.AnsiOfChar(c);
+    // A spelling may outgrow the text, and what it says depends on what
+    // follows: the longer way takes the whole text again.
+    if (a == 0) return false;
+    put(a);
+  }
+  out.assign(dst, o);
+  return true;
+}
+
 // For UTF-8, DecodeUtf8 with the blanking of BlankControls folded in: the
 // values of a vCard or a CSV row are read once, not once to decode and once
-// to blank. They are short, and half of them plain ASCII from end to end:
-// the text is copied first, and only what follows its plain start is
-// decoded, over its own copy, which it never outgrows unless a character is
-// spelt out.
+// to blank. Most are short: they are decoded into a buffer of the stack, a
+// word at a time up to each letter to look up, the last bytes in the word
+// that ends the text, and copied once. A longer one, or one with a
+// character to spell out, is copied first, and only what follows its plain
+// start is decoded, over its own copy, which it never outgrows unless a
+// character is spelt out.
 void TextDecoder::DecodeTextWithoutControls(std::string_view text, AnsiString& out,
                                             std::vector<char32_t>* spelled) const {
+  if (kind_ == Kind::kUtf8 && text.size() <= kShortText &&
+      DecodeShortUtf8WithoutControls(text, out)) {
+    return;
+  }
+  DecodeLongTextWithoutControls(text, out, spelled);
+}
+
+void TextDecoder::DecodeLongTextWithoutControls(std::string_view text, AnsiString& out,
+                                                std::vector<char32_t>* spelled) const {
   if (kind_ != Kind::kUtf8) {
     DecodeText(text, out, spelled);
     BlankControls(out);

@@ -67,6 +67,9 @@ class TextDecoder {
   // Whether printable ASCII reads as itself, and the blank 0x20 is one:
   // true for UTF-8 and for every single-byte page but a few old ones.
   [[nodiscard]] bool KeepsAscii() const noexcept { return kind_ == Kind::kUtf8 || asciiSame_; }
+  // The longest UTF-8 text DecodeTextWithoutControls decodes in a buffer of
+  // the stack: a card's or a row's value nearly always.
+  static constexpr std::size_t kShortText = 256;
 
  private:
   void Put(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
@@ -74,6 +77,14 @@ class TextDecoder {
   void Spell(char32_t c, char32_t next, AnsiString& out, std::vector<char32_t>* spelled) const;
   void DecodeUtf8(const unsigned char* src, std::size_t n, AnsiString& out,
                   std::vector<char32_t>* spelled) const;
+  // DecodeTextWithoutControls for UTF-8 of at most kShortText bytes, in one
+  // pass over a buffer of the stack; false, `out` untouched, when a
+  // character must be spelt out.
+  bool DecodeShortUtf8WithoutControls(std::string_view text, AnsiString& out) const;
+  // The rest of DecodeTextWithoutControls: apart, so that the short way
+  // pays nothing for it on its way in.
+  [[gnu::noinline]] void DecodeLongTextWithoutControls(std::string_view text, AnsiString& out,
+                                                       std::vector<char32_t>* spelled) const;
   // DecodeTextWithoutControls for UTF-8 over `out`, a copy of `text`, from
   // `from` on.
   void DecodeUtf8WithoutControlsFrom(std::string_view text, std::size_t from, AnsiString& out,

@@ -7,6 +7,8 @@
 // blanked, a run as one blank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,47 @@ TEST(TextDecoderControlsTest, OnePassGivesWhatDecodingThenBlankingGave) {
         ASSERT_EQ(InOnePass(decoder, text, reused), InTwoSteps(decoder, text))
             << static_cast<int>(page) << " " << ::testing::PrintToString(text);
       }
+    }
+  }
+}
+
+TEST(TextDecoderControlsTest, EveryLengthAndPlaceReadsOnlyTheTextItself) {
+  // A value is a view of a window that goes on after it, or ends with it:
+  // the bytes after the view (controls, upper half, a letter to spell) must
+  // change nothing, at every length the short way takes its last bytes in
+  // and with a letter to look up at every place.
+  const std::string letters[] = {"",         "\xC3\xA9", "\x01", "\xC2\x85", "\xE2\x82\xAC",
+                                 "\xC5\x93", "\xFF"};
+  const std::string past[] = {"", "\xC3", "\x01\x01\x01\x01\x01\x01\x01\x01", "\xC5\x93\xC5\x93"};
+  const TextDecoder decoder(TextPage::Utf8(), OemCodePage::kCp850);
+  AnsiString reused(64, 'Z');
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (const std::string& letter : letters) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text = std::string(length, 'a');
+        text.insert(at, letter);
+        for (const std::string& after : past) {
+          // Exactly as long as the bytes it holds, so that the address
+          // sanitizer sees a byte read past them.
+          const std::string window = text + after;
+          const auto held = std::make_unique<char[]>(window.size());
+          std::copy(window.begin(), window.end(), held.get());
+          const std::string_view view(held.get(), text.size());
+          ASSERT_EQ(InOnePass(decoder, view, reused), InTwoSteps(decoder, text))
+              << ::testing::PrintToString(window) << " " << text.size();
+        }
+      }
+    }
+  }
+  // Around the length the short way stops at, with a letter it spells out
+  // at the end, where the longer way must take the text up again.
+  for (const std::size_t length : {TextDecoder::kShortText - 2, TextDecoder::kShortText - 1,
+                                   TextDecoder::kShortText, TextDecoder::kShortText + 1}) {
+    for (const std::string& letter : letters) {
+      std::string text(length - std::min(length, letter.size()), 'b');
+      text += letter;
+      ASSERT_EQ(InOnePass(decoder, text, reused), InTwoSteps(decoder, text))
+          << length << " " << ::testing::PrintToString(letter);
     }
   }
 }
