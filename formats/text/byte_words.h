@@ -92,16 +92,12 @@ using Bytes16 = unsigned char __attribute__((vector_size(16)));
 // the others 0: a short text looked at in one step.
 [[nodiscard]] inline Bytes16 LoadShort16(const unsigned char* p, std::size_t n) {
   if (n == 16) return Load16(p);
-  std::uint64_t words[2] = {0, 0};
-  if (n >= 8) {
-    words[0] = Load(p);
-    words[1] = LoadShort(p + 8, n - 8);
-  } else {
-    words[0] = LoadShort(p, n);
-  }
-  Bytes16 v;
-  std::memcpy(&v, words, sizeof v);
-  return v;
+  // Made of its two words in registers: stored to memory and read back as
+  // one piece, the read would wait for both stores to land.
+  using Words2 = std::uint64_t __attribute__((vector_size(16)));
+  const Words2 words =
+      n >= 8 ? Words2{Load(p), LoadShort(p + 8, n - 8)} : Words2{LoadShort(p, n), 0};
+  return reinterpret_cast<Bytes16>(words);
 }
 
 // A comparison's lanes as a mask of sixteen bits, the first byte in the
