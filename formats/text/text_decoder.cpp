@@ -575,6 +575,17 @@ std::uint64_t WordFrom(const unsigned char* src, std::size_t i, std::size_t n, s
 
 }  // namespace
 
+// U+0080-U+00FF at src[i]: the C1 controls (as 0x01, a control of the
+// target), then the Latin letters that make up nearly all the rest of
+// Western text, one table look-up each; 0 for any other character, or one
+// the target page lacks.
+unsigned char TextDecoder::LatinAt(const unsigned char* src, std::size_t i, std::size_t n) const {
+  const unsigned char lead = src[i];
+  if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= n || (src[i + 1] & 0xC0) != 0x80) return 0;
+  const unsigned code = ((lead & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu);
+  return code < 0xA0 ? 0x01 : latin_[code];
+}
+
 bool TextDecoder::DecodeShortUtf8WithoutControls(std::string_view text, AnsiString& out) const {
   const auto* src = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -610,18 +621,10 @@ bool TextDecoder::DecodeShortUtf8WithoutControls(std::string_view text, AnsiStri
       ++i;
       continue;
     }
-    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
-      const unsigned code = ((lead & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu);
-      if (code < 0xA0) {
-        put(0x01);
-        i += 2;
-        continue;
-      }
-      if (const unsigned char a = latin_[code]; a != 0) {
-        put(a);
-        i += 2;
-        continue;
-      }
+    if (const unsigned char a = LatinAt(src, i, n); a != 0) {
+      put(a);
+      i += 2;
+      continue;
     }
     const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
     const unsigned char a = target_.AnsiOfChar(c);
@@ -710,20 +713,10 @@ void TextDecoder::DecodeUtf8WithoutControlsFrom(std::string_view text, std::size
       ++i;
       continue;
     }
-    // U+0080-U+00FF: the C1 controls, then the Latin letters that make up
-    // nearly all the rest of Western text, one table look-up each.
-    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
-      const unsigned code = ((lead & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu);
-      if (code < 0xA0) {
-        put(0x01);
-        i += 2;
-        continue;
-      }
-      if (const unsigned char a = latin_[code]; a != 0) {
-        put(a);
-        i += 2;
-        continue;
-      }
+    if (const unsigned char a = LatinAt(src, i, n); a != 0) {
+      put(a);
+      i += 2;
+      continue;
     }
     const char32_t c = utf8::Next(text, i).value_or(kUnreadable);
     if (const unsigned char a = target_.AnsiOfChar(c); a != 0) {

@@ -81,6 +81,7 @@ class TextDecoder {
   // pass over a buffer of the stack; false, `out` untouched, when a
   // character must be spelt out.
   bool DecodeShortUtf8WithoutControls(std::string_view text, AnsiString& out) const;
+  [[nodiscard]] unsigned char LatinAt(const unsigned char* src, std::size_t i, std::size_t n) const;
   // The rest of DecodeTextWithoutControls: apart, so that the short way
   // pays nothing for it on its way in.
   [[gnu::noinline]] void DecodeLongTextWithoutControls(std::string_view text, AnsiString& out,
